@@ -1,0 +1,97 @@
+# The Windows build: Kovrim.dll, the stand-in numlib.dll, the reference host, tests, benchmarks.
+enable_language(RC)
+
+set(KOVRIM_BIN ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KOVRIM_BIN})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KOVRIM_BIN})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+# Nothing of the mingw runtime may be needed on a host machine: libgcc, libstdc++ and
+# winpthread are linked in.
+set(KOVRIM_STATIC_LINK -static -static-libgcc -static-libstdc++)
+add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+
+# Wine for everything that runs at build or test time: a prefix of this build's own.
+set(KOVRIM_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(KOVRIM_WINE_ENV
+    WINEPREFIX=${KOVRIM_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+
+# Win32-free rules and arithmetic, shared with the native build.
+add_library(kovrim_core STATIC ${KOVRIM_PURE_SOURCES})
+target_include_directories(kovrim_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+
+# The pictures: each drawn as text in resources/pictures, turned into a .bmp at build time.
+file(GLOB KOVRIM_PICTURE_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/pictures/*.txt)
+set(KOVRIM_PICTURES)
+foreach(txt ${KOVRIM_PICTURE_TEXTS})
+  get_filename_component(stem ${txt} NAME_WE)
+  set(bmp ${CMAKE_BINARY_DIR}/pictures/${stem}.bmp)
+  add_custom_command(OUTPUT ${bmp}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/picture_to_bmp.py ${txt} ${bmp}
+    DEPENDS ${txt} ${CMAKE_SOURCE_DIR}/tools/picture_to_bmp.py
+    COMMENT "Drawing ${stem}.bmp")
+  list(APPEND KOVRIM_PICTURES ${bmp})
+endforeach()
+add_custom_target(kovrim_pictures DEPENDS ${KOVRIM_PICTURES})
+
+file(GLOB KOVRIM_RC_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/kovrim.rc PROPERTIES
+    OBJECT_DEPENDS "${KOVRIM_RC_PARTS};${KOVRIM_PICTURES}")
+
+add_library(Kovrim SHARED
+    ${KOVRIM_WIN32_SOURCES}
+    ${CMAKE_SOURCE_DIR}/resources/kovrim.rc
+    ${CMAKE_SOURCE_DIR}/Kovrim.def)
+add_dependencies(Kovrim kovrim_pictures)
+set_target_properties(Kovrim PROPERTIES PREFIX "" OUTPUT_NAME Kovrim IMPORT_PREFIX "lib")
+target_include_directories(Kovrim PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+target_link_libraries(Kovrim PRIVATE kovrim_core gdi32 user32)
+target_link_options(Kovrim PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
+
+# The stand-in host math library: its own DLL, never part of Kovrim.dll.
+add_library(numlib SHARED numlib/exports.cpp numlib/notation.cpp numlib/numlib.def)
+set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
+target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+
+# The reference host: what the tests, the demo program and the benchmarks drive the DLL with.
+file(GLOB KOVRIM_REFHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/refhost/*.cpp)
+add_library(refhost STATIC ${KOVRIM_REFHOST_SOURCES})
+target_include_directories(refhost PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+target_link_libraries(refhost PUBLIC gdi32 user32)
+add_dependencies(refhost Kovrim numlib)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/kovhost/CMakeLists.txt)
+  add_subdirectory(kovhost)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
+  add_subdirectory(bench)
+endif()
+
+# GoogleTest from Debian's sources, built with the posix-thread compilers.
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# One executable per test file, one ctest test per executable: a Wine start per file.
+function(kovrim_add_tests folder)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${folder}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main)
+    target_link_options(${target} PRIVATE ${KOVRIM_STATIC_LINK})
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${KOVRIM_BIN})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+  endforeach()
+endfunction()
+kovrim_add_tests(dll refhost)
+kovrim_add_tests(core kovrim_core)
+
+install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+install(FILES include/kovrim.h DESTINATION include)
+install(FILES README.md DESTINATION share/doc/kovrim OPTIONAL)
+install(TARGETS numlib RUNTIME DESTINATION tools COMPONENT tools)

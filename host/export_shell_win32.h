@@ -1,0 +1,70 @@
+// The frame of every export: restore the host's floating-point environment and (for the
+// exports that take it) leave CompoLock on every way out, then turn an internal refusal into
+// the structured exception that the host sees. The exception is raised only after every guard
+// and every buffer of the call has been released: C++ exceptions never cross the boundary.
+#pragma once
+
+#include <windows.h>
+
+#include <new>
+#include <type_traits>
+
+#include "host/compo_lock_win32.h"
+#include "host/fpu_guard.h"
+#include "host/refusal.h"
+
+namespace kovrim {
+
+[[noreturn]] inline void RaiseRefusal(uint32_t code) {
+  RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  for (;;) {
+  }  // a non-continuable exception does not come back
+}
+
+enum class Locking { Locked, Unlocked };
+
+template <Locking locking, class Body>
+auto RunExport(Body&& body) -> decltype(body()) {
+  using Result = decltype(body());
+  uint32_t refusal = 0;
+  [[maybe_unused]] std::conditional_t<std::is_void_v<Result>, int, Result> result{};
+  {
+    FpuGuard fpu;
+    if constexpr (locking == Locking::Locked) {
+      CompoLockGuard lock;
+      try {
+        if constexpr (std::is_void_v<Result>) body(); else result = body();
+      } catch (const Refusal& r) {
+        refusal = r.code;
+      } catch (const std::bad_alloc&) {
+        refusal = KOVRIM_E_INTERNAL;
+      } catch (...) {
+        refusal = KOVRIM_E_INTERNAL;
+      }
+    } else {
+      try {
+        if constexpr (std::is_void_v<Result>) body(); else result = body();
+      } catch (const Refusal& r) {
+        refusal = r.code;
+      } catch (const std::bad_alloc&) {
+        refusal = KOVRIM_E_INTERNAL;
+      } catch (...) {
+        refusal = KOVRIM_E_INTERNAL;
+      }
+    }
+  }
+  if (refusal != 0) RaiseRefusal(refusal);
+  if constexpr (!std::is_void_v<Result>) return result;
+}
+
+template <class Body>
+auto Locked(Body&& body) { return RunExport<Locking::Locked>(static_cast<Body&&>(body)); }
+
+template <class Body>
+auto Unlocked(Body&& body) { return RunExport<Locking::Unlocked>(static_cast<Body&&>(body)); }
+
+// Host texts are UTF-16; the Win32-free code works on char16_t.
+inline char16_t* AsUtf16(wchar_t* text) { return reinterpret_cast<char16_t*>(text); }
+inline const char16_t* AsUtf16(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
+
+}  // namespace kovrim

@@ -1,0 +1,50 @@
+// Checked access to the host's dynamic arrays: a variable holding the address of element 0
+// (null when empty), with the signed 32-bit count in the 4 bytes before element 0 and the
+// host run-time's reference count in the 4 bytes before that.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "host/refusal.h"
+
+namespace kovrim {
+
+template <class T>
+class HostArray {
+ public:
+  // An array passed by reference: the address of the host's array variable.
+  static HostArray ByReference(T* const* variable) {
+    return HostArray(variable ? *variable : nullptr);
+  }
+  // An array passed by value: the address of element 0 itself, or null.
+  static HostArray ByValue(T* first) { return HostArray(first); }
+
+  int32_t Count() const {
+    if (!first_) return 0;
+    int32_t count;
+    std::memcpy(&count, reinterpret_cast<const char*>(first_) - 4, sizeof count);
+    return count;
+  }
+
+  bool Contains(int64_t index) const { return first_ && index >= 0 && index < Count(); }
+
+  // Element `index`; an empty array, a negative index or one at or beyond the count is refused.
+  T& At(int64_t index) const {
+    if (!Contains(index)) RefuseRange();
+    return first_[index];
+  }
+
+  T* First() const { return first_; }
+
+  // The host run-time's reference count, 8 bytes before element 0 (only for arrays by value).
+  int32_t* RefCount() const {
+    return first_ ? reinterpret_cast<int32_t*>(reinterpret_cast<char*>(first_) - 8) : nullptr;
+  }
+
+ private:
+  explicit HostArray(T* first) : first_(first) {}
+  T* first_;
+};
+
+}  // namespace kovrim

@@ -1,0 +1,53 @@
+// The host window that receives the plug-in's error reports: a message-only window that
+// answers 1029 with a text buffer of its own and records every message in order.
+#pragma once
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace refhost {
+
+struct ReceivedMessage {
+  UINT message;         // 1029, 1028 or 1030
+  WPARAM wParam;
+  std::u16string text;  // the buffer's text when the message arrived (1028 and 1030)
+  DWORD threadId;       // the thread that sent it
+};
+
+class HostWindow {
+ public:
+  // Creates the window on the calling thread (reports sent from this thread are handled at
+  // once); with `ownThread` the window lives on a thread of its own that pumps messages.
+  explicit HostWindow(bool ownThread = false);
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+
+  // Answer 1029 with no buffer (0), as a host without one would.
+  void AnswerWithoutBuffer(bool on) { noBuffer_ = on; }
+
+  std::vector<ReceivedMessage> Messages() const;
+  // The texts of the completed reports (one per 1028 message).
+  std::vector<std::u16string> Reports() const;
+  void Clear();
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+  void Create();
+
+  HWND hwnd_ = nullptr;
+  bool noBuffer_ = false;
+  wchar_t buffer_[10000 / sizeof(wchar_t) + 16] = {};
+  mutable std::mutex mutex_;
+  std::vector<ReceivedMessage> messages_;
+  std::thread pump_;
+  DWORD pumpThreadId_ = 0;
+};
+
+}  // namespace refhost

@@ -1,0 +1,18 @@
+// Catching a structured exception raised by an export, as a host does with __try/__except.
+// mingw has no __try: an SEH registration frame of our own unwinds to itself and resumes.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+namespace refhost {
+
+// Runs fn(context); the exception code when a structured exception left it, else 0.
+uint32_t CatchStructured(void (*fn)(void*), void* context);
+
+template <class Body>
+uint32_t Refused(Body&& body) {
+  return CatchStructured([](void* c) { (*static_cast<Body*>(c))(); }, &body);
+}
+
+}  // namespace refhost

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the DLL's tests under
+# 32-bit Wine, then the Win32-free code natively under the sanitizers with short fuzz runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/win -j "$jobs"
+
+. scripts/wine-env.sh build/win
+status=0
+ctest --test-dir build/win --output-on-failure -j "$jobs" || status=1
+wineserver -k >/dev/null 2>&1 || true
+
+cmake -S . -B build/native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRIM_FUZZ_SECONDS="${KOVRIM_FUZZ_SECONDS:-20}" >/dev/null
+cmake --build build/native -j "$jobs"
+ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
+
+exit $status

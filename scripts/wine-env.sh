@@ -1,0 +1,11 @@
+# Sourced: the Wine environment of one build tree, with a persistent wineserver so that each
+# test executable starts in milliseconds. Usage: . scripts/wine-env.sh BUILD_DIR
+kovrim_build_dir=$(cd "$1" && pwd)
+export WINEPREFIX="$kovrim_build_dir/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1 || true
+fi
+wineserver -p >/dev/null 2>&1 || true

@@ -1,0 +1,125 @@
+// Loading, binding through PElectro, error reports and the x87 control word.
+#include <gtest/gtest.h>
+
+#include "refhost/host_window.h"
+#include "refhost/plugin.h"
+#include "refhost/stack_call.h"
+
+using namespace refhost;
+
+namespace {
+
+uint16_t ControlWord() {
+  uint16_t cw;
+  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+  return cw;
+}
+void SetControlWord(uint16_t cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw)); }
+
+constexpr char16_t kErrorOne[] = u"0101;Kovrim.dll; Handle=0, error = 1";
+
+}  // namespace
+
+TEST(Binding, ExportsCarryPlainNames) {
+  Plugin plugin;
+  EXPECT_NE(plugin.Address("PElectro"), nullptr);
+  EXPECT_EQ(plugin.Address("_PElectro@20"), nullptr);
+  EXPECT_EQ(plugin.Address("PElectro@20"), nullptr);
+}
+
+TEST(Binding, PElectroRemovesItsTwentyArgumentBytes) {
+  Plugin plugin;
+  HostWindow window;
+  HostArrayOf<TModuleEntry> empty;
+  uint32_t block[5] = {0x1234, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.Handle())),
+                       9, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(empty.Variable())), 0};
+  const StackCall call = CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().PElectro),
+                                               block, sizeof block);
+  EXPECT_EQ(call.stackDelta, 0);
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+TEST(Binding, ZeroHandleBeforeTheMathLibraryIsErrorOneToThisCallsWindow) {
+  Plugin plugin;
+  HostWindow window;
+  ModuleList modules;
+  modules.Add(u"host.exe", 0);
+  modules.Add(u"numlib.dll", 0x10000000);
+  modules.Commit();
+  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+
+  const auto messages = window.Messages();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].message, 1029u);
+  EXPECT_EQ(messages[0].wParam, 10000u);
+  EXPECT_EQ(messages[1].message, 1028u);
+  EXPECT_EQ(messages[2].message, 1030u);
+  EXPECT_EQ(messages[1].wParam, messages[2].wParam);
+  EXPECT_EQ(messages[1].text, kErrorOne);
+  EXPECT_EQ(messages[2].text, kErrorOne);
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+TEST(Binding, MathLibraryEntryWithZeroHandleIsErrorOne) {
+  Plugin plugin;
+  HostWindow window;
+  ModuleList modules;
+  modules.Add(u"numlib.dll", 0);
+  modules.Commit();
+  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  EXPECT_EQ(window.Reports(), std::vector<std::u16string>{kErrorOne});
+}
+
+TEST(Binding, ZeroHandleAfterTheMathLibraryIsNotLookedAt) {
+  Plugin plugin;
+  HostWindow window;
+  ModuleList modules;
+  modules.Add(u"NumLib.DLL", 0x10000000);
+  modules.Add(u"other.dll", 0);
+  modules.Commit();
+  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  EXPECT_TRUE(window.Messages().empty());
+}
+
+TEST(Binding, EmptyModuleListReportsNothing) {
+  Plugin plugin;
+  HostWindow window;
+  HostArrayOf<TModuleEntry> empty;
+  plugin.Api().PElectro(1, window.Handle(), 9, empty.Variable(), 0);
+  EXPECT_TRUE(window.Messages().empty());
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+TEST(Binding, ReportWithoutHostBufferSendsNothingMore) {
+  Plugin plugin;
+  HostWindow window;
+  window.AnswerWithoutBuffer(true);
+  ModuleList modules;
+  modules.Add(u"host.exe", 0);
+  modules.Commit();
+  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  const auto messages = window.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, 1029u);
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+TEST(Binding, HostControlWordSurvivesLoadAndCalls) {
+  const uint16_t saved = ControlWord();
+  SetControlWord(0x1332);  // exceptions unmasked, as many 32-bit hosts run
+  const uint16_t host = ControlWord();  // reserved bit 6 reads back as set
+  ASSERT_EQ(host & 0x1F3F, 0x1332);
+  {
+    Plugin plugin;
+    EXPECT_EQ(ControlWord(), host);
+    HostWindow window;
+    plugin.Bind(window.Handle(), 9);
+    EXPECT_EQ(ControlWord(), host);
+    ModuleList modules;
+    modules.Add(u"host.exe", 0);
+    modules.Commit();
+    plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+    EXPECT_EQ(ControlWord(), host);
+  }
+  SetControlWord(saved);
+}
