@@ -46,14 +46,14 @@ add_dependencies(Kovrim kovrim_pictures)
 set_target_properties(Kovrim PROPERTIES PREFIX "" OUTPUT_NAME Kovrim IMPORT_PREFIX "lib")
 target_include_directories(Kovrim PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(Kovrim PRIVATE kovrim_core gdi32 user32)
-target_link_options(Kovrim PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+target_link_options(Kovrim PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at -Wl,--enable-stdcall-fixup)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
 add_library(numlib SHARED numlib/exports.cpp numlib/notation.cpp numlib/numlib.def)
 set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
 target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at -Wl,--enable-stdcall-fixup)
 
 # The reference host: what the tests, the demo program and the benchmarks drive the DLL with.
 file(GLOB KOVRIM_REFHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/refhost/*.cpp)
