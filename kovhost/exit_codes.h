@@ -1,0 +1,16 @@
+// Exit codes of kovhost, for scripts: each failure class has its own.
+#pragma once
+
+namespace kovhost {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUsage = 2,          // bad or missing arguments; the usage is printed
+  kExitUnavailable = 3,    // an export or helper this command needs is missing
+  kExitNotConverged = 4,   // the transient solver found no node voltage
+  kExitFileError = 5,      // an output file could not be written
+  kExitRefused = 6,        // the DLL refused a call with a structured exception
+  kExitLoadError = 7,      // Kovrim.dll or numlib.dll could not be loaded
+};
+
+}  // namespace kovhost

@@ -1,0 +1,19 @@
+// Formatting in the C locale: a file written here reads the same everywhere.
+#include "kovhost/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kovhost {
+
+std::string Number(double v, int significant) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*g", significant, v);
+  return text;
+}
+
+std::string FullNumber(double v) { return Number(v, 17); }
+
+}  // namespace kovhost

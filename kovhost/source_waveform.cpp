@@ -1,0 +1,73 @@
+// Source shapes and their command-line form.
+#include "kovhost/source_waveform.h"
+
+#include <vector>
+
+#include "kovhost/arguments.h"
+#include "kovhost/number_text.h"
+
+namespace kovhost {
+
+double SourceWaveform::At(double t) const {
+  switch (shape) {
+    case Shape::Dc:
+      return low;
+    case Shape::Ramp:
+      if (t >= duration) return high;
+      return low + (high - low) * (t / duration);
+    case Shape::Pulse:
+      return t >= start && t < start + duration ? high : low;
+  }
+  return low;
+}
+
+std::string SourceWaveform::Describe() const {
+  switch (shape) {
+    case Shape::Dc:
+      return "DC " + Number(low) + " V";
+    case Shape::Ramp:
+      return "ramp " + Number(low) + " V to " + Number(high) + " V over " + Number(duration) + " s";
+    case Shape::Pulse:
+      return "pulse " + Number(low) + " V / " + Number(high) + " V from " + Number(start) +
+             " s for " + Number(duration) + " s";
+  }
+  return "";
+}
+
+SourceWaveform ParseSource(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    const size_t colon = text.find(':', from);
+    parts.push_back(text.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+    if (colon == std::string::npos) break;
+    from = colon + 1;
+  }
+  const std::string& shape = parts[0];
+  const size_t wanted = shape == "dc" ? 2 : shape == "ramp" ? 4 : shape == "pulse" ? 5 : 0;
+  const char* forms = "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH";
+  if (wanted == 0) throw ArgumentError("unknown source '" + text + "'; write " + forms);
+  if (parts.size() != wanted)
+    throw ArgumentError("source '" + text + "' has " + std::to_string(parts.size() - 1) +
+                        " numbers; write " + forms);
+  std::vector<double> n(parts.size(), 0.0);
+  for (size_t i = 1; i < parts.size(); ++i)
+    if (!ParseReal(parts[i], n[i]))
+      throw ArgumentError("source '" + text + "': '" + parts[i] + "' is not a number");
+  SourceWaveform w;
+  if (shape == "dc") {
+    w.shape = SourceWaveform::Shape::Dc;
+    w.low = n[1];
+  } else if (shape == "ramp") {
+    w.shape = SourceWaveform::Shape::Ramp;
+    w.low = n[1], w.high = n[2], w.duration = n[3];
+    if (!(w.duration > 0)) throw ArgumentError("source '" + text + "': the ramp time must be above 0");
+  } else {
+    w.shape = SourceWaveform::Shape::Pulse;
+    w.low = n[1], w.high = n[2], w.start = n[3], w.duration = n[4];
+    if (!(w.duration > 0)) throw ArgumentError("source '" + text + "': the pulse width must be above 0");
+  }
+  return w;
+}
+
+}  // namespace kovhost

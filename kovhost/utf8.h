@@ -1,0 +1,14 @@
+// Conversions between the DLL's UTF-16 texts and the UTF-8 that kovhost writes everywhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kovhost {
+
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+// Columns a terminal gives the text: East Asian wide characters take two, combining marks none.
+size_t DisplayWidth(std::string_view utf8);
+
+}  // namespace kovhost
