@@ -105,7 +105,8 @@ TEST(TextsStringTable, ThirteenLanguagesOfThirtyOneTextsWithNothingElse) {
   EXPECT_EQ(listed.size(), 13u * 31u);
   // Every other number, in the whole range a string number can take, gives an empty text.
   for (uint32_t number = 0; number <= 0xFFFF; ++number) {
-    if (!listed.count(number)) ASSERT_EQ(LoadText(plugin.Module(), number), u"") << number;
+    if (listed.count(number)) continue;
+    ASSERT_EQ(LoadText(plugin.Module(), number), u"") << number;
   }
 }
 
