@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "refhost/catalogue_text.h"
@@ -192,5 +193,34 @@ TEST(TextsDocumentation, PrintCompoRemovesFortyArgumentBytesAndReturnsZero) {
   EXPECT_EQ(call.stackDelta, 0);
   EXPECT_EQ(call.eax & 0xFFu, 0u);
   EXPECT_EQ(out.Text(), u"Standard");
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+// Each call's language is stored and used inside one locked GetCompo, so callers on several
+// threads with different languages each get their own heading.
+TEST(TextsDocumentation, ConcurrentCallersEachGetTheirOwnLanguage) {
+  Plugin plugin;
+  const struct {
+    uint32_t lang;
+    const char16_t* heading;
+  } callers[] = {
+      {9, u"Components Kovrim: Resistors:"},
+      {12, u"Components Kovrim: Résistances:"},
+      {7, u"Components Kovrim: Widerstände:"},
+      {25, u"Components Kovrim: Резисторы:"},
+  };
+  int wrong[4] = {};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        PrintOutputs out(64);
+        Print(plugin, out, 63, 0, callers[t].lang);
+        if (out.Text() != callers[t].heading) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << "language " << callers[t].lang;
   EXPECT_TRUE(plugin.LockIsFree());
 }
