@@ -1,0 +1,31 @@
+// A kovhost command: its name, what it does, its options and the function that runs it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kovhost/arguments.h"
+
+namespace kovhost {
+
+struct Command {
+  const char* name;
+  const char* summary;   // one line for the command list
+  const char* synopsis;  // "kovhost NAME ..." line
+  std::vector<OptionSpec> options;
+  const char* details;   // further lines of its --help (examples); may be empty
+  int (*run)(const Arguments&);
+};
+
+Command CatalogueCommand();
+Command CheckCommand();
+Command ElementsCommand();
+Command RunCommand();
+Command PicturesCommand();
+Command LanguagesCommand();
+
+const std::vector<Command>& Commands();
+std::string CommandHelp(const Command& command);
+std::string GeneralUsage();
+
+}  // namespace kovhost

@@ -1,0 +1,75 @@
+// kovhost elements: the circuit elements that InitParCompo writes for an instance of a kind,
+// as the host sees them before a run.
+#include "kovhost/command.h"
+#include "kovhost/console.h"
+#include "kovhost/exit_codes.h"
+#include "kovhost/host_session.h"
+#include "kovhost/instance_setup.h"
+#include "kovhost/kinds.h"
+#include "kovhost/language_option.h"
+#include "kovhost/utf8.h"
+#if __has_include("refhost/elements_table.h")
+#include "refhost/elements_table.h"
+#define KOVHOST_HAS_ELEMENTS_TABLE 1
+#endif
+
+namespace kovhost {
+
+namespace {
+
+int RunElements(const Arguments& arguments) {
+  if (!arguments.Has("kind")) throw ArgumentError("--kind is required");
+  const int32_t kind = KindFromText(*arguments.Text("kind"));
+  const Language& language = ChosenLanguage(arguments);
+  const uint16_t slot = static_cast<uint16_t>(arguments.Integer("slot", 0, 0, 65535));
+  const uint16_t counter = static_cast<uint16_t>(arguments.Integer("counter", 0, 0, 65535));
+  const std::u16string values = FromUtf8(arguments.TextOr("values", ""));
+
+  HostSession host;
+  if (!host.Bind(language.code)) return kExitUnavailable;
+  if (!host.Require({"InitParCompo"})) return kExitUnavailable;
+#if KOVHOST_HAS_ELEMENTS_TABLE
+  const PreparedInstance instance = PrepareInstance(host, kind, values, language.code);
+  if (instance.status) return instance.status;
+  OutLine("Instance " + InstanceName(instance.record) + ", kind " + std::to_string(kind) + " (" + KindName(kind) + ")");
+  OutLine("  values: " + ToUtf8(instance.checked));
+  for (const std::string& m : instance.mended) OutLine("  mended " + m);
+  const refhost::EmittedElements emitted =
+      refhost::EmitInstance(host.Plugin(), instance.record, slot, counter, static_cast<int32_t>(slot) + 4);
+  host.ShowReports();
+  if (emitted.refusal) {
+    ReportRefusal("InitParCompo", emitted.refusal);
+    return kExitRefused;
+  }
+  if (emitted.result != 1) {
+    ErrLine("kovhost: InitParCompo returned " + std::to_string(emitted.result) + " (an error was reported)");
+    return kExitUnavailable;
+  }
+  OutLine("InitParCompo from slot " + std::to_string(slot) + ", counter " + std::to_string(counter) + ": " +
+          std::to_string(emitted.elements.size()) + " element(s); slot variable now " + std::to_string(emitted.slotAfter) +
+          ", counter " + std::to_string(emitted.counterAfter));
+  OutLine();
+  Out(refhost::FormatElementTable(emitted));
+  return kExitOk;
+#else
+  ErrLine("kovhost: the elements table needs refhost/elements_table, which this build lacks");
+  return kExitUnavailable;
+#endif
+}
+
+}  // namespace
+
+Command ElementsCommand() {
+  return {"elements",
+          "the circuit elements of an instance of a kind (InitParCompo) as a table",
+          "kovhost elements --kind KIND [--values TEXT] [--slot S] [--counter C] [--lang LANG]",
+          {{"kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"},
+           {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
+           {"slot", "S", "element slot of the first element (default 0)"},
+           {"counter", "C", "the host's element counter before the call (default 0)"},
+           LanguageOption()},
+          "examples:\n  kovhost elements --kind potentiometer --values '10k;0.5;E12;25;false;'\n",
+          RunElements};
+}
+
+}  // namespace kovhost

@@ -1,0 +1,42 @@
+// The list of commands and the usage texts built from it.
+#include "kovhost/command.h"
+
+namespace kovhost {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {CatalogueCommand(), CheckCommand(), ElementsCommand(),
+                                                RunCommand(),       PicturesCommand(), LanguagesCommand()};
+  return commands;
+}
+
+std::string CommandHelp(const Command& command) {
+  std::string out = std::string("usage: ") + command.synopsis + "\n\n" + command.summary + "\n";
+  if (!command.options.empty()) out += "\noptions:\n" + OptionUsage(command.options);
+  out += "  --help                show this help\n";
+  if (command.details && *command.details) out += std::string("\n") + command.details;
+  return out;
+}
+
+std::string GeneralUsage() {
+  std::string out =
+      "usage: kovhost COMMAND [OPTIONS]\n"
+      "\n"
+      "A console host for Kovrim.dll: it loads the plug-in and numlib.dll from its own folder\n"
+      "and drives the exports as a circuit-simulation host does.\n"
+      "\n"
+      "commands:\n";
+  for (const Command& c : Commands()) {
+    std::string name = std::string("  ") + c.name;
+    name.resize(14, ' ');
+    out += name + c.summary + "\n";
+  }
+  out +=
+      "\n"
+      "kovhost COMMAND --help shows the options of a command.\n"
+      "exit codes: 0 done, 2 bad arguments, 3 an export is missing, 4 the solver did not\n"
+      "converge, 5 a file could not be written, 6 the plug-in refused a call, 7 the DLLs\n"
+      "could not be loaded.\n";
+  return out;
+}
+
+}  // namespace kovhost

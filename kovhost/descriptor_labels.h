@@ -1,0 +1,25 @@
+// The labels and defaults of a kind's edit form, fetched with GetValCompo, for the commands
+// that show values slot by slot. Empty when the export or its parser is missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kovhost/host_session.h"
+
+namespace kovhost {
+
+struct SlotLabel {
+  std::u16string label;
+  std::u16string defaultValue;
+  std::u16string unit;
+};
+
+std::vector<SlotLabel> SlotLabels(const HostSession& host, int32_t kind, uint16_t lang);
+
+// The values text of a kind: the user's fields, then the defaults of the edit form for the
+// slots the user left out. A missing trailing ";" is added.
+std::u16string CompleteValues(const std::u16string& typed, const std::vector<SlotLabel>& labels);
+
+}  // namespace kovhost

@@ -1,0 +1,79 @@
+// Making an instance ready for InitParCompo.
+#include "kovhost/instance_setup.h"
+
+#include "kovhost/console.h"
+#include "kovhost/descriptor_labels.h"
+#include "kovhost/exit_codes.h"
+#include "kovhost/utf8.h"
+#include "refhost/host_arrays.h"
+#include "refhost/seh.h"
+#include "refhost/values_check.h"
+
+namespace kovhost {
+
+std::string InstanceName(const TCompoRec& record) {
+  std::u16string name;
+  for (size_t i = 0; i < 10 && record.Name[i]; ++i) name += static_cast<char16_t>(record.Name[i]);
+  return ToUtf8(name) + std::to_string(record.Number);
+}
+
+PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
+                                 uint16_t lang, uint16_t number) {
+  PreparedInstance p;
+  refhost::HostArrayOf<TCompoRec> compos(1);
+  compos[0].CompoCode = 0x4B000000u + number;  // the host's own code for the instance
+  compos[0].Kind = static_cast<uint16_t>(kind);
+  compos[0].Number = number;
+  if (auto make = host.Api().MakeCompo) {
+    const uint32_t refusal = refhost::Refused([&] { make(0, 0, compos.Variable(), 0, 0, 0, lang); });
+    if (refusal) {
+      ReportRefusal("MakeCompo", refusal);
+      p.status = kExitRefused;
+      return p;
+    }
+  } else {
+    ReportMissingExport("MakeCompo");
+    ErrLine("kovhost: the instance is named \"Res\" by the host instead");
+    refhost::SetField(compos[0].Name, u"Res");
+  }
+
+  p.typed = CompleteValues(values, SlotLabels(host, kind, lang));
+  p.checked = p.typed;
+  if (host.Api().CtlValCompo) {
+    const refhost::ValuesCheck check = refhost::CheckValues(host.Plugin(), p.typed, 1000, kind, lang);
+    host.ShowReports();
+    if (check.refusal) {
+      ReportRefusal("CtlValCompo", check.refusal);
+      p.status = kExitRefused;
+      return p;
+    }
+    p.checked = check.textAfter;
+    for (size_t i = 0; i < check.fieldsBefore.size() && i < check.fieldsAfter.size(); ++i)
+      if (check.fieldsBefore[i] != check.fieldsAfter[i])
+        p.mended.push_back("slot " + std::to_string(i) + ": \"" + ToUtf8(check.fieldsBefore[i]) + "\" -> \"" +
+                           ToUtf8(check.fieldsAfter[i]) + "\"");
+  } else {
+    ReportMissingExport("CtlValCompo");
+    ErrLine("kovhost: the values are used unchecked");
+  }
+
+  const std::vector<std::u16string> fields = refhost::SplitFields(p.checked);
+  if (fields.size() > KOVRIM_PARTEXT_FIELDS) {
+    ErrLine("kovhost: an instance holds at most 20 values; the text has " + std::to_string(fields.size()));
+    p.status = kExitUsage;
+    return p;
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].size() >= KOVRIM_PARTEXT_CHARS) {
+      ErrLine("kovhost: value " + std::to_string(i) + " \"" + ToUtf8(fields[i]) +
+              "\" is longer than the 15 characters of a ParText field");
+      p.status = kExitUsage;
+      return p;
+    }
+    refhost::SetField(compos[0].ParText[i], fields[i].c_str());
+  }
+  p.record = compos[0];
+  return p;
+}
+
+}  // namespace kovhost

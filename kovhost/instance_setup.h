@@ -1,0 +1,29 @@
+// A new instance of a kind as a host makes one: MakeCompo names it and sets its points, the
+// user's values are completed with the edit form's defaults, checked with CtlValCompo and
+// stored slot by slot in its ParText fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kovhost/host_session.h"
+#include "kovrim.h"
+
+namespace kovhost {
+
+struct PreparedInstance {
+  int status = 0;         // an exit code; 0 when the instance is ready
+  TCompoRec record{};
+  std::u16string typed;   // the values text as completed, before checking
+  std::u16string checked; // after CtlValCompo (or as typed when it is missing)
+  std::vector<std::string> mended;  // "slot 0: "2.5" -> "2.7"" for each changed field
+};
+
+PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
+                                 uint16_t lang, uint16_t number = 1);
+
+// The displayed name of an instance: Name up to its first null, then Number.
+std::string InstanceName(const TCompoRec& record);
+
+}  // namespace kovhost
