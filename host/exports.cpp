@@ -55,25 +55,34 @@ extern "C" void __stdcall Identity(uint8_t* DescriptionBuf, uint32_t Description
   });
 }
 
+namespace {
+// GetCompo's body, under CompoLock: stores the language and fetches the catalogue text.
+std::u16string_view CatalogueTextLocked(uint32_t lang) {
+  State().langCode = static_cast<uint16_t>(lang);
+  return LangText(text::kCatalogue);
+}
+}  // namespace
+
 extern "C" void __stdcall GetCompo(wchar_t* Dest, int32_t MaxLen, uint32_t Lang,
                                    uint32_t /*Unused4*/) {
   Locked([&] {
-    State().langCode = static_cast<uint16_t>(Lang);
+    const std::u16string_view catalogue = CatalogueTextLocked(Lang);
     RequireAtLeast(MaxLen, 1);
-    BoundedText(AsUtf16(Dest), MaxLen).Append(LangText(text::kCatalogue));
+    BoundedText(AsUtf16(Dest), MaxLen).Append(catalogue);
   });
 }
 
-// Holds no lock of its own: the language and the string table are used only inside its call
-// of GetCompo, which takes CompoLock.
+// Holds no lock of its own: the language and the string table are used only inside its
+// fetch of the catalogue text, which takes CompoLock as GetCompo does.
 extern "C" uint8_t __stdcall PrintCompo(uint32_t /*Unused1*/, wchar_t* Dest, int32_t MaxLen,
                                         int32_t Line, uint32_t Lang, uint32_t /*Unused6*/,
                                         TExtended* LineValueA, TExtended* LineValueB,
                                         uint8_t* EndFlag, uint32_t /*Unused10*/) {
   return Unlocked([&]() -> uint8_t {
-    std::u16string catalogue(static_cast<size_t>(kCatalogueFetchLimit) + 1, u'\0');
-    GetCompo(reinterpret_cast<wchar_t*>(catalogue.data()), kCatalogueFetchLimit, Lang, 0);
-    catalogue.resize(static_cast<size_t>(BoundedLength(catalogue.data(), kCatalogueFetchLimit)));
+    // What GetCompo with a limit of 300000 would write, without a buffer of that size.
+    const std::u16string catalogue(Locked([&] {
+      return CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1);
+    }));
 
     std::array<std::u16string, 5> pieces;
     const auto narrow = IdentityLinePieces();
