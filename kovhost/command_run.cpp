@@ -73,7 +73,8 @@ RunSettings ReadSettings(const Arguments& a) {
 }
 
 std::string Cell(const std::string& text, size_t width) {
-  return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
+  const size_t used = DisplayWidth(text);
+  return used >= width ? " " + text : std::string(width - used, ' ') + text;
 }
 
 std::string Row(const std::vector<std::string>& cells) {

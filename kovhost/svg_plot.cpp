@@ -14,7 +14,7 @@ namespace kovhost {
 
 namespace {
 
-constexpr double kWidth = 900, kLeft = 90, kRight = 24, kTop = 48, kPanel = 170, kGap = 34;
+constexpr double kWidth = 900, kLeft = 90, kRight = 24, kTop = 70, kPanel = 170, kGap = 34;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
 
 std::string Escape(const std::string& text) {
@@ -112,8 +112,9 @@ std::string RunSvg(const RunTrace& trace) {
       if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
     }
     const bool isPower = p == 2;
-    if (isPower && trace.powerRating > 0 && std::isfinite(low))
-      low = std::min(low, trace.powerRating), high = std::max(high, trace.powerRating);
+    // The rating is drawn when it lies near the curve; far above, it would flatten the curve.
+    const bool ratingShown = isPower && trace.powerRating > 0 && std::isfinite(high) && trace.powerRating <= 2 * high;
+    if (ratingShown) low = std::min(low, trace.powerRating), high = std::max(high, trace.powerRating);
     const Range r = std::isfinite(low) ? Padded(low, high) : Range{0, 1};
     const auto yOf = [&](double v) { return bottom - (v - r.low) / (r.high - r.low) * kPanel; };
 
@@ -135,7 +136,11 @@ std::string RunSvg(const RunTrace& trace) {
       svg += "<text x=\"" + Fixed(x) + "\" y=\"" + Fixed(bottom + 14) + "\" text-anchor=\"middle\">" +
              Escape(Number(t, 5)) + "</text>\n";
     }
-    if (isPower && trace.powerRating > 0) {
+    if (isPower && trace.powerRating > 0 && !ratingShown)
+      svg += "<text x=\"" + Fixed(kLeft + kPlotWidth - 4) + "\" y=\"" + Fixed(top + 14) +
+             "\" text-anchor=\"end\" fill=\"#e67e22\">rating " + Escape(Number(trace.powerRating)) +
+             " W, above the plot</text>\n";
+    if (ratingShown) {
       const double y = yOf(trace.powerRating);
       svg += "<line x1=\"" + Fixed(kLeft) + "\" y1=\"" + Fixed(y) + "\" x2=\"" + Fixed(kLeft + kPlotWidth) +
              "\" y2=\"" + Fixed(y) + "\" stroke=\"#e67e22\" stroke-dasharray=\"6 4\"/>\n";

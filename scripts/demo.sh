@@ -23,8 +23,8 @@ step "A standard resistor (3900 ppm/K) heating with Newton cooling" \
   run --kind standard --values '100;5;;3900;2;10;0.01;' --source dc:12 --rs 20 --dt 2 --steps 40 --print-every 4 --out standard
 step "A thermistor's self-heating" \
   run --kind thermistor --values '1k;2;;3500;50;' --source dc:30 --rs 100 --dt 1 --steps 10 --out thermistor
-step "A varistor clamping a 400 V surge" \
-  run --kind varistor --values '3.2e-9;0;5;' --source pulse:0:400:0.1:0.2 --rs 50 --dt 0.05 --steps 8 --out varistor
+step "A varistor clamping a 400 V surge on a 10 V line" \
+  run --kind varistor --values '3.2e-9;0;5;' --source pulse:10:400:0.1:0.2 --rs 50 --dt 0.05 --steps 8 --out varistor
 step "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
   run --kind time --values '1k;0;;0;0;0;0;2;false;' --source dc:5 --rs 10 --dt 0.25 --steps 12 --out time
 step "Power above the rating: destruction messages" \

@@ -84,7 +84,7 @@ struct Circuit {
 
 std::vector<std::string> RunArguments(const Circuit& c, const std::wstring& out, const char* extra = nullptr) {
   std::ostringstream values;
-  values.precision(17);
+  values.precision(10);
   // Slot order of kind 0: resistance, rating, series (empty: no snapping), coefficient (0),
   // cooling surface, time constant, Newton cooling coefficient.
   values << (double)c.r0 << ";" << (double)c.rating << ";;0;" << (double)c.surface << ";" << (double)c.tau << ";"
