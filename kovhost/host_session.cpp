@@ -1,6 +1,8 @@
 // Loading and binding for kovhost's commands.
 #include "kovhost/host_session.h"
 
+#include <windows.h>
+
 #include <cstdio>
 
 #include "kovhost/console.h"
@@ -22,7 +24,23 @@ void ReportRefusal(const char* what, uint32_t code) {
   ErrLine(std::string("kovhost: Kovrim.dll refused ") + what + " with exception " + hex + meaning);
 }
 
-HostSession::HostSession() : plugin_(std::make_unique<refhost::Plugin>()) {}
+namespace {
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Beside kovhost.exe in a build tree; in an installed tree kovhost.exe and numlib.dll sit in
+// tools/ and Kovrim.dll in bin/ next to it.
+std::unique_ptr<refhost::Plugin> LoadPlugin() {
+  const std::wstring here = refhost::ExecutableFolder();
+  const std::wstring installed = here + L"\\..\\bin";
+  if (!FileExists(here + L"\\Kovrim.dll") && FileExists(installed + L"\\Kovrim.dll"))
+    return std::make_unique<refhost::Plugin>(installed, here);
+  return std::make_unique<refhost::Plugin>(here, here);
+}
+
+}  // namespace
+
+HostSession::HostSession() : plugin_(LoadPlugin()) {}
 
 HostSession::~HostSession() { ShowReports(); }
 

@@ -39,7 +39,9 @@ struct Exports {
 class Plugin {
  public:
   // Loads Kovrim.dll and numlib.dll from `folder` (the executable's folder by default).
-  explicit Plugin(const std::wstring& folder = ExecutableFolder());
+  explicit Plugin(const std::wstring& folder = ExecutableFolder()) : Plugin(folder, folder) {}
+  // The two DLLs from folders of their own, as an installed layout keeps them.
+  Plugin(const std::wstring& kovrimFolder, const std::wstring& numlibFolder);
   ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
