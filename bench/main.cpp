@@ -177,6 +177,18 @@ int main() {
 
   std::printf("%-34s %10s %10s %7s %6s %12s\n", "call", "ns/call", "floor ns", "ratio", "goal",
               "allocs/call");
+  {
+    CRITICAL_SECTION lock;
+    InitializeCriticalSection(&lock);
+    const double ns = bench::MedianNanosPerCall(
+        [&] {
+          EnterCriticalSection(&lock);
+          LeaveCriticalSection(&lock);
+        },
+        1000000, 5);
+    std::printf("%-34s %10s %10.1f\n", "(lock pair alone)", "", ns);
+    DeleteCriticalSection(&lock);
+  }
   for (Case& c : cases) Report(plugin, c);
   return 0;
 }

@@ -39,7 +39,8 @@ class SampleCircuit {
  public:
   explicit SampleCircuit(const SampleParameters& p, int32_t msgMax = 200)
       : compos_(1), elems_(1), voltages_(1), currents_(1), lastVoltages_(1), temps_(1),
-        msg_(static_cast<size_t>(msgMax) + 1, L'\0'), msgMax_(msgMax) {
+        msg_(static_cast<size_t>(msgMax < 0 ? 0 : msgMax) + 1, L'\0') {
+    this->msgMax = msgMax;
     SetField(compos_[0].Name, u"Res");
     compos_[0].Number = 1;
     compos_[0].Kind = p.elemKind;
@@ -51,15 +52,16 @@ class SampleCircuit {
   }
 
   uint8_t CalCompo(const Exports& api, uint32_t mode, uint16_t lang = 9) {
-    return api.CalCompo(mode, compos_.Variable(), elems_.Variable(), lang, 0, 0,
+    return api.CalCompo(mode, compos_.Variable(), elems_.Variable(), lang, 0, elemIndex,
                         currents_.Variable(), lastVoltages_.Variable(), &out_,
-                        voltages_.Variable(), 0, 0, temps_.Variable(), ExtendedSlot(simTime),
-                        ExtendedSlot(ambient), ExtendedSlot(timeStep), 0, msg_.data(), msgMax_,
+                        voltages_.Variable(), branch, 0, temps_.Variable(), ExtendedSlot(simTime),
+                        ExtendedSlot(ambient), ExtendedSlot(timeStep), 0, msg_.data(), msgMax,
                         0, &status_, TUnused8{});
   }
 
   uint8_t CalOpera(const Exports& api, TOperaRec* op, uint16_t lang = 9) {
-    return api.CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang, 0, 0, 0, op, 0, 0,
+    return api.CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang, 0, elemIndex, 0, op,
+                        branch, 0,
                         ExtendedSlot(simTime), ExtendedSlot(ambient), TUnused24{},
                         temps_.Variable());
   }
@@ -85,11 +87,13 @@ class SampleCircuit {
   TExtended& OutValue() { return out_; }
   uint16_t& StatusWord() { return status_; }
   wchar_t* MessageBuffer() { return msg_.data(); }
-  int32_t MessageMax() const { return msgMax_; }
 
   long double simTime = 2.0L;
   long double ambient = 25.0L;
   long double timeStep = 1e-3L;
+  int32_t elemIndex = 0;  // arguments of the calls, changed by tests of refusals
+  int32_t branch = 0;
+  int32_t msgMax;
 
  private:
   HostArrayOf<TCompoRec> compos_;
@@ -97,7 +101,6 @@ class SampleCircuit {
   HostArrayOf<TExtended> voltages_, currents_, lastVoltages_, temps_;
   TExtended out_{};
   std::vector<wchar_t> msg_;
-  int32_t msgMax_;
   uint16_t status_ = 0;
 };
 
