@@ -15,8 +15,15 @@ namespace bench {
 template <class Call>
 double AllocationsPerCall(HMODULE kovrim, Call&& call, int calls) {
 #if defined(KOVRIM_BENCH_HAS_ALLOC_COUNTER)
-  return refhost::CountAllocations(kovrim, [&] { for (int i = 0; i < calls; ++i) call(); }) /
-         static_cast<double>(calls);
+  refhost::AllocCounter counter(kovrim);
+  if (counter.Patched() == 0) return -1.0;
+  counter.Reset();
+  for (int i = 0; i < calls; ++i) call();
+  const refhost::AllocCounts c = counter.Counts();
+  // Allocations only: frees are counted by the counter too, but they are not new blocks.
+  const double allocations = static_cast<double>(c.malloc) + c.calloc + c.realloc + c.heapAlloc +
+                             c.heapReAlloc + c.localAlloc + c.globalAlloc;
+  return allocations / calls;
 #else
   (void)kovrim;
   (void)call;

@@ -189,6 +189,17 @@ int main() {
     std::printf("%-34s %10s %10.1f\n", "(lock pair alone)", "", ns);
     DeleteCriticalSection(&lock);
   }
+  {
+    // What the module's x87 guard costs: it saves and restores the caller's whole environment.
+    uint8_t env[28];
+    const double ns = bench::MedianNanosPerCall(
+        [&] {
+          __asm__ __volatile__("fnstenv %0" : "=m"(env));
+          __asm__ __volatile__("fldenv %0" : : "m"(env));
+        },
+        1000000, 5);
+    std::printf("%-34s %10s %10.1f\n", "(x87 environment save and restore)", "", ns);
+  }
   for (Case& c : cases) Report(plugin, c);
   return 0;
 }

@@ -38,8 +38,9 @@ void CanaryInstance(TCompoRec& c, uint16_t kind) {
   c.Kind = kind;
 }
 
-Outcome TextRefusal(std::function<void(wchar_t*)> call) {
+Outcome TextRefusal(std::function<void(wchar_t*)> call, const wchar_t* initial = nullptr) {
   auto buffer = CanaryText(64);
+  if (initial) std::wcscpy(buffer.data(), initial);
   Snapshot before(buffer.data(), buffer.size() * sizeof(wchar_t));
   const uint32_t code = Refused([&] { call(buffer.data()); });
   return {code, before.Intact()};
@@ -114,10 +115,8 @@ std::vector<RefusalCase> Cases() {
     cases.push_back({"CtlValCompo MaxLen below 1", KOVRIM_E_RANGE,
                      [](const Exports& a) { return a.CtlValCompo != nullptr; },
                      [maxLen](const Exports& a) {
-                       return TextRefusal([&](wchar_t* t) {
-                         std::wcscpy(t, L"1k;0;E24;");
-                         a.CtlValCompo(t, maxLen, 9, 9, 0, 0, 0);
-                       });
+                       return TextRefusal([&](wchar_t* t) { a.CtlValCompo(t, maxLen, 9, 9, 0, 0, 0); },
+                                          L"1k;0;E24;");
                      }});
   }
 
