@@ -39,7 +39,9 @@ class HostArray {
 
   // The host run-time's reference count, 8 bytes before element 0 (only for arrays by value).
   int32_t* RefCount() const {
-    return first_ ? reinterpret_cast<int32_t*>(reinterpret_cast<char*>(first_) - 8) : nullptr;
+    if (!first_) return nullptr;
+    auto* header = const_cast<char*>(reinterpret_cast<const char*>(first_)) - 8;
+    return reinterpret_cast<int32_t*>(header);
   }
 
  private:

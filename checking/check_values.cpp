@@ -1,0 +1,46 @@
+// The order of value checking: the fields are mended aside and written back only at the end,
+// so that a refused text stays as it was.
+#include "checking/check_values.h"
+
+#include "catalogue/kind_table.h"
+
+namespace kovrim {
+
+namespace {
+
+void ApplyRule(FieldList& fields, int slot, const SlotSpec& spec, WorkBuffer& work,
+               const Conversions& conversions) {
+  switch (spec.rule) {
+    case FieldRule::Notation:
+      CheckNotationField(fields, slot, spec.replacement, work, conversions);
+      break;
+    case FieldRule::Positive:
+      CheckPositiveField(fields, slot, spec.replacement, conversions.separator);
+      break;
+    case FieldRule::Percent:
+      CheckPercentField(fields, slot, conversions.separator);
+      break;
+    case FieldRule::Flag:
+      CheckFlagField(fields, slot);
+      break;
+    case FieldRule::Series:  // runs right after the rules of slots 0 and 1
+      CheckSeriesField(fields, work, conversions);
+      break;
+  }
+}
+
+}  // namespace
+
+void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Conversions& conversions) {
+  FieldList fields = SplitValuesText(text, maxLen);
+  {
+    WorkBuffer work;  // released before the text is written back, and on a refusal
+    const KindSpec& spec = KindSpecFor(kind);
+    for (int slot = 0; slot < spec.slotCount; ++slot) {
+      ApplyRule(fields, slot, spec.slots[slot], work, conversions);
+    }
+  }
+  WriteValuesText(text, maxLen, fields);
+}
+
+}  // namespace kovrim

@@ -1,0 +1,15 @@
+// Checking and mending a whole values text in place, by the rules of the instance's kind.
+#pragma once
+
+#include <cstdint>
+
+#include "checking/field_rules.h"
+
+namespace kovrim {
+
+// Reads and splits the text, applies the kind's rules in slot order and writes the fields
+// back under the MaxLen rule. A text with fewer fields than the rules read (any text when
+// maxLen is 0 or less) is refused with a range error, and the text is then left unchanged.
+void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Conversions& conversions);
+
+}  // namespace kovrim

@@ -1,0 +1,52 @@
+// The rules that check and mend one slot of the values text each.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "checking/values_text.h"
+#include "host/math_library.h"
+
+namespace kovrim {
+
+// What the rules need from outside: the host's two conversions of its engineering notation
+// and the user's decimal separator for plain numbers.
+struct Conversions {
+  StrKyvToFloatFn toFloat;
+  StrToStrKyvFn rewrite;
+  char16_t separator;
+};
+
+// The scratch buffer through which texts go to the host's conversions: 5000 units, the
+// capacity passed along. One more unit, always null, stops a reader of a rewritten text
+// that filled all 5000 units without its null.
+class WorkBuffer {
+ public:
+  static constexpr int32_t kCapacity = 5000;
+  WorkBuffer() : units_(new char16_t[kCapacity + 1]()) {}
+  char16_t* Data() { return units_.get(); }
+  // Copies `text` whole with its null; false when it does not fit.
+  bool Load(std::u16string_view text);
+  // The text now in the buffer, at most kCapacity characters.
+  std::u16string_view Text() const;
+
+ private:
+  std::unique_ptr<char16_t[]> units_;
+};
+
+// Engineering notation, rewritten in the host's form; unreadable, NaN or not above zero takes
+// the replacement. A field too long for the work buffer counts as unreadable.
+void CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
+                        WorkBuffer& work, const Conversions& conversions);
+// A plain number above zero stays as typed; anything else takes the replacement.
+void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
+                        char16_t separator);
+// A plain number above 0 and below 100 stays as typed; anything else becomes "50".
+void CheckPercentField(FieldList& fields, int slot, char16_t separator);
+// Exactly "true" or "false" stays; anything else becomes "false".
+void CheckFlagField(FieldList& fields, int slot);
+// Slot 2, the series name, and the snapping of the resistance in slot 0 to that series.
+void CheckSeriesField(FieldList& fields, WorkBuffer& work, const Conversions& conversions);
+
+}  // namespace kovrim

@@ -1,0 +1,135 @@
+// Reading and writing plain decimal numbers in the user's number format.
+#include "checking/plain_number.h"
+
+#include <cmath>
+
+namespace kovrim {
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Exponents beyond this cannot change the outcome and must not overflow the sums below.
+constexpr int64_t kExponentCap = 1'000'000'000;
+// 10^4932 and more overflow the 80-bit range.
+constexpr int64_t kOverflowMagnitude = 4933;
+
+// 10^k for 0 <= k; exact up to 10^27, the largest power whose odd part fits 64 bits.
+long double PositivePowerOfTen(int k) {
+  if (k > 27) return powl(10.0L, k);
+  long double p = 1.0L;
+  for (int i = 0; i < k; ++i) p *= 10.0L;
+  return p;
+}
+
+}  // namespace
+
+std::optional<PlainNumber> ReadPlainNumber(std::u16string_view text, char16_t separator) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  size_t i = begin;
+
+  PlainNumber number;
+  if (i < end && (text[i] == u'+' || text[i] == u'-')) number.negative = text[i++] == u'-';
+
+  // Digits before and after the separator. `magnitude` counts the places of the first
+  // non-zero digit relative to the separator.
+  int64_t integerDigits = 0;
+  int64_t fractionDigits = 0;
+  int64_t leadingZeros = 0;  // zeros before the first non-zero digit, in either part
+  bool seenNonZero = false;
+  auto takeDigit = [&](char16_t c) {
+    if (!seenNonZero && c == u'0') ++leadingZeros; else seenNonZero = true;
+  };
+  while (i < end && IsDigit(text[i])) { takeDigit(text[i++]); ++integerDigits; }
+  if (i < end && text[i] == separator) {
+    ++i;
+    while (i < end && IsDigit(text[i])) { takeDigit(text[i++]); ++fractionDigits; }
+  }
+  if (integerDigits + fractionDigits == 0) return std::nullopt;
+
+  int64_t exponent = 0;
+  if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < end && (text[i] == u'+' || text[i] == u'-')) negativeExponent = text[i++] == u'-';
+    if (i == end || !IsDigit(text[i])) return std::nullopt;
+    while (i < end && IsDigit(text[i])) {
+      exponent = exponent * 10 + (text[i++] - u'0');
+      if (exponent > kExponentCap) exponent = kExponentCap;
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (i != end) return std::nullopt;
+
+  number.zero = !seenNonZero;
+  if (!number.zero) {
+    // The first non-zero digit stands (integerDigits - leadingZeros) places left of the
+    // separator; that count is the magnitude of the digits alone.
+    number.magnitude = integerDigits - leadingZeros + exponent;
+    if (number.magnitude >= kOverflowMagnitude) return std::nullopt;
+  }
+  return number;
+}
+
+std::u16string FormatGeneral15(long double value, char16_t separator) {
+  if (value == 0.0L) return u"0";
+  std::u16string out;
+  if (value < 0.0L) {
+    out += u'-';
+    value = -value;
+  }
+  // The fifteen significant digits as a whole number from 10^14 to below 10^15.
+  int exponent = static_cast<int>(floorl(log10l(value)));
+  const int shift = 14 - exponent;
+  long double scaled = shift >= 0 ? value * PositivePowerOfTen(shift)
+                                   : value / PositivePowerOfTen(-shift);
+  long double digits = nearbyintl(scaled);
+  if (digits >= 1e15L) {
+    digits = nearbyintl(digits / 10.0L);
+    ++exponent;
+  } else if (digits < 1e14L) {  // log10 came out a hair above the true exponent
+    digits = nearbyintl(scaled * 10.0L);
+    --exponent;
+  }
+  std::u16string significant(15, u'0');
+  uint64_t whole = static_cast<uint64_t>(digits);
+  for (int k = 14; k >= 0; --k, whole /= 10) significant[k] = static_cast<char16_t>(u'0' + whole % 10);
+  while (significant.size() > 1 && significant.back() == u'0') significant.pop_back();
+
+  if (exponent >= -4 && exponent < 15) {
+    if (exponent < 0) {
+      out += u'0';
+      out += separator;
+      out.append(static_cast<size_t>(-exponent - 1), u'0');
+      out += significant;
+    } else {
+      const size_t integerPlaces = static_cast<size_t>(exponent) + 1;
+      if (significant.size() <= integerPlaces) {
+        out += significant;
+        out.append(integerPlaces - significant.size(), u'0');
+      } else {
+        out.append(significant, 0, integerPlaces);
+        out += separator;
+        out.append(significant, integerPlaces, std::u16string::npos);
+      }
+    }
+    return out;
+  }
+  out += significant[0];
+  if (significant.size() > 1) {
+    out += separator;
+    out.append(significant, 1, std::u16string::npos);
+  }
+  out += u'e';
+  out += exponent < 0 ? u'-' : u'+';
+  const int absExponent = exponent < 0 ? -exponent : exponent;
+  std::u16string exponentDigits;
+  for (int e = absExponent; e > 0; e /= 10) exponentDigits.insert(exponentDigits.begin(), u'0' + e % 10);
+  while (exponentDigits.size() < 2) exponentDigits.insert(exponentDigits.begin(), u'0');
+  return out + exponentDigits;
+}
+
+}  // namespace kovrim

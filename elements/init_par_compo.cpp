@@ -1,0 +1,41 @@
+// InitParCompo's order: look-up, values (decoded or the caller's), errors, language, elements.
+#include "elements/init_par_compo.h"
+
+#include "elements/decode.h"
+#include "elements/emission.h"
+#include "elements/values_array.h"
+#include "host/error_texts.h"
+
+namespace kovrim {
+
+uint8_t RunInitParCompo(const InitParArgs& args, const InitParHost& host) {
+  const HostArray<const double> callerValues = HostArray<const double>::ByValue(args.values);
+  const ValuesReference holdCallerValues(args.values);
+
+  // Looked up whatever ValuesGiven says: a missing function is error 5 in either case.
+  if (!host.convert) {
+    host.report(errors::kInitNoStrKyvToFloat);
+    return 0;
+  }
+  const HostArray<const TCompoRec> compos = HostArray<const TCompoRec>::ByReference(args.compos);
+
+  DecodedValues decoded;
+  HostArray<const double> values = callerValues;
+  if (!args.valuesGiven) {
+    DecodeInstance(compos.At(args.index), host.convert, decoded);
+    values = decoded.View();
+  }
+  // Only a caller's array can be empty.
+  if (!values.First()) {
+    host.report(errors::kInitNoValues);
+    return 0;
+  }
+  *host.langCode = args.lang;
+
+  const EmissionTarget target{compos, args.index, HostArray<TElemRec>::ByReference(args.elems),
+                              args.elemSlot, args.elemCounter};
+  EmitElements(values, target);
+  return 1;
+}
+
+}  // namespace kovrim
