@@ -1,9 +1,9 @@
 // Splitting the catalogue text into documentation lines and writing one of them.
 #include "host/documentation_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "host/bounded_text.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -31,20 +31,28 @@ std::u16string_view KeepFirst(std::u16string_view text, int32_t maxLen) {
   return text.substr(0, static_cast<size_t>(maxLen));
 }
 
+size_t CountDocumentationLines(std::u16string_view catalogue) {
+  size_t count = 0;
+  for (char16_t c : catalogue) count += c == u';';
+  return count;
+}
+
+DocumentationLine DocumentationLineAt(std::u16string_view catalogue, size_t index) {
+  std::u16string_view rest = catalogue;
+  for (size_t i = 0; i < index; ++i) rest.remove_prefix(rest.find(u';') + 1);
+  const std::u16string_view entry = EntryOf(rest.substr(0, rest.find(u';')));
+  if (index == 0) return {kHeadingPrefix, entry, u":"};
+  return {{}, entry, {}};
+}
+
 std::vector<std::u16string> SplitDocumentationLines(std::u16string_view catalogue) {
   std::vector<std::u16string> lines;
-  std::u16string_view rest = catalogue;
-  for (size_t end = rest.find(u';'); end != std::u16string_view::npos; end = rest.find(u';')) {
-    const std::u16string_view entry = EntryOf(rest.substr(0, end));
-    if (lines.empty()) {
-      std::u16string heading(kHeadingPrefix);
-      heading.append(entry);
-      heading.push_back(u':');
-      lines.push_back(std::move(heading));
-    } else {
-      lines.emplace_back(entry);
-    }
-    rest.remove_prefix(end + 1);
+  const size_t count = CountDocumentationLines(catalogue);
+  for (size_t i = 0; i < count; ++i) {
+    const DocumentationLine line = DocumentationLineAt(catalogue, i);
+    std::u16string text(line.prefix);
+    text.append(line.entry).append(line.suffix);
+    lines.push_back(std::move(text));
   }
   return lines;
 }
@@ -61,8 +69,8 @@ std::u16string JoinIdentityLine(const std::array<std::u16string, 5>& pieces) {
 void PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
                             std::u16string_view identityLine, const DocumentationOutputs& out) {
   if (line < 0) RefuseRange();
-  const std::vector<std::u16string> lines = SplitDocumentationLines(KeepFirst(catalogue, maxLen));
-  const size_t count = lines.size();
+  const std::u16string_view kept = KeepFirst(catalogue, maxLen);
+  const size_t count = CountDocumentationLines(kept);
   const size_t asked = static_cast<size_t>(line);
   if (asked > count) {
     *out.endFlag = 1;  // past the identity line: nothing else is written
@@ -70,7 +78,17 @@ void PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32
   }
   RequireAtLeast(maxLen, 1);
   const bool isIdentityLine = asked == count;
-  BoundedText(out.dest, maxLen).Append(isIdentityLine ? identityLine : std::u16string_view(lines[asked]));
+  const DocumentationLine pieces =
+      isIdentityLine ? DocumentationLine{{}, identityLine, {}} : DocumentationLineAt(kept, asked);
+  // The whole line is cut at maxLen - 1 characters, whatever its pieces.
+  char16_t* dest = out.dest;
+  size_t room = static_cast<size_t>(maxLen) - 1;
+  for (std::u16string_view piece : {pieces.prefix, pieces.entry, pieces.suffix}) {
+    const size_t n = std::min(room, piece.size());
+    dest = std::copy_n(piece.data(), n, dest);
+    room -= n;
+  }
+  *dest = u'\0';
   Store(out.lineValueA, asked == 0 && !isIdentityLine ? kMinusOne : kZero);
   Store(out.lineValueB, kMinusOne);
   *out.endFlag = 0;

@@ -24,6 +24,14 @@ std::u16string_view KeepFirst(std::u16string_view text, int32_t maxLen);
 // Every entry that ends with ";" becomes a line: the text after its one-character marker
 // ("P" or "I") up to the ";". The first is the heading: prefix, entry and ":". A last piece
 // without ";" is no line.
+struct DocumentationLine {
+  std::u16string_view prefix;  // kHeadingPrefix on the heading, else empty
+  std::u16string_view entry;
+  std::u16string_view suffix;  // ":" on the heading, else empty
+};
+size_t CountDocumentationLines(std::u16string_view catalogue);
+// Line `index` (below CountDocumentationLines) as views into the catalogue text.
+DocumentationLine DocumentationLineAt(std::u16string_view catalogue, size_t index);
 std::vector<std::u16string> SplitDocumentationLines(std::u16string_view catalogue);
 
 // Module name, author, version, web address and description joined by single blanks.

@@ -61,6 +61,17 @@ std::u16string_view CatalogueTextLocked(uint32_t lang) {
   State().langCode = static_cast<uint16_t>(lang);
   return LangText(text::kCatalogue);
 }
+// The identity line, widened once: the system's default code page does not change while the
+// module is loaded.
+const std::u16string& IdentityLine() {
+  static const std::u16string line = [] {
+    std::array<std::u16string, 5> pieces;
+    const auto narrow = IdentityLinePieces();
+    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = WidenFromAnsiCodePage(narrow[i]);
+    return JoinIdentityLine(pieces);
+  }();
+  return line;
+}
 }  // namespace
 
 extern "C" void __stdcall GetCompo(wchar_t* Dest, int32_t MaxLen, uint32_t Lang,
@@ -79,16 +90,12 @@ extern "C" uint8_t __stdcall PrintCompo(uint32_t /*Unused1*/, wchar_t* Dest, int
                                         TExtended* LineValueA, TExtended* LineValueB,
                                         uint8_t* EndFlag, uint32_t /*Unused10*/) {
   return Unlocked([&]() -> uint8_t {
-    // What GetCompo with a limit of 300000 would write, without a buffer of that size.
-    const std::u16string catalogue(Locked([&] {
+    // What GetCompo with a limit of 300000 would write; the text stays in the module's
+    // resources, so the view outlives the lock.
+    const std::u16string_view catalogue = Locked([&] {
       return CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1);
-    }));
-
-    std::array<std::u16string, 5> pieces;
-    const auto narrow = IdentityLinePieces();
-    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = WidenFromAnsiCodePage(narrow[i]);
-
-    PrintDocumentationLine(catalogue, MaxLen, Line, JoinIdentityLine(pieces),
+    });
+    PrintDocumentationLine(catalogue, MaxLen, Line, IdentityLine(),
                            {AsUtf16(Dest), LineValueA, LineValueB, EndFlag});
     return 0;
   });

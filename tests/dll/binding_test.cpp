@@ -123,3 +123,42 @@ TEST(Binding, HostControlWordSurvivesLoadAndCalls) {
   }
   SetControlWord(saved);
 }
+
+namespace {
+uint16_t StatusFlags() {
+  uint16_t sw;
+  __asm__ __volatile__("fnstsw %0" : "=m"(sw));
+  return sw & 0x3F;
+}
+void ClearFlags() { __asm__ __volatile__("fnclex"); }
+}  // namespace
+
+// The host's exception flags come back as they were: the flags the module's arithmetic raised
+// (snapping a resistance raises at least the precision flag) are cleared, the host's own kept.
+TEST(Binding, HostExceptionFlagsComeBackAsTheyWere) {
+  Plugin plugin;
+  HostWindow window;
+  plugin.Bind(window.Handle(), 9);
+  auto check = [&] {
+    wchar_t text[64] = L"2.5;1;E12;";
+    plugin.Api().CtlValCompo(text, 60, rkThermistor + 6, 9, 0, 0, 0);  // kind 9: slots 0 to 2
+    EXPECT_STREQ(text, L"2.7;1;E12;");
+  };
+  for (uint16_t hostFlags : {0x00, 0x04, 0x24}) {  // none; zero divide; zero divide + precision
+    ClearFlags();
+    if (hostFlags & 0x04) {
+      volatile long double zero = 0.0L;
+      volatile long double r = 1.0L / zero;
+      (void)r;
+    }
+    if (hostFlags & 0x20) {
+      volatile long double three = 3.0L;
+      volatile long double r = 1.0L / three;
+      (void)r;
+    }
+    ASSERT_EQ(StatusFlags(), hostFlags);
+    check();
+    EXPECT_EQ(StatusFlags(), hostFlags);
+  }
+  ClearFlags();
+}
