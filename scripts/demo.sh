@@ -12,7 +12,18 @@ demo=build/win/demo
 mkdir -p "$demo"
 cd "$demo"
 kovhost() { wine ../bin/kovhost.exe "$@"; }
-step() { printf '\n\033[1m=== %s\033[0m\n$ kovhost %s\n\n' "$1" "${*:2}"; kovhost "${@:2}"; }
+step() {
+  printf '\n\033[1m=== %s\033[0m\n$ kovhost' "$1"
+  printf ' %q' "${@:2}"
+  printf '\n\n'
+  local code=0
+  kovhost "${@:2}" || code=$?
+  if [ "$code" -ne 0 ]; then
+    echo "(kovhost ended with exit code $code)"
+    failures=$((failures + 1))
+  fi
+}
+failures=0
 
 step "The catalogue in English" catalogue --lang en --kind standard
 step "A right-to-left language: Hebrew" catalogue --lang he --kind thermistor --no-docs
@@ -34,3 +45,4 @@ step "The seven pictures" pictures --out pictures.png
 wineserver -k >/dev/null 2>&1 || true
 printf '\nFiles written to %s:\n' "$(pwd)"
 ls -1 *.csv *.svg *.png 2>/dev/null | sed 's/^/  /'
+[ "$failures" -eq 0 ] || { echo "$failures step(s) of the tour failed"; exit 1; }
