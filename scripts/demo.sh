@@ -44,5 +44,5 @@ step "The seven pictures" pictures --out pictures.png
 
 wineserver -k >/dev/null 2>&1 || true
 printf '\nFiles written to %s:\n' "$(pwd)"
-ls -1 *.csv *.svg *.png 2>/dev/null | sed 's/^/  /'
+(ls -1 *.csv *.svg *.png 2>/dev/null || true) | sed 's/^/  /'
 [ "$failures" -eq 0 ] || { echo "$failures step(s) of the tour failed"; exit 1; }
