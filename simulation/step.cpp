@@ -60,6 +60,7 @@ void WriteStatus(const StepArguments& args) {
 void CurrentOnly(const StepArguments& args, const Element& elem) {
   const long double v = ReadExtended(args.voltages.At(args.branch));
   const long double i = Current(elem, v, kCurrentModeScale, args);
+  WriteExtended(*args.outValue, i);  // the law's result; mode 1 replaces it with V below
   WriteExtended(args.lastVoltages.At(args.branch), v);
   WriteExtended(args.currents.At(args.branch), i);
   if (args.mode == kModeCurrentKeepVoltage) WriteExtended(*args.outValue, v);
