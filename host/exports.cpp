@@ -1,8 +1,18 @@
-// Exports of the host binding: PElectro.
+// Exports of the host binding: PElectro, and the identity and documentation exports
+// RInCompo, GetTypOp, Identity, GetCompo and PrintCompo.
 #include <windows.h>
 
+#include <array>
+#include <string>
+
+#include "host/ansi_text.h"
+#include "host/bounded_text.h"
+#include "host/documentation_lines.h"
 #include "host/error_texts.h"
 #include "host/export_shell_win32.h"
+#include "host/identity.h"
+#include "host/lang_text.h"
+#include "host/languages.h"
 #include "host/module_list.h"
 #include "host/module_state.h"
 #include "host/report.h"
@@ -24,5 +34,53 @@ extern "C" void __stdcall PElectro(uint32_t AppHandle, void* HostWindow, uint32_
     state.appHandle = AppHandle;
     state.hostWnd = reinterpret_cast<uintptr_t>(HostWindow);
     state.langCode = static_cast<uint16_t>(Lang);  // an unsupported code is replaced at the next text
+  });
+}
+
+// Two constants the host asks for; the module gives them no other meaning.
+extern "C" int32_t __stdcall RInCompo(uint32_t, uint32_t, uint32_t, uint32_t) { return 5; }
+
+extern "C" uint16_t __stdcall GetTypOp() { return 2; }
+
+extern "C" void __stdcall Identity(uint8_t* DescriptionBuf, uint32_t DescriptionMax,
+                                   uint8_t* AuthorBuf, uint32_t AuthorMax, uint8_t* VersionBuf,
+                                   uint32_t VersionMax, uint8_t* AddressBuf, uint32_t AddressMax,
+                                   uint8_t* ModuleBuf, uint32_t ModuleMax) {
+  Unlocked([&] {
+    WriteShortString(DescriptionBuf, DescriptionMax, kIdentity.description);
+    WriteShortString(AuthorBuf, AuthorMax, kIdentity.author);
+    WriteShortString(VersionBuf, VersionMax, kIdentity.version);
+    WriteShortString(AddressBuf, AddressMax, kIdentity.webAddress);
+    WriteShortString(ModuleBuf, ModuleMax, kIdentity.moduleName);
+  });
+}
+
+extern "C" void __stdcall GetCompo(wchar_t* Dest, int32_t MaxLen, uint32_t Lang,
+                                   uint32_t /*Unused4*/) {
+  Locked([&] {
+    State().langCode = static_cast<uint16_t>(Lang);
+    RequireAtLeast(MaxLen, 1);
+    BoundedText(AsUtf16(Dest), MaxLen).Append(LangText(text::kCatalogue));
+  });
+}
+
+// Holds no lock of its own: the language and the string table are used only inside its call
+// of GetCompo, which takes CompoLock.
+extern "C" uint8_t __stdcall PrintCompo(uint32_t /*Unused1*/, wchar_t* Dest, int32_t MaxLen,
+                                        int32_t Line, uint32_t Lang, uint32_t /*Unused6*/,
+                                        TExtended* LineValueA, TExtended* LineValueB,
+                                        uint8_t* EndFlag, uint32_t /*Unused10*/) {
+  return Unlocked([&]() -> uint8_t {
+    std::u16string catalogue(static_cast<size_t>(kCatalogueFetchLimit) + 1, u'\0');
+    GetCompo(reinterpret_cast<wchar_t*>(catalogue.data()), kCatalogueFetchLimit, Lang, 0);
+    catalogue.resize(static_cast<size_t>(BoundedLength(catalogue.data(), kCatalogueFetchLimit)));
+
+    std::array<std::u16string, 5> pieces;
+    const auto narrow = IdentityLinePieces();
+    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = WidenFromAnsiCodePage(narrow[i]);
+
+    PrintDocumentationLine(catalogue, MaxLen, Line, JoinIdentityLine(pieces),
+                           {AsUtf16(Dest), LineValueA, LineValueB, EndFlag});
+    return 0;
   });
 }

@@ -1,0 +1,41 @@
+// The module's identity: five fixed 8-bit strings, handed to the host as length-prefixed
+// strings by Identity and joined into the identity line of the printed documentation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kovrim {
+
+// The most characters a length-prefixed string can hold: its length is one byte.
+inline constexpr uint32_t kShortStringMax = 255;
+
+struct IdentityStrings {
+  std::string_view description;
+  std::string_view author;
+  std::string_view version;
+  std::string_view webAddress;
+  std::string_view moduleName;
+};
+
+inline constexpr IdentityStrings kIdentity{
+    "Composant Resistance",
+    "The Kovrim developers",
+    "V16.0",
+    "https://kovrim.invalid/",
+    "Kovrim",
+};
+
+// The part of `text` that a buffer of maximum length `maxLength` receives: only the low
+// 8 bits of the maximum count, so 256 gives nothing.
+std::string_view ShortStringText(std::string_view text, uint32_t maxLength);
+
+// Writes the length byte and the characters; the bytes after the text are left as they were.
+void WriteShortString(uint8_t* buffer, uint32_t maxLength, std::string_view text);
+
+// The pieces of the identity line in line order (module name, author, version, web address,
+// description), each as Identity gives it with maximum length 255.
+std::array<std::string_view, 5> IdentityLinePieces();
+
+}  // namespace kovrim
