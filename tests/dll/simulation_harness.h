@@ -54,7 +54,10 @@ class StepHost {
     std::memset(&out, kCanary, sizeof out);
     std::memset(&status, kCanary, sizeof status);
     msg.assign(msgCapacity + 1, u'\0');
-    for (int32_t i = 0; i < count; ++i) SetField(compos[i].Name, u"Res");
+    for (int32_t i = 0; i < count; ++i) {  // instance i is "Res" i
+      SetField(compos[i].Name, u"Res");
+      compos[i].Number = static_cast<uint16_t>(i);
+    }
   }
 
   void Set(const Element& e, long double v, long double t) {

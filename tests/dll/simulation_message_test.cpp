@@ -37,7 +37,7 @@ TEST_F(SimulationMessage, OverPowerAppendsTheMessageInTheHostsLanguage) {
   } cases[] = {
       {9, u"Resistor ", u" was destroyed (P) "},
       {12, u"La r\u00e9sistance ", u" a \u00e9t\u00e9 d\u00e9truite (P) "},
-      {0x040C, u"La r\u00e9sistance ", u" a \u00e9t\u00e9 d\u00e9truite (P) "},  // low half only
+      {0x0001000C, u"La r\u00e9sistance ", u" a \u00e9t\u00e9 d\u00e9truite (P) "},  // low half only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
