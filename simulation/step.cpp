@@ -77,8 +77,7 @@ void AppendMessage(const StepArguments& args, int32_t compoIndex, long double po
   AppendDestructionMessage(args.msgBuf, args.msgMax, compo, power, pieces);
 }
 
-void Heat(const StepArguments& args, const Element& elem,
-          long double power) {
+void Heat(const StepArguments& args, const Element& elem, long double power) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
@@ -90,15 +89,15 @@ void Heat(const StepArguments& args, const Element& elem,
       break;
     }
     case KOVRIM_ELEM_THERMISTOR:
-      WriteExtended(args.temps.At(elem.compoIndex), ThermistorTemperature(power, p[3], args.ambientTemp));
+      WriteExtended(args.temps.At(elem.compoIndex),
+                    ThermistorTemperature(power, p[3], args.ambientTemp));
       break;
     default:  // the varistor does not heat
       break;
   }
 }
 
-void Step(const StepArguments& args, const Element& elem,
-          const MessageSource& messages) {
+void Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
   const long double v = ReadExtended(args.voltages.At(args.branch));
   const long double i = Current(elem, v, kStepScale, args);
   WriteExtended(*args.outValue, i);
