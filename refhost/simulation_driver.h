@@ -1,0 +1,62 @@
+// One circuit element of the plug-in stepped through time as a host does it: the host's
+// arrays of one instance and one element, current-only calls (modes 1 and 2), the operating-
+// point resistance (CalOpera) and time steps (mode 5) that heat the instance and collect
+// destruction messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kovrim.h"
+#include "refhost/host_arrays.h"
+#include "refhost/plugin.h"
+
+namespace refhost {
+
+struct StepOutcome {
+  uint8_t result;         // 0, or 1 after error 11
+  long double current;    // OutValue: the current, A
+  long double power;      // |V I|, W
+  long double temperature;  // the instance's temperature after the step, degC
+};
+
+class SimulationDriver {
+ public:
+  // `element` is copied into the element array with its CompoIndex set to 0; the instance is
+  // named `name` + `number` in destruction messages. Temperature starts at the ambient.
+  SimulationDriver(const Plugin& plugin, const TElemRec& element, long double ambient = 25.0L,
+                   const char16_t* name = u"Res", uint16_t number = 1, uint16_t lang = 9,
+                   int32_t msgMax = 4000);
+
+  void SetAmbient(long double ambient) { ambient_ = ambient; }
+  void SetTemperature(long double t) { SetExtended(temps_[0], t); }
+  long double Temperature() { return GetExtended(temps_[0]); }
+  void SetTime(long double t) { time_ = t; }
+  long double Time() const { return time_; }
+
+  // Current for voltage v in mode 2 (the current) without advancing time or heating.
+  long double Current(long double v);
+  // The element's resistance at voltage v, the present temperature and time (CalOpera).
+  long double Resistance(long double v);
+  // One time step of dt at voltage v (mode 5); time advances by dt afterwards.
+  StepOutcome Step(long double v, long double dt);
+
+  // Destruction messages collected so far, each ending with ";".
+  std::u16string Messages() const;
+  void ClearMessages();
+  uint16_t Status() const { return status_; }
+
+ private:
+  const Plugin& plugin_;
+  HostArrayOf<TCompoRec> compos_{1};
+  HostArrayOf<TElemRec> elems_{1};
+  HostArrayOf<TExtended> voltages_{1}, currents_{1}, lastVoltages_{1}, temps_{1};
+  std::u16string msgBuf_;
+  int32_t msgMax_;
+  uint16_t lang_;
+  uint16_t status_ = 0;
+  long double ambient_;
+  long double time_ = 0.0L;
+};
+
+}  // namespace refhost

@@ -1,0 +1,84 @@
+// "0.00e-0" from the value's first 18 significant decimal digits, as the host's run-time
+// formats an extended value: those digits are rounded once more to three.
+#include "simulation/power_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kovrim::sim {
+
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(PowerText& text) : text_(text) {}
+  void Put(char16_t c) {
+    if (text_.length < sizeof text_.chars / sizeof text_.chars[0]) text_.chars[text_.length++] = c;
+  }
+  void Put(std::u16string_view s) {
+    for (char16_t c : s) Put(c);
+  }
+  void PutAscii(const char* s) {
+    for (; *s; ++s) Put(static_cast<char16_t>(*s));
+  }
+
+ private:
+  PowerText& text_;
+};
+
+}  // namespace
+
+PowerText FormatPower(long double power, std::u16string_view separator) {
+  PowerText text;
+  Writer out(text);
+  if (std::isnan(power)) {
+    out.PutAscii("NAN");
+    return text;
+  }
+  if (std::isinf(power)) {
+    out.PutAscii(power < 0 ? "-INF" : "INF");
+    return text;
+  }
+
+  // 18 significant digits: "d.ddddddddddddddddde+XXXX".
+  char decimal[64];
+#if defined(__MINGW32__)
+  __mingw_snprintf(decimal, sizeof decimal, "%.17Le", power);
+#else
+  std::snprintf(decimal, sizeof decimal, "%.17Le", power);
+#endif
+  const char* p = decimal;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  int digits[18] = {};
+  int count = 0;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9' && count < 18) digits[count++] = *p - '0';
+  int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+
+  // Three digits, half away from zero on the decimal digits; 9.995 carries into 10.0.
+  int kept = digits[0] * 100 + digits[1] * 10 + digits[2];
+  if (count > 3 && digits[3] >= 5) ++kept;
+  if (kept >= 1000) {
+    kept /= 10;
+    ++exponent;
+  }
+  if (kept == 0) exponent = 0;
+
+  if (negative) out.Put(u'-');
+  out.Put(static_cast<char16_t>(u'0' + kept / 100));
+  out.Put(separator);
+  out.Put(static_cast<char16_t>(u'0' + kept / 10 % 10));
+  out.Put(static_cast<char16_t>(u'0' + kept % 10));
+  out.Put(u'e');
+  char exponentText[16];
+  std::snprintf(exponentText, sizeof exponentText, "%d", exponent);
+  out.PutAscii(exponentText);
+  return text;
+}
+
+}  // namespace kovrim::sim
