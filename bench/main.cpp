@@ -3,6 +3,8 @@
 // that this build of Kovrim.dll lacks are listed as missing.
 #include <windows.h>
 
+#include "host/fpu_guard.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -190,15 +192,10 @@ int main() {
     DeleteCriticalSection(&lock);
   }
   {
-    // What the module's x87 guard costs: it saves and restores the caller's whole environment.
-    uint8_t env[28];
-    const double ns = bench::MedianNanosPerCall(
-        [&] {
-          __asm__ __volatile__("fnstenv %0" : "=m"(env));
-          __asm__ __volatile__("fldenv %0" : : "m"(env));
-        },
-        1000000, 5);
-    std::printf("%-34s %10s %10.1f\n", "(x87 environment save and restore)", "", ns);
+    // What the module's x87 guard costs: control and status word saved, the module's control
+    // word loaded, the flags cleared and the caller's control word loaded back.
+    const double ns = bench::MedianNanosPerCall([] { kovrim::FpuGuard guard; }, 1000000, 5);
+    std::printf("%-34s %10s %10.1f\n", "(x87 guard alone)", "", ns);
   }
   for (Case& c : cases) Report(plugin, c);
   return 0;
