@@ -152,3 +152,22 @@ TEST(FormsDescriptor, RowsOfTheFrenchTimeVariableForm) {
   EXPECT_EQ(rows[8].defaultValue, u"false");
   EXPECT_EQ(rows[8].unit, u"Sans dimension");
 }
+
+TEST(FormsDescriptor, RowsOfCutOrOddTexts) {
+  struct Case {
+    std::u16string text;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {u"", 0},
+      {u"Value;ft1k;Ohm;Pow", 1},         // a text cut by its MaxLen keeps its complete rows
+      {u"Value;ft1k;Ohm;Power;ft0;", 1},  // a row without its unit is dropped
+      {u"a;b;;", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDescriptor(c.text).size(), c.rows);
+  const std::vector<DescriptorRow> odd = ParseDescriptor(u"a;b;;");
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(odd[0].type, u"b");  // a type field shorter than its code
+  EXPECT_EQ(odd[0].defaultValue, u"");
+  EXPECT_EQ(odd[0].unit, u"");
+}
