@@ -1,0 +1,23 @@
+// Building a descriptor text from the kind table.
+#include "catalogue/descriptor.h"
+
+#include "catalogue/kind_table.h"
+#include "host/bounded_text.h"
+#include "host/refusal.h"
+
+namespace kovrim {
+
+int32_t WriteDescriptor(char16_t* dest, int32_t maxLen, int32_t kind, TextLookup text) {
+  RequireAtLeast(maxLen, 1);
+  BoundedText out(dest, maxLen);
+  const KindSpec& spec = KindSpecFor(kind);
+  for (int i = 0; i < spec.slotCount; ++i) {
+    const SlotSpec& slot = spec.slots[i];
+    out.Append(text(slot.label));
+    out.Append(slot.typeAndDefault);
+    out.Append(text(slot.unit));
+  }
+  return out.Length();
+}
+
+}  // namespace kovrim
