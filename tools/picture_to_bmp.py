@@ -134,6 +134,7 @@ def main(argv):
     except (PictureError, UnicodeDecodeError) as error:
         print(f"{source}: {error}", file=sys.stderr)
         return 1
+    os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)  # the build's folder may not exist yet
     with open(target, "wb") as f:
         f.write(bitmap_bytes(width, height, rows))
     return 0
