@@ -72,9 +72,9 @@ bool ReadBitmapPixels(HBITMAP bitmap, Pixels& out) {
   request.bmiHeader.biBitCount = 32;
   request.bmiHeader.biCompression = BI_RGB;
   std::vector<uint32_t> bgra(static_cast<size_t>(info.bmWidth) * info.bmHeight);
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, bitmap, 0, info.bmHeight, bgra.data(), &request, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  HDC memory = CreateCompatibleDC(nullptr);  // a memory DC: no window or desktop needed
+  const int rows = GetDIBits(memory, bitmap, 0, info.bmHeight, bgra.data(), &request, DIB_RGB_COLORS);
+  DeleteDC(memory);
   if (rows != info.bmHeight) return false;
   out.width = info.bmWidth;
   out.height = info.bmHeight;
