@@ -1,0 +1,103 @@
+// Enlarging pictures and laying them out on a contact sheet.
+#include "refhost/picture_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "refhost/png_file.h"
+
+namespace refhost {
+
+namespace {
+
+constexpr uint32_t kSheetBackground = 0x404040;
+constexpr uint32_t kPointFrame = 0x00C000;
+constexpr int kGap = 16;  // sheet pixels around and between cells
+
+uint32_t Darker(uint32_t c) {
+  auto part = [&](int shift) { return static_cast<uint32_t>(((c >> shift) & 0xFF) * 3 / 4) << shift; };
+  return part(16) | part(8) | part(0);
+}
+
+void Paste(Pixels& sheet, const Pixels& picture, int left, int top) {
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      sheet.rgb[static_cast<size_t>(top + y) * sheet.width + left + x] = picture.At(x, y);
+}
+
+// A frame two sheet pixels wide inside the enlarged pixel (x, y).
+void FramePixel(Pixels& enlarged, int x, int y, int scale) {
+  for (int dy = 0; dy < scale; ++dy)
+    for (int dx = 0; dx < scale; ++dx) {
+      const bool edge = dx < 2 || dy < 2 || dx >= scale - 2 || dy >= scale - 2;
+      const int px = x * scale + dx, py = y * scale + dy;
+      if (edge && px < enlarged.width && py < enlarged.height)
+        enlarged.rgb[static_cast<size_t>(py) * enlarged.width + px] = kPointFrame;
+    }
+}
+
+}  // namespace
+
+Pixels Enlarge(const Pixels& pixels, int scale) {
+  Pixels out;
+  out.width = pixels.width * scale;
+  out.height = pixels.height * scale;
+  out.rgb.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const uint32_t c = pixels.At(x / scale, y / scale);
+      const bool gridLine = scale >= 4 && (x % scale == 0 || y % scale == 0);
+      out.rgb[static_cast<size_t>(y) * out.width + x] = gridLine ? Darker(c) : c;
+    }
+  return out;
+}
+
+bool WriteBitmapPng(HBITMAP bitmap, const std::wstring& path, int scale) {
+  Pixels pixels;
+  return ReadBitmapPixels(bitmap, pixels) && WritePng(Enlarge(pixels, scale), path);
+}
+
+bool WriteContactSheet(const Exports& api, const std::wstring& path, int scale) {
+  std::vector<Pixels> entries, symbols;
+  for (int entry = 0; entry <= 6; ++entry) {
+    void* bitmap = nullptr;
+    api.ImagCompo(entry, &bitmap, 0);
+    Pixels pixels;
+    const bool read = ReadBitmapPixels(static_cast<HBITMAP>(bitmap), pixels);
+    api.SupImage(&bitmap);
+    if (!read) return false;
+    entries.push_back(Enlarge(pixels, scale));
+  }
+  for (uint16_t kind = 0; kind <= 5; ++kind) {
+    TCompoRec compo{};
+    compo.Kind = kind;
+    void* bitmap = nullptr;
+    api.DonneCompo(&bitmap, &compo, 1);
+    Pixels pixels;
+    const bool read = ReadBitmapPixels(static_cast<HBITMAP>(bitmap), pixels);
+    api.SupImage(&bitmap);
+    if (!read) return false;
+    Pixels enlarged = Enlarge(pixels, scale);
+    for (int k = 0; k < compo.PointCount && k < KOVRIM_MAX_POINTS; ++k)
+      FramePixel(enlarged, compo.Points[k].X, compo.Points[k].Y, scale);
+    symbols.push_back(enlarged);
+  }
+
+  int cellWidth = 0, cellHeight = 0;
+  for (const auto* row : {&entries, &symbols})
+    for (const Pixels& p : *row) {
+      cellWidth = std::max(cellWidth, p.width);
+      cellHeight = std::max(cellHeight, p.height);
+    }
+  Pixels sheet;
+  sheet.width = kGap + static_cast<int>(entries.size()) * (cellWidth + kGap);
+  sheet.height = kGap + 2 * (cellHeight + kGap);
+  sheet.rgb.assign(static_cast<size_t>(sheet.width) * sheet.height, kSheetBackground);
+  for (size_t i = 0; i < entries.size(); ++i)
+    Paste(sheet, entries[i], kGap + static_cast<int>(i) * (cellWidth + kGap), kGap);
+  for (size_t i = 0; i < symbols.size(); ++i)
+    Paste(sheet, symbols[i], kGap + static_cast<int>(i) * (cellWidth + kGap), 2 * kGap + cellHeight);
+  return WritePng(sheet, path);
+}
+
+}  // namespace refhost

@@ -1,0 +1,25 @@
+// Pictures as the module hands them out, written as enlarged PNG files for a person to judge.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "refhost/picture_pixels.h"
+#include "refhost/plugin.h"
+
+namespace refhost {
+
+// Each pixel becomes a scale x scale square with a faint grid line on its top and left edges.
+Pixels Enlarge(const Pixels& pixels, int scale);
+
+// The bitmap object enlarged into a PNG file. False when the handle is no bitmap or the file
+// cannot be written.
+bool WriteBitmapPng(HBITMAP bitmap, const std::wstring& path, int scale = 12);
+
+// One sheet of everything the exports hand out: the top row the catalogue pictures of entries
+// 0 to 6 (ImagCompo), the bottom row the symbols of kinds 0 to 5 (DonneCompo) with each
+// connection point framed in green. Every handle is given back through SupImage.
+bool WriteContactSheet(const Exports& api, const std::wstring& path, int scale = 12);
+
+}  // namespace refhost
