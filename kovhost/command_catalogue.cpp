@@ -13,10 +13,7 @@
 #include "kovhost/utf8.h"
 #include "refhost/catalogue_text.h"
 #include "refhost/seh.h"
-#if __has_include("refhost/descriptor.h")
 #include "refhost/descriptor.h"
-#define KOVHOST_HAS_DESCRIPTOR 1
-#endif
 
 namespace kovhost {
 
@@ -67,7 +64,6 @@ int ShowCatalogue(HostSession& host, uint16_t lang, std::vector<std::u16string>&
 }
 
 int ShowForms(HostSession& host, uint16_t lang, const std::vector<std::u16string>& itemNames, int onlyKind) {
-#if KOVHOST_HAS_DESCRIPTOR
   if (!host.Require({"GetValCompo"})) return kExitUnavailable;
   for (int32_t kind = 0; kind < 6; ++kind) {
     if (onlyKind >= 0 && kind != onlyKind) continue;
@@ -90,12 +86,6 @@ int ShowForms(HostSession& host, uint16_t lang, const std::vector<std::u16string
     Out(table.Render());
   }
   return kExitOk;
-#else
-  (void)host, (void)lang, (void)itemNames, (void)onlyKind;
-  OutLine();
-  ErrLine("kovhost: the edit forms need refhost/descriptor, which this build lacks");
-  return kExitUnavailable;
-#endif
 }
 
 int ShowDocumentation(HostSession& host, uint16_t lang) {

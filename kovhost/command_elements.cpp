@@ -8,10 +8,7 @@
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
 #include "kovhost/utf8.h"
-#if __has_include("refhost/elements_table.h")
 #include "refhost/elements_table.h"
-#define KOVHOST_HAS_ELEMENTS_TABLE 1
-#endif
 
 namespace kovhost {
 
@@ -28,7 +25,6 @@ int RunElements(const Arguments& arguments) {
   HostSession host;
   if (!host.Bind(language.code)) return kExitUnavailable;
   if (!host.Require({"InitParCompo"})) return kExitUnavailable;
-#if KOVHOST_HAS_ELEMENTS_TABLE
   const PreparedInstance instance = PrepareInstance(host, kind, values, language.code);
   if (instance.status) return instance.status;
   OutLine("Instance " + InstanceName(instance.record) + ", kind " + std::to_string(kind) + " (" + KindName(kind) + ")");
@@ -51,10 +47,6 @@ int RunElements(const Arguments& arguments) {
   OutLine();
   Out(refhost::FormatElementTable(emitted));
   return kExitOk;
-#else
-  ErrLine("kovhost: the elements table needs refhost/elements_table, which this build lacks");
-  return kExitUnavailable;
-#endif
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include "kovhost/exit_codes.h"
 #include "kovhost/host_session.h"
 #include "kovhost/utf8.h"
-#if __has_include("refhost/picture_file.h")
 #include "refhost/picture_file.h"
-#define KOVHOST_HAS_PICTURE_FILE 1
-#endif
 
 namespace kovhost {
 
@@ -20,7 +17,6 @@ int RunPictures(const Arguments& arguments) {
   HostSession host;
   if (!host.Bind(9)) return kExitUnavailable;
   if (!host.Require({"ImagCompo", "DonneCompo", "SupImage"})) return kExitUnavailable;
-#if KOVHOST_HAS_PICTURE_FILE
   const std::u16string wide = FromUtf8(path);
   if (!refhost::WriteContactSheet(host.Api(), std::wstring(wide.begin(), wide.end()), scale)) {
     ErrLine("kovhost: cannot write the picture sheet to " + path);
@@ -30,11 +26,6 @@ int RunPictures(const Arguments& arguments) {
   OutLine("(DonneCompo) with their connection points framed; each pixel enlarged " + std::to_string(scale) + " times.");
   OutLine("Picture sheet written to " + path);
   return kExitOk;
-#else
-  (void)scale;
-  ErrLine("kovhost: the picture sheet needs refhost/picture_file, which this build lacks");
-  return kExitUnavailable;
-#endif
 }
 
 }  // namespace

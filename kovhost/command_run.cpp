@@ -21,11 +21,8 @@
 #include "kovhost/svg_plot.h"
 #include "kovhost/utf8.h"
 #include "refhost/values_check.h"
-#if __has_include("refhost/elements_table.h") && __has_include("refhost/simulation_driver.h")
 #include "refhost/elements_table.h"
 #include "refhost/simulation_driver.h"
-#define KOVHOST_HAS_SIMULATION 1
-#endif
 
 namespace kovhost {
 
@@ -84,7 +81,6 @@ std::string Row(const std::vector<std::string>& cells) {
   return line;
 }
 
-#if KOVHOST_HAS_SIMULATION
 int Transient(HostSession& host, const RunSettings& s) {
   if (!host.Require({"InitParCompo", "CalCompo", "CalOpera"})) return kExitUnavailable;
   const uint16_t lang = s.language->code;
@@ -189,18 +185,12 @@ int Transient(HostSession& host, const RunSettings& s) {
   if (status == kExitOk && !(csv && svg)) status = kExitFileError;
   return status;
 }
-#endif
 
 int RunTransient(const Arguments& arguments) {
   const RunSettings settings = ReadSettings(arguments);
   HostSession host;
   if (!host.Bind(settings.language->code)) return kExitUnavailable;
-#if KOVHOST_HAS_SIMULATION
   return Transient(host, settings);
-#else
-  ErrLine("kovhost: transient runs need refhost/elements_table and refhost/simulation_driver, which this build lacks");
-  return kExitUnavailable;
-#endif
 }
 
 }  // namespace

@@ -3,16 +3,12 @@
 
 #include "refhost/seh.h"
 #include "refhost/values_check.h"
-#if __has_include("refhost/descriptor.h")
 #include "refhost/descriptor.h"
-#define KOVHOST_HAS_DESCRIPTOR 1
-#endif
 
 namespace kovhost {
 
 std::vector<SlotLabel> SlotLabels(const HostSession& host, int32_t kind, uint16_t lang) {
   std::vector<SlotLabel> labels;
-#if KOVHOST_HAS_DESCRIPTOR
   auto get = host.Api().GetValCompo;
   if (!get) return labels;
   std::vector<wchar_t> buffer(4097, L'\0');
@@ -20,9 +16,6 @@ std::vector<SlotLabel> SlotLabels(const HostSession& host, int32_t kind, uint16_
   for (const refhost::DescriptorRow& row :
        refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data()))))
     labels.push_back({row.label, row.defaultValue, row.unit});
-#else
-  (void)host, (void)kind, (void)lang;
-#endif
   return labels;
 }
 

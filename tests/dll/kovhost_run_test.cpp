@@ -101,7 +101,7 @@ TEST(KovhostRun, StandardResistorFollowsTheClosedFormOfItsBackwardEulerSteps) {
   const Circuit c;
   const std::wstring out = ScratchFolder(L"run") + L"\\standard";
   const auto run = RunKovhost(RunArguments(c, out));
-  if (run.exitCode == kUnavailableExit) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, kUnavailableExit) << run.err;
   ASSERT_EQ(run.exitCode, 0u) << run.out << run.err;
 
   // With no temperature coefficient the resistance stays R0: the divider sets the voltage, and
@@ -132,7 +132,7 @@ TEST(KovhostRun, CsvAndSvgAreWellFormed) {
   c.steps = 30;
   const std::wstring out = ScratchFolder(L"files") + L"\\files";
   const auto run = RunKovhost(RunArguments(c, out));
-  if (run.exitCode == kUnavailableExit) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, kUnavailableExit) << run.err;
   ASSERT_EQ(run.exitCode, 0u) << run.err;
 
   const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
@@ -162,7 +162,7 @@ TEST(KovhostRun, PowerAboveTheRatingBringsTheDestructionMessageEachStep) {
   c.steps = 3;
   const std::wstring out = ScratchFolder(L"destroy") + L"\\destroy";
   const auto run = RunKovhost(RunArguments(c, out));
-  if (run.exitCode == kUnavailableExit) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, kUnavailableExit) << run.err;
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   size_t count = 0;
   for (size_t at = run.out.find("Resistor Res1 was destroyed (P) 1.00e0"); at != std::string::npos;

@@ -77,7 +77,7 @@ TEST(KovhostUsage, LanguagesAreNamedByCodeNameOrOwnNameInUtf8) {
                         {"1", "المقاومات"}, {"hi", "प्रतिरोधों"}};
   for (const Case& c : cases) {
     const auto run = RunKovhost({"catalogue", "--lang", c.lang, "--no-forms", "--no-docs"});
-    if (run.exitCode == 3) GTEST_SKIP() << "GetCompo not in this Kovrim.dll yet: " << run.err;
+    ASSERT_NE(run.exitCode, 3) << run.err;
     EXPECT_EQ(run.exitCode, 0u) << c.lang << "\n" << run.err;
     EXPECT_NE(run.out.find(std::string("P") + c.page + ";"), std::string::npos) << c.lang << "\n" << run.out;
   }

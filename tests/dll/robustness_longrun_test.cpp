@@ -58,7 +58,7 @@ TEST_F(LongRun, SystemAnswersTheResourceQueries) {
 
 TEST_F(LongRun, AMillionCalculatingCallsKeepMemoryFlat) {
   const Exports& api = plugin_.Api();
-  if (!api.CalCompo || !api.CalOpera) GTEST_SKIP() << "CalCompo or CalOpera not in this build";
+  ASSERT_TRUE(api.CalCompo && api.CalOpera);
   SampleCircuit circuits[] = {SampleCircuit(SampleOfKind(0)), SampleCircuit(SampleOfKind(3)),
                               SampleCircuit(SampleOfKind(4)), SampleCircuit(SampleOfKind(5))};
   SampleParameters hot = SampleOfKind(0);
@@ -86,7 +86,7 @@ TEST_F(LongRun, AMillionCalculatingCallsKeepMemoryFlat) {
 
 TEST_F(LongRun, TenThousandPicturesLoadedAndReleasedKeepGdiAndMemoryFlat) {
   const Exports& api = plugin_.Api();
-  if (!api.ImagCompo || !api.SupImage) GTEST_SKIP() << "ImagCompo or SupImage not in this build";
+  ASSERT_TRUE(api.ImagCompo && api.SupImage);
   // Where GDI objects are not counted (Wine answers 0), each released handle is checked to
   // name no object any more.
   auto run = [&](int loads) {

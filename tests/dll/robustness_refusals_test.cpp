@@ -1,6 +1,6 @@
 // Bad input at the boundary: every refusal raises its structured exception, writes nothing
 // after the point of refusal, leaves the bytes it must not touch as they were and frees
-// CompoLock. Exports missing from this build are skipped.
+// CompoLock.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -349,13 +349,10 @@ TEST(Refusals, EachRaisesItsCodeWritesNothingAfterAndFreesTheLock) {
   Plugin plugin;
   HostWindow window;
   plugin.Bind(window.Handle(), 9);
-  int ran = 0, skipped = 0;
+  int ran = 0;
   for (const RefusalCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    if (!c.present(plugin.Api())) {
-      ++skipped;
-      continue;
-    }
+    ASSERT_TRUE(c.present(plugin.Api())) << "export missing";
     ++ran;
     const Outcome outcome = c.run(plugin.Api());
     EXPECT_EQ(outcome.code, c.expected) << std::hex << "0x" << outcome.code;
@@ -363,5 +360,5 @@ TEST(Refusals, EachRaisesItsCodeWritesNothingAfterAndFreesTheLock) {
     ASSERT_TRUE(plugin.LockIsFree()) << "CompoLock still held";
   }
   EXPECT_TRUE(window.Reports().empty()) << "a refusal is no error report";
-  std::printf("refusal cases run: %d, skipped (export missing): %d\n", ran, skipped);
+  std::printf("refusal cases run: %d\n", ran);
 }
