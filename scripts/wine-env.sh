@@ -9,3 +9,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
 fi
 wineserver -p >/dev/null 2>&1 || true
+# Start the prefix's services now, with no pipes of ours: the services a fresh server starts
+# keep the standard handles of the process that started them, and a test executable whose
+# output pipe they hold never seems to end to ctest.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
