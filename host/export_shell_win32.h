@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <new>
 #include <type_traits>
 
 #include "host/compo_lock_win32.h"
@@ -23,6 +22,19 @@ namespace kovrim {
 
 enum class Locking { Locked, Unlocked };
 
+// Runs the body and gives the code of the refusal it ended with, or 0.
+template <class Body, class Result>
+uint32_t RunCatching(Body& body, Result& result) {
+  try {
+    if constexpr (std::is_void_v<decltype(body())>) body(); else result = body();
+  } catch (const Refusal& r) {
+    return r.code;
+  } catch (...) {  // out of memory for the call's own buffers, or any other internal failure
+    return KOVRIM_E_INTERNAL;
+  }
+  return 0;
+}
+
 template <Locking locking, class Body>
 auto RunExport(Body&& body) -> decltype(body()) {
   using Result = decltype(body());
@@ -32,25 +44,9 @@ auto RunExport(Body&& body) -> decltype(body()) {
     FpuGuard fpu;
     if constexpr (locking == Locking::Locked) {
       CompoLockGuard lock;
-      try {
-        if constexpr (std::is_void_v<Result>) body(); else result = body();
-      } catch (const Refusal& r) {
-        refusal = r.code;
-      } catch (const std::bad_alloc&) {
-        refusal = KOVRIM_E_INTERNAL;
-      } catch (...) {
-        refusal = KOVRIM_E_INTERNAL;
-      }
+      refusal = RunCatching(body, result);
     } else {
-      try {
-        if constexpr (std::is_void_v<Result>) body(); else result = body();
-      } catch (const Refusal& r) {
-        refusal = r.code;
-      } catch (const std::bad_alloc&) {
-        refusal = KOVRIM_E_INTERNAL;
-      } catch (...) {
-        refusal = KOVRIM_E_INTERNAL;
-      }
+      refusal = RunCatching(body, result);
     }
   }
   if (refusal != 0) RaiseRefusal(refusal);

@@ -4,17 +4,11 @@
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/stack_call.h"
+#include "refhost/x87_state.h"
 
 using namespace refhost;
 
 namespace {
-
-uint16_t ControlWord() {
-  uint16_t cw;
-  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
-  return cw;
-}
-void SetControlWord(uint16_t cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw)); }
 
 constexpr char16_t kErrorOne[] = u"0101;Kovrim.dll; Handle=0, error = 1";
 
@@ -124,15 +118,6 @@ TEST(Binding, HostControlWordSurvivesLoadAndCalls) {
   SetControlWord(saved);
 }
 
-namespace {
-uint16_t StatusFlags() {
-  uint16_t sw;
-  __asm__ __volatile__("fnstsw %0" : "=m"(sw));
-  return sw & 0x3F;
-}
-void ClearFlags() { __asm__ __volatile__("fnclex"); }
-}  // namespace
-
 // The host's exception flags come back as they were: the flags the module's arithmetic raised
 // (snapping a resistance raises at least the precision flag) are cleared, the host's own kept.
 TEST(Binding, HostExceptionFlagsComeBackAsTheyWere) {
@@ -145,7 +130,7 @@ TEST(Binding, HostExceptionFlagsComeBackAsTheyWere) {
     EXPECT_STREQ(text, L"2.7;1;E12;");
   };
   for (uint16_t hostFlags : {0x00, 0x04, 0x24}) {  // none; zero divide; zero divide + precision
-    ClearFlags();
+    ClearExceptionFlags();
     if (hostFlags & 0x04) {
       volatile long double zero = 0.0L;
       volatile long double r = 1.0L / zero;
@@ -156,9 +141,9 @@ TEST(Binding, HostExceptionFlagsComeBackAsTheyWere) {
       volatile long double r = 1.0L / three;
       (void)r;
     }
-    ASSERT_EQ(StatusFlags(), hostFlags);
+    ASSERT_EQ(ExceptionFlags(), hostFlags);
     check();
-    EXPECT_EQ(StatusFlags(), hostFlags);
+    EXPECT_EQ(ExceptionFlags(), hostFlags);
   }
-  ClearFlags();
+  ClearExceptionFlags();
 }

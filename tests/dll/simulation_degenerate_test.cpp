@@ -5,23 +5,15 @@
 #include <cmath>
 
 #include "refhost/seh.h"
+#include "refhost/x87_state.h"
 #include "simulation_harness.h"
 
 using namespace simtest;
+using refhost::ControlWord;
+using refhost::SetControlWord;
+using refhost::StatusWord;
 
 namespace {
-
-uint16_t ControlWord() {
-  uint16_t cw;
-  __asm__ __volatile__("fnstcw %0" : "=m"(cw));
-  return cw;
-}
-uint16_t StatusWord() {
-  uint16_t sw;
-  __asm__ __volatile__("fnstsw %0" : "=m"(sw));
-  return sw;
-}
-void SetControlWord(uint16_t cw) { __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(cw)); }
 
 struct UnderHost {
   uint32_t refusal;

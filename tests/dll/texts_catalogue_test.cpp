@@ -10,18 +10,12 @@
 #include "refhost/seh.h"
 #include "refhost/stack_call.h"
 
+#include "string_table_expected.h"
+
 using namespace refhost;
 
 namespace {
 
-struct ExpectedText {
-  uint32_t number;
-  const char16_t* text;
-};
-
-constexpr ExpectedText kExpected[] = {
-#include "string_table_expected.inc"
-};
 
 std::u16string ExpectedCatalogue(uint16_t lang) {
   for (const ExpectedText& e : kExpected)

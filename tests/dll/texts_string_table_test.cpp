@@ -10,18 +10,12 @@
 
 #include "refhost/plugin.h"
 
+#include "string_table_expected.h"
+
 using namespace refhost;
 
 namespace {
 
-struct ExpectedText {
-  uint32_t number;
-  const char16_t* text;
-};
-
-constexpr ExpectedText kExpected[] = {
-#include "string_table_expected.inc"
-};
 
 constexpr WORD kUsEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);  // 1033
 
