@@ -46,14 +46,21 @@ add_dependencies(Kovrim kovrim_pictures)
 set_target_properties(Kovrim PROPERTIES PREFIX "" OUTPUT_NAME Kovrim IMPORT_PREFIX "lib")
 target_include_directories(Kovrim PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(Kovrim PRIVATE kovrim_core gdi32 user32)
-target_link_options(Kovrim PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at -Wl,--enable-stdcall-fixup)
+target_link_options(Kovrim PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+# The linker's own import library would name the plain exports; a C or C++ host calls the
+# decorated stdcall names (_GetTypOp@0), so dlltool writes the import library from the .def.
+find_program(KOVRIM_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+add_custom_command(TARGET Kovrim POST_BUILD
+  COMMAND ${KOVRIM_DLLTOOL} --def ${CMAKE_SOURCE_DIR}/Kovrim.def --dllname Kovrim.dll
+          --kill-at --output-lib $<TARGET_LINKER_FILE:Kovrim>
+  COMMENT "Writing the import library of Kovrim.dll")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
 add_library(numlib SHARED numlib/exports.cpp numlib/notation.cpp numlib/numlib.def)
 set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
 target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at -Wl,--enable-stdcall-fixup)
+target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 
 # The reference host: what the tests, the demo program and the benchmarks drive the DLL with.
 file(GLOB KOVRIM_REFHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/refhost/*.cpp)
@@ -89,6 +96,16 @@ function(kovrim_add_tests folder)
   endforeach()
 endfunction()
 kovrim_add_tests(dll refhost)
+
+# A host written in C, built against the public header and the import library alone.
+add_executable(c_host_test tests/c_host/c_host_test.c)
+set_target_properties(c_host_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_include_directories(c_host_test PRIVATE ${CMAKE_SOURCE_DIR}/include)
+target_compile_options(c_host_test PRIVATE -pedantic)
+target_link_libraries(c_host_test PRIVATE Kovrim)
+target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
+add_test(NAME c_host_test COMMAND c_host_test WORKING_DIRECTORY ${KOVRIM_BIN})
+set_tests_properties(c_host_test PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
 kovrim_add_tests(core kovrim_core)
 
 install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
