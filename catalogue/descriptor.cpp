@@ -10,9 +10,9 @@ namespace kovrim {
 int32_t WriteDescriptor(char16_t* dest, int32_t maxLen, int32_t kind, TextLookup text) {
   RequireAtLeast(maxLen, 1);
   BoundedText out(dest, maxLen);
-  const KindSpec& spec = KindSpecFor(kind);
-  for (int i = 0; i < spec.slotCount; ++i) {
-    const SlotSpec& slot = spec.slots[i];
+  const KindSpec& table = KindSpecFor(kind);
+  for (int i = 0; i < table.slotCount; ++i) {
+    const SlotSpec& slot = table.slots[i];
     out.Append(text(slot.label));
     out.Append(slot.typeAndDefault);
     out.Append(text(slot.unit));

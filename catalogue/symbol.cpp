@@ -7,13 +7,13 @@ namespace kovrim {
 
 void WriteSymbol(TCompoRec& compo) {
   if (!IsResistorKind(compo.Kind)) return;
-  const KindSpec& spec = KindSpecFor(compo.Kind);
-  compo.SymWidth = spec.symWidth;
-  compo.SymHeight = spec.symHeight;
-  compo.PointCount = static_cast<uint16_t>(spec.pointCount);
-  for (int k = 0; k < spec.pointCount; ++k) {
-    compo.Points[k].X = spec.points[k].x;
-    compo.Points[k].Y = spec.points[k].y;
+  const KindSpec& table = KindSpecFor(compo.Kind);
+  compo.SymWidth = table.symWidth;
+  compo.SymHeight = table.symHeight;
+  compo.PointCount = static_cast<uint16_t>(table.pointCount);
+  for (int k = 0; k < table.pointCount; ++k) {
+    compo.Points[k].X = table.points[k].x;
+    compo.Points[k].Y = table.points[k].y;
     compo.Points[k].Flag = 0;
   }
 }

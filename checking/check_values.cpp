@@ -8,14 +8,14 @@ namespace kovrim {
 
 namespace {
 
-void ApplyRule(FieldList& fields, int slot, const SlotSpec& spec, WorkBuffer& work,
+void ApplyRule(FieldList& fields, int slot, const SlotSpec& slotRule, WorkBuffer& work,
                const Conversions& conversions) {
-  switch (spec.rule) {
+  switch (slotRule.rule) {
     case FieldRule::Notation:
-      CheckNotationField(fields, slot, spec.replacement, work, conversions);
+      CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
       break;
     case FieldRule::Positive:
-      CheckPositiveField(fields, slot, spec.replacement, conversions.separator);
+      CheckPositiveField(fields, slot, slotRule.replacement, conversions.separator);
       break;
     case FieldRule::Percent:
       CheckPercentField(fields, slot, conversions.separator);
@@ -35,9 +35,9 @@ void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Convers
   FieldList fields = SplitValuesText(text, maxLen);
   {
     WorkBuffer work;  // released before the text is written back, and on a refusal
-    const KindSpec& spec = KindSpecFor(kind);
-    for (int slot = 0; slot < spec.slotCount; ++slot) {
-      ApplyRule(fields, slot, spec.slots[slot], work, conversions);
+    const KindSpec& table = KindSpecFor(kind);
+    for (int slot = 0; slot < table.slotCount; ++slot) {
+      ApplyRule(fields, slot, table.slots[slot], work, conversions);
     }
   }
   WriteValuesText(text, maxLen, fields);

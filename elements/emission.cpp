@@ -82,9 +82,9 @@ void FillElement(TElemRec& element, const ElementShape& shape, int32_t kind, boo
   element.PointA = shape.pointA;
   element.PointB = shape.pointB;
   // Slot i of the kind is entry i + 1; values are copied as they are, without scaling.
-  const KindSpec& spec = KindSpecFor(kind);
-  for (int slot = 0; slot < spec.slotCount; ++slot) {
-    const int8_t parVal = spec.slots[slot].parVal;
+  const KindSpec& table = KindSpecFor(kind);
+  for (int slot = 0; slot < table.slotCount; ++slot) {
+    const int8_t parVal = table.slots[slot].parVal;
     if (parVal != kNoParVal) element.ParVal[parVal] = values.At(slot + 1);
   }
   element.ParVal[9] = shape.parVal9;

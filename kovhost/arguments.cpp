@@ -9,9 +9,9 @@ namespace kovhost {
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, const std::string& name) {
-  for (const OptionSpec& spec : specs)
-    if (name == spec.name) return &spec;
+const OptionSpec* Find(const std::vector<OptionSpec>& options, const std::string& name) {
+  for (const OptionSpec& option : options)
+    if (name == option.name) return &option;
   return nullptr;
 }
 
@@ -37,7 +37,7 @@ bool ParseReal(const std::string& text, double& out) {
   return true;
 }
 
-Arguments::Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs) {
+Arguments::Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word.size() < 3 || word.compare(0, 2, "--") != 0)
@@ -49,16 +49,16 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::vector<Op
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    const OptionSpec* spec = Find(specs, name);
-    if (!spec) throw ArgumentError("unknown option --" + name);
-    if (spec->valueName == nullptr) {
+    const OptionSpec* option = Find(options, name);
+    if (!option) throw ArgumentError("unknown option --" + name);
+    if (option->valueName == nullptr) {
       if (value) throw ArgumentError("option --" + name + " takes no value");
       values_[name] = "";
       continue;
     }
     if (!value) {
       if (i + 1 >= words.size())
-        throw ArgumentError("option --" + name + " needs a value (" + spec->valueName + ")");
+        throw ArgumentError("option --" + name + " needs a value (" + option->valueName + ")");
       value = words[++i];
     }
     values_[name] = *value;
@@ -95,14 +95,14 @@ double Arguments::Real(const std::string& name, double fallback) const {
   return v;
 }
 
-std::string OptionUsage(const std::vector<OptionSpec>& specs) {
+std::string OptionUsage(const std::vector<OptionSpec>& options) {
   std::string out;
-  for (const OptionSpec& spec : specs) {
-    std::string left = std::string("  --") + spec.name;
-    if (spec.valueName) left += std::string(" ") + spec.valueName;
+  for (const OptionSpec& option : options) {
+    std::string left = std::string("  --") + option.name;
+    if (option.valueName) left += std::string(" ") + option.valueName;
     if (left.size() < 24) left.resize(24, ' ');
     else left += "  ";
-    out += left + spec.help + "\n";
+    out += left + option.help + "\n";
   }
   return out;
 }

@@ -25,7 +25,7 @@ class Arguments {
  public:
   // `words` are the arguments after the command name. Throws ArgumentError for an unknown
   // option, a missing value or a stray word.
-  Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs);
+  Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   std::optional<std::string> Text(const std::string& name) const;
@@ -44,6 +44,6 @@ bool ParseInteger(const std::string& text, long& out);
 bool ParseReal(const std::string& text, double& out);
 
 // The usage lines of a command's options.
-std::string OptionUsage(const std::vector<OptionSpec>& specs);
+std::string OptionUsage(const std::vector<OptionSpec>& options);
 
 }  // namespace kovhost
