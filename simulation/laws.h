@@ -40,10 +40,14 @@ inline bool Present(long double value) { return value != 0.0L && !std::isnan(val
 // base^exponent: repeated squaring for a whole exponent with |n| <= 2147483647 (reciprocal
 // for a negative one, so a negative base keeps its sign for odd n); otherwise 0 for a base
 // of exactly 0 with a fractional exponent, else exp(n ln base).
+//
+// rint and llrint, not trunc and a cast: for a whole value every rounding gives the same
+// integer, and these use the current mode, where trunc and the cast switch the control word
+// to truncation and back (two fldcw each, which stall the x87 pipeline).
 inline long double Power(long double base, long double exponent) {
-  const bool whole = std::trunc(exponent) == exponent;
+  const bool whole = std::rint(exponent) == exponent;
   if (whole && std::fabs(exponent) <= 2147483647.0L)
-    return detail::WholePower(base, static_cast<int64_t>(exponent));
+    return detail::WholePower(base, std::llrint(exponent));
   if (!whole && base == 0.0L) return 0.0L;
   return std::exp(exponent * std::log(base));
 }
