@@ -22,8 +22,12 @@ class FpuGuard {
 #if defined(__i386__) || defined(__x86_64__)
     __asm__ __volatile__("fnstcw %0" : "=m"(control_));
     __asm__ __volatile__("fnstsw %0" : "=m"(status_));
-    const uint16_t module = kModuleControlWord;
-    __asm__ __volatile__("fldcw %0" : : "m"(module));
+    // fldcw stalls the x87 pipeline: skipped when the host already runs with the module's
+    // control word, and on the way out when the word in force is already the host's.
+    if (control_ != kModuleControlWord) {
+      const uint16_t module = kModuleControlWord;
+      __asm__ __volatile__("fldcw %0" : : "m"(module));
+    }
 #endif
   }
 
@@ -36,7 +40,9 @@ class FpuGuard {
       __asm__ __volatile__("fnstsw %0" : "=m"(now));
       if ((now & kFlagBits) != (status_ & kFlagBits)) RestoreStatus();
     }
-    __asm__ __volatile__("fldcw %0" : : "m"(control_));
+    uint16_t inForce;  // read again: a host callback (a report) may have changed it
+    __asm__ __volatile__("fnstcw %0" : "=m"(inForce));
+    if (inForce != control_) __asm__ __volatile__("fldcw %0" : : "m"(control_));
 #endif
   }
 

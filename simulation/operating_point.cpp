@@ -15,13 +15,33 @@ void Put(TOperaRec* op, size_t offset, T value) {
   std::memcpy(reinterpret_cast<char*>(op) + offset, &value, sizeof value);
 }
 
+// The eight values are written one by one rather than in a loop: GCC turns such a loop into
+// a memset and expands it to `rep stos`, whose start-up costs more than the eight stores.
 void Clear(TOperaRec* op) {
-  for (size_t i = 0; i < 8; ++i) Put(op, offsetof(TOperaRec, OpValues) + i * sizeof(double), 0.0);
+  constexpr size_t values = offsetof(TOperaRec, OpValues);
+  Put(op, values + 0 * sizeof(double), 0.0);
+  Put(op, values + 1 * sizeof(double), 0.0);
+  Put(op, values + 2 * sizeof(double), 0.0);
+  Put(op, values + 3 * sizeof(double), 0.0);
+  Put(op, values + 4 * sizeof(double), 0.0);
+  Put(op, values + 5 * sizeof(double), 0.0);
+  Put(op, values + 6 * sizeof(double), 0.0);
+  Put(op, values + 7 * sizeof(double), 0.0);
   Put<uint16_t>(op, offsetof(TOperaRec, AuxWord), 0);
   Put(op, offsetof(TOperaRec, AuxValueA), 0.0);
   Put<int32_t>(op, offsetof(TOperaRec, AuxIndexA), -1);
   Put(op, offsetof(TOperaRec, AuxValueB), 0.0);
   Put<int32_t>(op, offsetof(TOperaRec, AuxIndexB), -1);
+}
+
+// Parameter `i` of the packed record, read where it is used: copying all ten out first
+// costs a `rep movs` on this target.
+double Par(const TElemRec& record, size_t i) {
+  double value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&record) + offsetof(TElemRec, ParVal) +
+                          i * sizeof(double),
+              sizeof value);
+  return value;
 }
 
 }  // namespace
@@ -31,25 +51,28 @@ void CalculateOperatingPoint(const OperatingPointArguments& args) {
   const TElemRec& record = args.elems.At(args.elemIndex);
   int32_t compoIndex;
   std::memcpy(&compoIndex, &record.CompoIndex, sizeof compoIndex);
-  double p[10];
-  std::memcpy(p, &record.ParVal, sizeof p);
 
+  // Every law of ours reads R0 (or K) and its coefficient (or exponent) from ParVal[0] and [2].
   long double resistance;
   switch (record.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
-      resistance = StandardResistance(p[0], p[2], ReadExtended(args.temps.At(compoIndex)),
-                                      args.ambientTemp, kStepScale);
+      resistance = StandardResistance(Par(record, 0), Par(record, 2),
+                                      ReadExtended(args.temps.At(compoIndex)), args.ambientTemp,
+                                      kStepScale);
       break;
     case KOVRIM_ELEM_THERMISTOR:
-      resistance = ThermistorResistance(p[0], p[2], ReadExtended(args.temps.At(compoIndex)),
-                                        args.ambientTemp);
+      resistance = ThermistorResistance(Par(record, 0), Par(record, 2),
+                                        ReadExtended(args.temps.At(compoIndex)), args.ambientTemp);
       break;
     case KOVRIM_ELEM_VARISTOR:
-      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)), p[0], p[2]);
+      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)), Par(record, 0),
+                                      Par(record, 2));
       break;
     case KOVRIM_ELEM_TIME_VARIABLE:
-      resistance = TimeVariableResistance(p[0], p[2], ReadExtended(args.temps.At(compoIndex)),
-                                          args.ambientTemp, kStepScale, args.simTime, p[6], p[7]);
+      resistance = TimeVariableResistance(Par(record, 0), Par(record, 2),
+                                          ReadExtended(args.temps.At(compoIndex)),
+                                          args.ambientTemp, kStepScale, args.simTime,
+                                          Par(record, 6), Par(record, 7));
       break;
     default:
       return;  // not an element of ours at the operating point: the record stays cleared

@@ -18,18 +18,36 @@ bool IsCalculatedKind(uint16_t kind) {
          kind == KOVRIM_ELEM_VARISTOR || kind == KOVRIM_ELEM_TIME_VARIABLE;
 }
 
-// The fields read from the host's packed element record, copied out once.
+// The fields read from the host's packed element record, copied out once, before the step
+// writes anything.
 struct Element {
   uint16_t kind;
   int32_t compoIndex;
-  double par[10];
+  double par[8];  // ParVal[0..7]; no kind of ours has parameters 8 and 9
 };
+
+double Par(const TElemRec& record, size_t i) {
+  double value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&record) + offsetof(TElemRec, ParVal) +
+                          i * sizeof(double),
+              sizeof value);
+  return value;
+}
 
 Element ReadElement(const TElemRec& record) {
   Element e;
   e.kind = record.ElemKind;
   std::memcpy(&e.compoIndex, &record.CompoIndex, sizeof e.compoIndex);
-  std::memcpy(e.par, &record.ParVal, sizeof e.par);
+  // One by one rather than in one block or a loop: GCC expands a block copy of this size to
+  // `rep movs`, whose start-up costs more than the eight loads and stores.
+  e.par[0] = Par(record, 0);
+  e.par[1] = Par(record, 1);
+  e.par[2] = Par(record, 2);
+  e.par[3] = Par(record, 3);
+  e.par[4] = Par(record, 4);
+  e.par[5] = Par(record, 5);
+  e.par[6] = Par(record, 6);
+  e.par[7] = Par(record, 7);
   return e;
 }
 
