@@ -5,7 +5,8 @@
 
 namespace kovrim {
 
-CRITICAL_SECTION& CompoLock();
+extern CRITICAL_SECTION g_compoLock;  // initialised at process attach, deleted at detach
+inline CRITICAL_SECTION& CompoLock() { return g_compoLock; }
 
 class CompoLockGuard {
  public:

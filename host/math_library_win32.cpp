@@ -13,11 +13,11 @@ FARPROC LookUp(const char* name) {
 }  // namespace
 
 StrKyvToFloatFn LookUpStrKyvToFloat() {
-  return reinterpret_cast<StrKyvToFloatFn>(LookUp("StrKyvToFloat"));
+  return reinterpret_cast<StrKyvToFloatFn>(reinterpret_cast<void*>(LookUp("StrKyvToFloat")));
 }
 
 StrToStrKyvFn LookUpStrToStrKyv() {
-  return reinterpret_cast<StrToStrKyvFn>(LookUp("StrToStrKyv"));
+  return reinterpret_cast<StrToStrKyvFn>(reinterpret_cast<void*>(LookUp("StrToStrKyv")));
 }
 
 }  // namespace kovrim

@@ -3,9 +3,6 @@
 
 namespace kovrim {
 
-ModuleState& State() {
-  static ModuleState state;
-  return state;
-}
+ModuleState g_moduleState;
 
 }  // namespace kovrim

@@ -13,6 +13,8 @@ struct ModuleState {
   uintptr_t mathLib = 0;   // MathLib: handle of the host's numlib.dll
 };
 
-ModuleState& State();
+// A plain object rather than a function-local static: the exports read it on every call.
+extern ModuleState g_moduleState;
+inline ModuleState& State() { return g_moduleState; }
 
 }  // namespace kovrim

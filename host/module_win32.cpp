@@ -6,12 +6,12 @@
 
 namespace kovrim {
 
-namespace {
 CRITICAL_SECTION g_compoLock;
+
+namespace {
 HINSTANCE g_instance = nullptr;
 }  // namespace
 
-CRITICAL_SECTION& CompoLock() { return g_compoLock; }
 HINSTANCE ModuleInstance() { return g_instance; }
 
 }  // namespace kovrim
