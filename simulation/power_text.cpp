@@ -41,7 +41,10 @@ PowerText FormatPower(long double power, std::u16string_view separator) {
     return text;
   }
 
-  // 18 significant digits: "d.ddddddddddddddddde+XXXX".
+  // First to 18 significant digits, the precision of an 80-bit value, then to three: a power
+  // that reads 1.135 comes out 1.14e0, as a user reading the decimal expects, although the
+  // nearest 80-bit value lies a hair below 1.135. Values within 1e-18 of such a half round
+  // up with it.
   char decimal[64];
 #if defined(__MINGW32__)
   __mingw_snprintf(decimal, sizeof decimal, "%.17Le", power);

@@ -165,7 +165,7 @@ TEST(CheckingRules, FieldTooLongForTheWorkBufferTakesItsReplacementUnread) {
     fake::rewritten.clear();
     CheckValuesText(text.data(), maxLen, 9, conversions);
     // The fake has no value for a row of sevens, so a field handed over also comes back "1k";
-    // but one of 4999 characters or more is never handed over.
+    // but one of 5000 characters or more is never handed over.
     EXPECT_EQ(std::u16string(text.c_str()), u"1k;47;;") << length;
     const bool handedOver =
         std::find(fake::rewritten.begin(), fake::rewritten.end(), field) != fake::rewritten.end();

@@ -4,6 +4,7 @@
 
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
+#include "refhost/seh.h"
 
 using namespace refhost;
 
@@ -14,13 +15,13 @@ constexpr char16_t kErrorTen[] = u"0101;Kovrim.dll; Else, error = 10";
 
 // InitParCompo of one standard resistor: reports error 5 to HostWnd when MathLib lacks the
 // conversion, and returns 1 when it has it.
-uint8_t InitOneResistor(const Plugin& plugin) {
+uint8_t InitOneResistor(const Plugin& plugin, uint32_t lang = 9) {
   HostArrayOf<TCompoRec> compos(1);
   compos[0].Kind = rkStandard;
   HostArrayOf<TElemRec> elems(1);
   uint16_t slot = 0, counter = 0;
   return plugin.Api().InitParCompo(0, 0, &slot, compos.Variable(), elems.Variable(), 0, &counter,
-                                   0, 9, nullptr, 0);
+                                   0, lang, nullptr, 0);
 }
 
 // The caption of the visual control comes in the language last stored.
@@ -61,6 +62,37 @@ TEST(BindingState, EmptyModuleListStoresWindowAndLanguageAndKeepsMathLib) {
   EXPECT_TRUE(second.Messages().empty());
   EXPECT_EQ(VisualCaption(plugin), u"\uFF05");  // Chinese, stored by the second binding
   EXPECT_EQ(InitOneResistor(plugin), 1);        // MathLib of the first binding kept
+  EXPECT_EQ(ReportElementError(plugin), 1);     // reported to the second window
+  EXPECT_EQ(second.Reports(), std::vector<std::u16string>{kErrorTen});
+  EXPECT_TRUE(first.Messages().empty());
+}
+
+TEST(BindingState, ZeroHandleAfterTheMathLibraryIsNotLookedAt) {
+  Plugin plugin;
+  HostWindow window;
+  ModuleList modules;
+  modules.Add(u"NumLib.DLL", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(plugin.MathLibrary())));
+  modules.Add(u"other.dll", 0);
+  modules.Commit();
+  plugin.Api().PElectro(1, window.Handle(), 17, modules.Variable(), 0);
+  EXPECT_TRUE(window.Messages().empty());
+  EXPECT_EQ(VisualCaption(plugin), u"\uFF05");  // Japanese stored
+  EXPECT_EQ(InitOneResistor(plugin), 1);        // MathLib set
+  EXPECT_EQ(ReportElementError(plugin), 1);     // HostWnd set
+  EXPECT_EQ(window.Reports(), std::vector<std::u16string>{kErrorTen});
+}
+
+TEST(BindingState, ErrorOneOnTheFirstCallLeavesHostWndZero) {
+  Plugin plugin;
+  HostWindow window;
+  ModuleList modules;
+  modules.Add(u"host.exe", 0);
+  modules.Commit();
+  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  ASSERT_EQ(window.Reports().size(), 1u);
+  EXPECT_EQ(ReportElementError(plugin), 1);  // goes to window 0, which gives no buffer
+  EXPECT_EQ(window.Messages().size(), 3u);
+  EXPECT_TRUE(plugin.LockIsFree());
 }
 
 TEST(BindingState, ErrorOneKeepsLanguageAndWindow) {
@@ -104,7 +136,9 @@ TEST(BindingState, RebindingWithoutTheMathLibraryKeepsTheFirst) {
   EXPECT_TRUE(window.Messages().empty());
 }
 
-TEST(BindingState, UnsupportedLanguageIsStoredAndBecomesEnglishAtTheFirstText) {
+// The caption tells only the Chinese and Japanese full-width sign from the "%" of the other
+// languages; the English texts of an unsupported code are shown through GetCompo elsewhere.
+TEST(BindingState, UnsupportedLanguageFromTheBindingGivesNoFullWidthCaption) {
   Plugin plugin;
   HostWindow window;
   for (uint16_t lang : {0, 2, 1033}) {
@@ -112,5 +146,34 @@ TEST(BindingState, UnsupportedLanguageIsStoredAndBecomesEnglishAtTheFirstText) {
     EXPECT_EQ(VisualCaption(plugin), u"%") << lang;
   }
   plugin.Bind(window.Handle(), 17);
+  EXPECT_EQ(VisualCaption(plugin), u"\uFF05");
+}
+
+// When CtlValCompo and InitParCompo store their language: after their errors, not before;
+// CtlValCompo before it reads the values text, so also when it then refuses the text.
+TEST(BindingState, LanguageOfValueCheckingAndElements) {
+  Plugin plugin;
+  HostWindow window;
+  plugin.Bind(window.Handle(), 9);
+
+  wchar_t valid[32] = L"1k;0;E24;";
+  plugin.Api().CtlValCompo(valid, 30, 99, 0x10004, 0, 0, 0);  // low 16 bits: Chinese
+  EXPECT_EQ(VisualCaption(plugin), u"\uFF05");
+
+  plugin.Bind(window.Handle(), 9);
+  wchar_t tooShort[8] = L"1k;";
+  EXPECT_EQ(Refused([&] { plugin.Api().CtlValCompo(tooShort, 7, 0, 17, 0, 0, 0); }),
+            KOVRIM_E_RANGE);
+  EXPECT_EQ(VisualCaption(plugin), u"\uFF05");  // Japanese, stored before the refusal
+
+  plugin.Bind(window.Handle(), 9);
+  HostArrayOf<TCompoRec> compos(1);
+  HostArrayOf<TElemRec> elems(1);
+  uint16_t slot = 0, counter = 0;
+  EXPECT_EQ(plugin.Api().InitParCompo(0, 0, &slot, compos.Variable(), elems.Variable(), 0,
+                                      &counter, 0, 4, nullptr, 1),
+            0);  // error 6: no values given
+  EXPECT_EQ(VisualCaption(plugin), u"%");
+  EXPECT_EQ(InitOneResistor(plugin, 0x10011), 1);
   EXPECT_EQ(VisualCaption(plugin), u"\uFF05");
 }

@@ -1,6 +1,9 @@
 // Loading, binding through PElectro, error reports and the x87 control word.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/stack_call.h"
@@ -14,11 +17,34 @@ constexpr char16_t kErrorOne[] = u"0101;Kovrim.dll; Handle=0, error = 1";
 
 }  // namespace
 
-TEST(Binding, ExportsCarryPlainNames) {
+TEST(Binding, TheNineteenExportsCarryPlainNames) {
+  const struct {
+    const char* name;
+    int bytes;
+  } exports[] = {{"PElectro", 20},    {"RInCompo", 16},    {"GetTypOp", 0},
+                 {"Identity", 40},    {"GetCompo", 16},    {"PrintCompo", 40},
+                 {"GetValCompo", 16}, {"ImagCompo", 12},   {"DonneCompo", 12},
+                 {"SupImage", 4},     {"PointCompo", 4},   {"MakeCompo", 28},
+                 {"ChangeCompo", 28}, {"NumChgCompo", 36}, {"TypeCompoVisual", 6688},
+                 {"InitParCompo", 44}, {"CtlValCompo", 28}, {"CalCompo", 116},
+                 {"CalOpera", 96}};
   Plugin plugin;
-  EXPECT_NE(plugin.Address("PElectro"), nullptr);
-  EXPECT_EQ(plugin.Address("_PElectro@20"), nullptr);
-  EXPECT_EQ(plugin.Address("PElectro@20"), nullptr);
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.name);
+    EXPECT_NE(plugin.Address(e.name), nullptr);
+    const std::string decorated = std::string(e.name) + "@" + std::to_string(e.bytes);
+    EXPECT_EQ(plugin.Address(decorated.c_str()), nullptr);
+    EXPECT_EQ(plugin.Address(("_" + decorated).c_str()), nullptr);
+  }
+
+  // The export directory holds exactly these names.
+  const auto* base = reinterpret_cast<const uint8_t*>(plugin.Module());
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const auto* directory = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+  EXPECT_EQ(directory->NumberOfNames, std::size(exports));
+  EXPECT_EQ(directory->NumberOfFunctions, std::size(exports));
 }
 
 TEST(Binding, PElectroRemovesItsTwentyArgumentBytes) {

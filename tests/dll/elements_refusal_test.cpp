@@ -131,7 +131,8 @@ TEST(ElementsRefusal, IndexPastTheInstancesWithCallerValuesMattersOnlyWhereCompo
     double kind;
     bool refused;
     uint16_t counterAfter;
-  } cases[] = {{0, true, 1}, {3, true, 1}, {1, false, 2}, {2, false, 4}, {6, false, 1}};
+  } cases[] = {{0, true, 1}, {3, true, 1}, {4, true, 1}, {5, true, 1},
+               {1, false, 2}, {2, false, 4}, {6, false, 1}};
   for (const auto& c : cases) {
     Rig rig(1, 6);
     HostArrayOf<double> values(10);

@@ -64,16 +64,21 @@ struct Bound {
 
 }  // namespace
 
+// Also with a math library that lacks the conversion: the kind is tested before the look-up,
+// so no error 2 comes.
 TEST(FormsVisual, KindsWithoutControlGetNothing) {
-  Bound host;
-  for (uint16_t kind : {0, 3, 4, 5, 6, 9, 0xFFFF}) {
-    SCOPED_TRACE(kind);
-    TVisualRec visual = CanaryVisual();
-    EXPECT_EQ(host.Call(Instance(kind, u"50", u"true"), visual), 0);
-    EXPECT_EQ(BytesOf(visual), BytesOf(CanaryVisual()));
+  for (bool withConversions : {true, false}) {
+    Bound host;
+    if (!withConversions) host.plugin.BindWithoutConversions(host.window.Handle(), 9);
+    for (uint16_t kind : {0, 3, 4, 5, 6, 9, 0xFFFF}) {
+      SCOPED_TRACE(kind);
+      TVisualRec visual = CanaryVisual();
+      EXPECT_EQ(host.Call(Instance(kind, u"50", u"true"), visual), 0);
+      EXPECT_EQ(BytesOf(visual), BytesOf(CanaryVisual()));
+    }
+    EXPECT_TRUE(host.window.Messages().empty()) << withConversions;
+    EXPECT_TRUE(host.plugin.LockIsFree());
   }
-  EXPECT_TRUE(host.window.Messages().empty());
-  EXPECT_TRUE(host.plugin.LockIsFree());
 }
 
 TEST(FormsVisual, RangeFromTheLogarithmicFlagAndSettingRoundedHalfToEven) {

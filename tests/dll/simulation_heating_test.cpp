@@ -52,6 +52,24 @@ TEST_F(SimulationHeating, NewtonCoolingOverSeveralSteps) {
   }
 }
 
+// Each step's temperature bit for bit from the step's own current, in the order the model
+// is written: a regrouped or 64-bit update moves the last bits.
+TEST_F(SimulationHeating, NewtonStepIsBitExactInItsOrderOfOperations) {
+  volatile long double vv = 9.5L, tav = 21.25L, dtv = 0.3L;
+  const long double v = vv, ta = tav, dt = dtv;
+  const long double h = 0.013, s = 2.5, tau = 0.75;  // the doubles ParVal holds
+  StepHost host(plugin);
+  host.Set({0, {120, 0, 3900, 2.5, 0.75, 0.013}}, v, ta);
+  long double t = ta;
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(host.Cal(5, {0, ta, dt}), 0);
+    const long double p = std::fabs(v * host.Current());
+    t = p * dt / (h * s * (dt + tau)) + (ta * dt + t * tau) / (dt + tau);
+    EXPECT_EQ(host.Temp(), t);
+  }
+}
+
 TEST_F(SimulationHeating, NewtonCoolingSettlesAtAmbientPlusPowerOverHS) {
   // a = 0: P = 1 W throughout, so T tends to 25 + 1 / (0.01 * 2) = 75 with time constant tau.
   StepHost h(plugin);

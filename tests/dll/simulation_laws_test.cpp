@@ -146,4 +146,59 @@ TEST_F(SimulationLaws, VaristorNeedsNoTemperatureArray) {
   EXPECT_REL(h.Out(), 0.002L * 32);
 }
 
+// The laws in the order of operations the element kinds are defined with, in 80-bit
+// arithmetic, compared bit for bit: a law computed in 64-bit doubles, or with its factors
+// regrouped, moves the last bits and fails here although it passes the ratios above.
+// The inputs go through volatile so that the compiler evaluates nothing ahead of time.
+TEST_F(SimulationLaws, LawsAreBitExactInTheirOrderOfOperations) {
+  volatile long double vv = 7.25L, tv = 81.5L, tav = 23.75L, timev = 0.75L;
+  const long double v = vv, t = tv, ta = tav, time = timev;
+  const long double r0 = 330, a = 3900, b = 3480, k = 0.0025 /* as the double ParVal holds it */, ts = 2.5L;
+  const Times times{time, ta, 1e-3L};
+  for (uint32_t mode : {1u, 2u, 5u}) {
+    SCOPED_TRACE(mode);
+    const long double c = mode == 5 ? 0.000001L : 0.001L;
+    const long double standard = v * (1 + c * a * ta) / ((1 + c * a * t) * r0);
+    const long double thermistor =
+        v / (r0 * std::exp(b * (1 / (ta + 273.15L) - 1 / (t + 273.15L))));
+    const long double rt = r0 * (1 + c * a * t) / (1 + c * a * ta);
+    const long double ramp = v / ((time / ts) * rt);
+    const long double varistor = k * (v * v);  // n = 2: one squaring
+    const struct {
+      Element element;
+      long double current;
+    } cases[] = {
+        {{0, {330, 0, 3900}}, standard},
+        {{3, {330, 0, 3480}}, thermistor},
+        {{5, {330, 0, 3900, 0, 0, 0, 2.5, 0}}, ramp},
+        {{4, {0.0025, 0, 2}}, varistor},
+    };
+    for (const auto& e : cases) {
+      SCOPED_TRACE(e.element.kind);
+      StepHost h(plugin);
+      h.Set(e.element, v, t);
+      ASSERT_EQ(h.Cal(mode, times), 0);
+      EXPECT_EQ(h.Current(), e.current);
+    }
+  }
+  const long double c = 0.000001L;
+  const struct {
+    Element element;
+    long double resistance;
+  } opera[] = {
+      {{0, {330, 0, 3900}}, r0 * (1 + c * a * t) / (1 + c * a * ta)},
+      {{3, {330, 0, 3480}}, std::exp(b * (1 / (ta + 273.15L) - 1 / (t + 273.15L))) * r0},
+      {{5, {330, 0, 3900, 0, 0, 0, 2.5, 0}},
+       (time / ts) * (r0 * (1 + c * a * t) / (1 + c * a * ta))},
+      {{4, {0.0025, 0, 2}}, v / (k * (v * v))},
+  };
+  for (const auto& e : opera) {
+    SCOPED_TRACE(e.element.kind);
+    OperaHost o(plugin);
+    o.Set(e.element, v, t);
+    ASSERT_EQ(o.Cal(times), 0);
+    EXPECT_EQ(o.op.OpValues[0], static_cast<double>(e.resistance));
+  }
+}
+
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(SimulationModes, BadIndexesAreRefusedKeepingEarlierWrites) {
     }
     const Snapshot before(h);
     EXPECT_EQ(Refused([&] { h.Cal(c.mode, {}, 9, c.elemIndex, c.branch); }), KOVRIM_E_RANGE);
-    if (c.shortArray == RefusalCase::kNone) ExpectOnly(h, before, c.kept);
+    ExpectOnly(h, before, c.kept);
     if (c.kept.out) {
       EXPECT_REL(h.Out(), 5.0L / 100);  // the law's current
     }
