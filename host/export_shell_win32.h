@@ -1,6 +1,7 @@
 // The frame of every export: restore the host's floating-point environment and (for the
-// exports that take it) leave CompoLock on every way out, then turn an internal refusal into
-// the structured exception that the host sees. The exception is raised only after every guard
+// exports that take it) leave CompoLock on every way out, a fault passing through included
+// (ExportFrame), then turn an internal refusal into the structured exception that the host
+// sees. The exception is raised only after every guard
 // and every buffer of the call has been released: C++ exceptions never cross the boundary.
 #pragma once
 
@@ -8,8 +9,7 @@
 
 #include <type_traits>
 
-#include "host/compo_lock_win32.h"
-#include "host/fpu_guard.h"
+#include "host/export_frame_win32.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -41,13 +41,8 @@ auto RunExport(Body&& body) -> decltype(body()) {
   uint32_t refusal = 0;
   [[maybe_unused]] std::conditional_t<std::is_void_v<Result>, int, Result> result{};
   {
-    FpuGuard fpu;
-    if constexpr (locking == Locking::Locked) {
-      CompoLockGuard lock;
-      refusal = RunCatching(body, result);
-    } else {
-      refusal = RunCatching(body, result);
-    }
+    ExportFrame frame(locking == Locking::Locked);
+    refusal = RunCatching(body, result);
   }
   if (refusal != 0) RaiseRefusal(refusal);
   if constexpr (!std::is_void_v<Result>) return result;

@@ -92,9 +92,8 @@ extern "C" uint8_t __stdcall PrintCompo(uint32_t /*Unused1*/, wchar_t* Dest, int
   return Unlocked([&]() -> uint8_t {
     // What GetCompo with a limit of 300000 would write; the text stays in the module's
     // resources, so the view outlives the lock.
-    const std::u16string_view catalogue = Locked([&] {
-      return CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1);
-    });
+    std::u16string_view catalogue;
+    Locked([&] { catalogue = CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1); });
     PrintDocumentationLine(catalogue, MaxLen, Line, IdentityLine(),
                            {AsUtf16(Dest), LineValueA, LineValueB, EndFlag});
     return 0;

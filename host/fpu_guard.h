@@ -31,7 +31,10 @@ class FpuGuard {
 #endif
   }
 
-  ~FpuGuard() {
+  ~FpuGuard() { Restore(); }
+
+  // Gives the host its control word and flags back; also called when a fault unwinds the call.
+  void Restore() const {
 #if defined(__i386__) || defined(__x86_64__)
     if ((status_ & kFlagBits) == 0) {
       __asm__ __volatile__("fnclex");
