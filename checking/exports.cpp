@@ -3,6 +3,8 @@
 
 #include "checking/check_values.h"
 #include "host/error_texts.h"
+#include "host/host_fault.h"
+#include "host/structured_catch_win32.h"
 #include "host/export_shell_win32.h"
 #include "host/math_library.h"
 #include "host/module_state.h"
@@ -24,6 +26,44 @@ char16_t UserDecimalSeparator() {
   return static_cast<char16_t>(separator[0]);
 }
 
+// The host's conversions for this call, set under CompoLock before the rules run.
+StrKyvToFloatFn g_hostToFloat = nullptr;
+StrToStrKyvFn g_hostRewrite = nullptr;
+
+// The rules call the host's conversions through these: a structured exception that leaves
+// the host's function becomes a HostFault, which the series rule counts as a failed reading
+// (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged.
+long double __stdcall GuardedToFloat(const char16_t* text) {
+  struct Call {
+    const char16_t* text;
+    long double value;
+  } call{text, 0.0L};
+  const uint32_t fault = CatchStructured(
+      [](void* c) {
+        auto* k = static_cast<Call*>(c);
+        k->value = g_hostToFloat(k->text);
+      },
+      &call);
+  if (fault != 0) throw HostFault{fault};
+  return call.value;
+}
+
+uint8_t __stdcall GuardedRewrite(char16_t* text, int32_t capacity) {
+  struct Call {
+    char16_t* text;
+    int32_t capacity;
+    uint8_t result;
+  } call{text, capacity, 0};
+  const uint32_t fault = CatchStructured(
+      [](void* c) {
+        auto* k = static_cast<Call*>(c);
+        k->result = g_hostRewrite(k->text, k->capacity);
+      },
+      &call);
+  if (fault != 0) throw HostFault{fault};
+  return call.result;
+}
+
 }  // namespace
 
 extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kind, uint32_t Lang,
@@ -41,6 +81,9 @@ extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kin
       return;
     }
     State().langCode = static_cast<uint16_t>(Lang);
-    CheckValuesText(AsUtf16(Text), MaxLen, Kind, {toFloat, rewrite, UserDecimalSeparator()});
+    g_hostToFloat = toFloat;
+    g_hostRewrite = rewrite;
+    CheckValuesText(AsUtf16(Text), MaxLen, Kind,
+                    {&GuardedToFloat, &GuardedRewrite, UserDecimalSeparator()});
   });
 }

@@ -64,7 +64,8 @@ target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 
 # The reference host: what the tests, the demo program and the benchmarks drive the DLL with.
 file(GLOB KOVRIM_REFHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/refhost/*.cpp)
-add_library(refhost STATIC ${KOVRIM_REFHOST_SOURCES})
+add_library(refhost STATIC ${KOVRIM_REFHOST_SOURCES}
+    ${CMAKE_SOURCE_DIR}/host/structured_catch_win32.cpp)  # the host catches as the module does
 target_include_directories(refhost PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(refhost PUBLIC gdi32 user32)
 add_dependencies(refhost Kovrim numlib)

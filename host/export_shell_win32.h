@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "host/export_frame_win32.h"
+#include "host/host_fault.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -29,6 +30,8 @@ uint32_t RunCatching(Body& body, Result& result) {
     if constexpr (std::is_void_v<decltype(body())>) body(); else result = body();
   } catch (const Refusal& r) {
     return r.code;
+  } catch (const HostFault& f) {
+    return f.code;
   } catch (...) {  // out of memory for the call's own buffers, or any other internal failure
     return KOVRIM_E_INTERNAL;
   }

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "host/structured_catch_win32.h"
+
 namespace refhost {
 
-// Runs fn(context); the exception code when a structured exception left it, else 0.
-uint32_t CatchStructured(void (*fn)(void*), void* context);
+using kovrim::CatchStructured;
 
 template <class Body>
 uint32_t Refused(Body&& body) {

@@ -1,10 +1,10 @@
 // An SEH frame on the stack: the handler records the code, unwinds every frame above its own
 // (RtlUnwind runs their handlers) and jumps back to the registration point.
-#include "refhost/seh.h"
+#include "host/structured_catch_win32.h"
 
 #include <windows.h>
 
-namespace refhost {
+namespace kovrim {
 
 namespace {
 
@@ -44,4 +44,4 @@ __attribute__((noinline)) uint32_t CatchStructured(void (*fn)(void*), void* cont
   return code;
 }
 
-}  // namespace refhost
+}  // namespace kovrim
