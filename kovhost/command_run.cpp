@@ -198,10 +198,10 @@ int RunTransient(const Arguments& arguments) {
 Command RunCommand() {
   return {"run",
           "a transient run of one instance driven by a source through a resistance; table, CSV and SVG",
-          "kovhost run --kind KIND [--values TEXT] [--source SPEC] [--rs OHMS] [--dt S] [--steps N] [options]",
+          "kovhost run --kind KIND [--values TEXT] [--source SOURCE] [--rs OHMS] [--dt S] [--steps N] [options]",
           {{"kind", "KIND", "0 standard, 3 thermistor, 4 varistor or 5 time (or their names)"},
            {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
-           {"source", "SPEC", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (default dc:10)"},
+           {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (default dc:10)"},
            {"rs", "OHMS", "internal resistance of the source (default 1; 0 puts the source across)"},
            {"dt", "S", "time step in seconds (default 0.1)"},
            {"steps", "N", "number of time steps (default 50)"},
