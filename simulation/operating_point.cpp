@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/extended.h"
+#include "simulation/element_record.h"
 #include "simulation/laws.h"
 
 namespace kovrim::sim {
@@ -34,16 +35,6 @@ void Clear(TOperaRec* op) {
   Put<int32_t>(op, offsetof(TOperaRec, AuxIndexB), -1);
 }
 
-// Parameter `i` of the packed record, read where it is used: copying all ten out first
-// costs a `rep movs` on this target.
-double Par(const TElemRec& record, size_t i) {
-  double value;
-  std::memcpy(&value, reinterpret_cast<const char*>(&record) + offsetof(TElemRec, ParVal) +
-                          i * sizeof(double),
-              sizeof value);
-  return value;
-}
-
 }  // namespace
 
 void CalculateOperatingPoint(const OperatingPointArguments& args) {
@@ -52,27 +43,26 @@ void CalculateOperatingPoint(const OperatingPointArguments& args) {
   int32_t compoIndex;
   std::memcpy(&compoIndex, &record.CompoIndex, sizeof compoIndex);
 
+  auto par = [&record](size_t i) { return ElementParameter(record, i); };
+
   // Every law of ours reads R0 (or K) and its coefficient (or exponent) from ParVal[0] and [2].
   long double resistance;
   switch (record.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
-      resistance = StandardResistance(Par(record, 0), Par(record, 2),
-                                      ReadExtended(args.temps.At(compoIndex)), args.ambientTemp,
-                                      kStepScale);
+      resistance = StandardResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
+                                      args.ambientTemp, kStepScale);
       break;
     case KOVRIM_ELEM_THERMISTOR:
-      resistance = ThermistorResistance(Par(record, 0), Par(record, 2),
-                                        ReadExtended(args.temps.At(compoIndex)), args.ambientTemp);
+      resistance = ThermistorResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
+                                        args.ambientTemp);
       break;
     case KOVRIM_ELEM_VARISTOR:
-      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)), Par(record, 0),
-                                      Par(record, 2));
+      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)), par(0), par(2));
       break;
     case KOVRIM_ELEM_TIME_VARIABLE:
-      resistance = TimeVariableResistance(Par(record, 0), Par(record, 2),
-                                          ReadExtended(args.temps.At(compoIndex)),
-                                          args.ambientTemp, kStepScale, args.simTime,
-                                          Par(record, 6), Par(record, 7));
+      resistance = TimeVariableResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
+                                          args.ambientTemp, kStepScale, args.simTime, par(6),
+                                          par(7));
       break;
     default:
       return;  // not an element of ours at the operating point: the record stays cleared

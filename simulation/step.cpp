@@ -7,6 +7,7 @@
 #include "host/extended.h"
 #include "host/languages.h"
 #include "simulation/destruction_message.h"
+#include "simulation/element_record.h"
 #include "simulation/laws.h"
 
 namespace kovrim::sim {
@@ -26,28 +27,20 @@ struct Element {
   double par[8];  // ParVal[0..7]; no kind of ours has parameters 8 and 9
 };
 
-double Par(const TElemRec& record, size_t i) {
-  double value;
-  std::memcpy(&value, reinterpret_cast<const char*>(&record) + offsetof(TElemRec, ParVal) +
-                          i * sizeof(double),
-              sizeof value);
-  return value;
-}
-
 Element ReadElement(const TElemRec& record) {
   Element e;
   e.kind = record.ElemKind;
   std::memcpy(&e.compoIndex, &record.CompoIndex, sizeof e.compoIndex);
   // One by one rather than in one block or a loop: GCC expands a block copy of this size to
   // `rep movs`, whose start-up costs more than the eight loads and stores.
-  e.par[0] = Par(record, 0);
-  e.par[1] = Par(record, 1);
-  e.par[2] = Par(record, 2);
-  e.par[3] = Par(record, 3);
-  e.par[4] = Par(record, 4);
-  e.par[5] = Par(record, 5);
-  e.par[6] = Par(record, 6);
-  e.par[7] = Par(record, 7);
+  e.par[0] = ElementParameter(record, 0);
+  e.par[1] = ElementParameter(record, 1);
+  e.par[2] = ElementParameter(record, 2);
+  e.par[3] = ElementParameter(record, 3);
+  e.par[4] = ElementParameter(record, 4);
+  e.par[5] = ElementParameter(record, 5);
+  e.par[6] = ElementParameter(record, 6);
+  e.par[7] = ElementParameter(record, 7);
   return e;
 }
 
