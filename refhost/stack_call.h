@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace refhost {
 
@@ -14,5 +15,26 @@ struct StackCall {
 
 // Copies `bytes` of `args` onto the stack as the argument block and calls `fn`.
 StackCall CallWithArgumentBlock(const void* fn, const void* args, size_t bytes);
+
+}  // namespace refhost
+
+namespace refhost {
+
+// A raw argument block filled at byte offsets, the rest 0xCC (the host's unread slots).
+template <size_t Bytes>
+class ArgumentBlock {
+ public:
+  ArgumentBlock() { std::memset(bytes_, 0xCC, Bytes); }
+  void Put(size_t offset, const void* data, size_t n) { std::memcpy(bytes_ + offset, data, n); }
+  void Word(size_t offset, uint32_t word) { Put(offset, &word, 4); }
+  void Pointer(size_t offset, const void* p) {
+    Word(offset, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
+  }
+  void Extended(size_t offset, long double value) { Put(offset, &value, 10); }
+  StackCall Call(const void* fn) const { return CallWithArgumentBlock(fn, bytes_, Bytes); }
+
+ private:
+  alignas(4) uint8_t bytes_[Bytes];
+};
 
 }  // namespace refhost

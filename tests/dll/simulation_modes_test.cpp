@@ -190,35 +190,25 @@ TEST_F(SimulationModes, CalCompoRemovesItsHundredSixteenArgumentBytes) {
   // 0.5 s moves the temperature from 40 to (P 0.5 + 20 0.5 + 40) / 1.5.
   StepHost h(plugin);
   h.Set({5, {200, 0, 0, 1, 1, 1, 2, 0}}, 10, 40);
-  uint32_t block[29];
-  std::memset(block, 0xCC, sizeof block);
-  auto put = [&](size_t offset, const void* p, size_t n) {
-    std::memcpy(reinterpret_cast<uint8_t*>(block) + offset, p, n);
-  };
-  auto putWord = [&](size_t offset, uint32_t w) { put(offset, &w, 4); };
-  auto putPointer = [&](size_t offset, const void* p) {
-    putWord(offset, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
-  };
-  putWord(0, 5);
-  putPointer(4, h.compos.Variable());
-  putPointer(8, h.elems.Variable());
-  putWord(12, 9);
-  putWord(20, kIndex);
-  putPointer(24, h.currents.Variable());
-  putPointer(28, h.lastVoltages.Variable());
-  putPointer(32, &h.out);
-  putPointer(36, h.voltages.Variable());
-  putWord(40, kIndex);
-  putPointer(48, h.temps.Variable());
-  const long double simTime = 1, ambient = 20, step = 0.5;
-  put(52, &simTime, 10);
-  put(64, &ambient, 10);
-  put(76, &step, 10);
-  putPointer(92, h.msg.data());
-  putWord(96, static_cast<uint32_t>(h.msgMax));
-  putPointer(104, &h.status);
-  const StackCall call = CallWithArgumentBlock(
-      reinterpret_cast<const void*>(plugin.Api().CalCompo), block, sizeof block);
+  ArgumentBlock<116> block;
+  block.Word(0, 5);
+  block.Pointer(4, h.compos.Variable());
+  block.Pointer(8, h.elems.Variable());
+  block.Word(12, 9);
+  block.Word(20, kIndex);
+  block.Pointer(24, h.currents.Variable());
+  block.Pointer(28, h.lastVoltages.Variable());
+  block.Pointer(32, &h.out);
+  block.Pointer(36, h.voltages.Variable());
+  block.Word(40, kIndex);
+  block.Pointer(48, h.temps.Variable());
+  block.Extended(52, 1);    // SimTime
+  block.Extended(64, 20);   // AmbientTemp
+  block.Extended(76, 0.5);  // TimeStep
+  block.Pointer(92, h.msg.data());
+  block.Word(96, static_cast<uint32_t>(h.msgMax));
+  block.Pointer(104, &h.status);
+  const StackCall call = block.Call(reinterpret_cast<const void*>(plugin.Api().CalCompo));
   EXPECT_EQ(call.stackDelta, 0);
   EXPECT_EQ(call.eax & 0xFF, 0u);
   EXPECT_REL(h.Out(), 10.0L / 100);
@@ -232,27 +222,17 @@ TEST_F(SimulationModes, CalOperaRemovesItsNinetySixArgumentBytes) {
   // Kind 5 at t = 3 s of Ts = 4 s, T = 125, Ta = 25, a = 100 ppm: 0.75 Rt.
   OperaHost o(plugin);
   o.Set({5, {200, 0, 100, 0, 0, 0, 4, 0}}, 0, 125);
-  uint32_t block[24];
-  std::memset(block, 0xCC, sizeof block);
-  auto put = [&](size_t offset, const void* p, size_t n) {
-    std::memcpy(reinterpret_cast<uint8_t*>(block) + offset, p, n);
-  };
-  auto putWord = [&](size_t offset, uint32_t w) { put(offset, &w, 4); };
-  auto putPointer = [&](size_t offset, const void* p) {
-    putWord(offset, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)));
-  };
-  putPointer(4, o.elems.Variable());
-  putPointer(8, o.voltages.Variable());
-  putWord(16, 12);
-  putWord(24, kIndex);
-  putPointer(32, &o.op);
-  putWord(36, kIndex);
-  const long double simTime = 3, ambient = 25;
-  put(44, &simTime, 10);
-  put(56, &ambient, 10);
-  putPointer(92, o.temps.Variable());
-  const StackCall call = CallWithArgumentBlock(
-      reinterpret_cast<const void*>(plugin.Api().CalOpera), block, sizeof block);
+  ArgumentBlock<96> block;
+  block.Pointer(4, o.elems.Variable());
+  block.Pointer(8, o.voltages.Variable());
+  block.Word(16, 12);
+  block.Word(24, kIndex);
+  block.Pointer(32, &o.op);
+  block.Word(36, kIndex);
+  block.Extended(44, 3);   // SimTime
+  block.Extended(56, 25);  // AmbientTemp
+  block.Pointer(92, o.temps.Variable());
+  const StackCall call = block.Call(reinterpret_cast<const void*>(plugin.Api().CalOpera));
   EXPECT_EQ(call.stackDelta, 0);
   EXPECT_EQ(call.eax & 0xFF, 0u);
   EXPECT_REL(static_cast<long double>(o.op.OpValues[0]), 0.75L * (200 * 1.0125L / 1.0025L));
