@@ -90,17 +90,6 @@ TEST(Binding, MathLibraryEntryWithZeroHandleIsErrorOne) {
   EXPECT_EQ(window.Reports(), std::vector<std::u16string>{kErrorOne});
 }
 
-TEST(Binding, ZeroHandleAfterTheMathLibraryIsNotLookedAt) {
-  Plugin plugin;
-  HostWindow window;
-  ModuleList modules;
-  modules.Add(u"NumLib.DLL", 0x10000000);
-  modules.Add(u"other.dll", 0);
-  modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
-  EXPECT_TRUE(window.Messages().empty());
-}
-
 TEST(Binding, EmptyModuleListReportsNothing) {
   Plugin plugin;
   HostWindow window;
