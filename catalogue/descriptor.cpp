@@ -1,7 +1,7 @@
 // Building a descriptor text from the kind table.
 #include "catalogue/descriptor.h"
 
-#include "catalogue/kind_table.h"
+#include "kinds/kind_table.h"
 #include "host/bounded_text.h"
 #include "host/refusal.h"
 
@@ -10,9 +10,9 @@ namespace kovrim {
 int32_t WriteDescriptor(char16_t* dest, int32_t maxLen, int32_t kind, TextLookup text) {
   RequireAtLeast(maxLen, 1);
   BoundedText out(dest, maxLen);
-  const KindSpec& table = KindSpecFor(kind);
+  const KindRow& table = KindRowFor(kind);
   for (int i = 0; i < table.slotCount; ++i) {
-    const SlotSpec& slot = table.slots[i];
+    const SlotRow& slot = table.slots[i];
     out.Append(text(slot.label));
     out.Append(slot.typeAndDefault);
     out.Append(text(slot.unit));

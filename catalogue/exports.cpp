@@ -16,15 +16,13 @@ using namespace kovrim;
 
 namespace {
 
-void StoreLanguage(uint32_t lang) { State().langCode = static_cast<uint16_t>(lang); }
-
 void ReportToHostWindow(std::u16string_view text) { ReportHostError(text); }
 
 }  // namespace
 
 extern "C" void __stdcall GetValCompo(wchar_t* Dest, int32_t MaxLen, int32_t Kind, uint32_t Lang) {
   Locked([&] {
-    StoreLanguage(Lang);
+    SetLanguage(Lang);
     WriteDescriptor(AsUtf16(Dest), MaxLen, Kind, &LangText);
   });
 }
@@ -33,7 +31,7 @@ extern "C" uint8_t __stdcall MakeCompo(uint32_t /*Unused1*/, uint32_t Index, TCo
                                        uint32_t /*Unused4*/, uint32_t /*Unused5*/,
                                        uint32_t /*Unused6*/, uint32_t Lang) {
   return Locked([&] {
-    StoreLanguage(Lang);
+    SetLanguage(Lang);
     InitialiseInstance(InstanceAt(Compos, Index));
     return uint8_t{1};
   });
@@ -43,7 +41,7 @@ extern "C" uint8_t __stdcall ChangeCompo(uint32_t /*Unused1*/, uint32_t Index, u
                                          TCompoRec** Compos, uint32_t /*Unused5*/,
                                          uint32_t /*Unused6*/, uint32_t Lang) {
   return Locked([&] {
-    StoreLanguage(Lang);
+    SetLanguage(Lang);
     ResetName(InstanceAt(Compos, Index));
     return uint8_t{0};
   });

@@ -3,7 +3,7 @@
 // then belongs to the caller until it comes back through SupImage.
 #include <windows.h>
 
-#include "catalogue/kind_table.h"
+#include "kinds/kind_table.h"
 #include "catalogue/symbol.h"
 #include "host/export_shell_win32.h"
 #include "kovrim.h"
@@ -28,7 +28,7 @@ extern "C" void __stdcall ImagCompo(int32_t Entry, void** Bitmap, uint32_t /*Unu
 
 extern "C" void __stdcall DonneCompo(void** Bitmap, TCompoRec* Compo, uint32_t WithPoints) {
   Locked([&] {
-    if (const char16_t* name = KindSpecFor(Compo->Kind).symbolPicture) *Bitmap = LoadPicture(name);
+    if (const char16_t* name = KindRowFor(Compo->Kind).symbolPicture) *Bitmap = LoadPicture(name);
     if (static_cast<uint8_t>(WithPoints) != 0) WriteSymbol(*Compo);  // a boolean in the low byte
   });
 }

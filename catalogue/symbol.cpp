@@ -1,13 +1,13 @@
 // Writing an instance's symbol size and connection points from its kind's table.
 #include "catalogue/symbol.h"
 
-#include "catalogue/kind_table.h"
+#include "kinds/kind_table.h"
 
 namespace kovrim {
 
 void WriteSymbol(TCompoRec& compo) {
   if (!IsResistorKind(compo.Kind)) return;
-  const KindSpec& table = KindSpecFor(compo.Kind);
+  const KindRow& table = KindRowFor(compo.Kind);
   compo.SymWidth = table.symWidth;
   compo.SymHeight = table.symHeight;
   compo.PointCount = static_cast<uint16_t>(table.pointCount);

@@ -1,4 +1,4 @@
-// Setting up the visual control from the instance's slots 3 (setting) and 4 (logarithmic flag).
+// Setting up the visual control from the instance's setting and logarithmic flag.
 #include "catalogue/visual_control.h"
 
 #include <algorithm>
@@ -9,13 +9,12 @@
 #include "host/error_texts.h"
 #include "host/languages.h"
 #include "host/refusal.h"
+#include "kinds/kind_table.h"
 
 namespace kovrim {
 
 namespace {
 
-constexpr int kSettingSlot = 3;
-constexpr int kLogarithmicSlot = 4;
 // The conversion reads the setting from a scratch buffer of 10000 bytes.
 constexpr int kScratchUnits = 10000 / sizeof(char16_t);
 constexpr int kCaptionChars = 30;
@@ -50,14 +49,15 @@ int32_t FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const Visu
     return kNoVisual;
   }
 
+  const KindRow& table = KindRowFor(compo.Kind);
   visual.VisColor = 0xFFFFFF;  // white
-  const bool logarithmic = SlotText(compo, kLogarithmicSlot) == u"true";
+  const bool logarithmic = SlotText(compo, table.SlotOf(kParLogarithmic)) == u"true";
   visual.VisHigh = logarithmic ? 90.0 : 99.0;
   visual.VisLow = logarithmic ? 10.0 : 1.0;
   std::fill(std::begin(visual.VisAux), std::end(visual.VisAux), uint8_t{0});
 
   char16_t scratch[kScratchUnits] = {};
-  const std::u16string_view setting = SlotText(compo, kSettingSlot);
+  const std::u16string_view setting = SlotText(compo, table.SlotOf(kParSetting));
   std::copy(setting.begin(), setting.end(), scratch);
   visual.VisSetting = RoundedSetting(strKyvToFloat(scratch));
 

@@ -2,14 +2,15 @@
 // so that a refused text stays as it was.
 #include "checking/check_values.h"
 
-#include "catalogue/kind_table.h"
+#include "kinds/kind_table.h"
 
 namespace kovrim {
 
 namespace {
 
-void ApplyRule(FieldList& fields, int slot, const SlotSpec& slotRule, WorkBuffer& work,
+void ApplyRule(FieldList& fields, const KindRow& table, int slot, WorkBuffer& work,
                const Conversions& conversions) {
+  const SlotRow& slotRule = table.slots[slot];
   switch (slotRule.rule) {
     case FieldRule::Notation:
       CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
@@ -18,13 +19,14 @@ void ApplyRule(FieldList& fields, int slot, const SlotSpec& slotRule, WorkBuffer
       CheckPositiveField(fields, slot, slotRule.replacement, conversions.separator);
       break;
     case FieldRule::Percent:
-      CheckPercentField(fields, slot, conversions.separator);
+      CheckPercentField(fields, slot, slotRule.replacement, conversions.separator);
       break;
     case FieldRule::Flag:
-      CheckFlagField(fields, slot);
+      CheckFlagField(fields, slot, slotRule.replacement);
       break;
-    case FieldRule::Series:  // runs right after the rules of slots 0 and 1
-      CheckSeriesField(fields, work, conversions);
+    case FieldRule::Series:  // runs after the rule of the resistance it snaps
+      CheckSeriesField(fields, slot, table.SlotOf(kParResistance), slotRule.replacement, work,
+                       conversions);
       break;
   }
 }
@@ -35,9 +37,9 @@ void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Convers
   FieldList fields = SplitValuesText(text, maxLen);
   {
     WorkBuffer work;  // released before the text is written back, and on a refusal
-    const KindSpec& table = KindSpecFor(kind);
+    const KindRow& table = KindRowFor(kind);
     for (int slot = 0; slot < table.slotCount; ++slot) {
-      ApplyRule(fields, slot, table.slots[slot], work, conversions);
+      ApplyRule(fields, table, slot, work, conversions);
     }
   }
   WriteValuesText(text, maxLen, fields);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "checking/power_of_ten.h"
+
 namespace kovrim {
 
 const int16_t SeriesE24[24] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
@@ -24,20 +26,14 @@ const int16_t SeriesE192[192] = {
     825, 835, 845, 856, 866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988,
 };
 
-namespace {
+// The names the host's form offers, compared exactly.
+const SeriesEntry kSeries[7] = {{u"E3", 3},   {u"E6", 6},   {u"E12", 12},  {u"E24", 24},
+                                {u"E48", 48}, {u"E96", 96}, {u"E192", 192}};
 
-// 10^d by repeated multiplication, the reciprocal for negative d: exact for the powers that
-// an 80-bit value holds exactly, so that 47 x 10^-1 prints as 4.7.
-long double PowerOfTen(int64_t d) {
-  long double p = 1.0L;
-  for (int64_t i = 0; i < (d < 0 ? -d : d); ++i) p *= 10.0L;
-  return d < 0 ? 1.0L / p : p;
-}
-
-}  // namespace
-
-bool IsSeriesNumber(int32_t n) {
-  return n == 3 || n == 6 || n == 12 || n == 24 || n == 48 || n == 96 || n == 192;
+int32_t SeriesNumberOf(std::u16string_view name) {
+  for (const SeriesEntry& series : kSeries)
+    if (name == series.name) return series.count;
+  return 0;
 }
 
 long double SnapToSeries(long double v, int32_t n) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kovrim {
 
@@ -12,8 +13,15 @@ namespace kovrim {
 extern const int16_t SeriesE24[24];
 extern const int16_t SeriesE192[192];
 
-// Whether n is one of 3, 6, 12, 24, 48, 96, 192.
-bool IsSeriesNumber(int32_t n);
+// The seven series by name and number of values per decade.
+struct SeriesEntry {
+  std::u16string_view name;
+  int32_t count;
+};
+extern const SeriesEntry kSeries[7];
+
+// The number of the series named `name`, 0 when the name is none of them.
+int32_t SeriesNumberOf(std::u16string_view name);
 
 // The nearest value of series n to v (v finite and above zero, n a series number). The
 // mantissa of v is rounded to a whole number of two digits (three from E48 on) first, and a

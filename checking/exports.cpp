@@ -9,60 +9,64 @@
 #include "host/math_library.h"
 #include "host/module_state.h"
 #include "host/report.h"
+#include "host/user_locale.h"
 #include "kovrim.h"
 
 using namespace kovrim;
 
 namespace {
 
-// The decimal separator of the user's number format, read at each call so that a change in
-// the control panel applies at once. A separator of several characters counts by its first.
-char16_t UserDecimalSeparator() {
-  wchar_t separator[8] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) == 0 ||
-      separator[0] == L'\0') {
-    return u'.';
-  }
-  return static_cast<char16_t>(separator[0]);
+// A separator of several characters counts by its first.
+char16_t FirstOfUserDecimalSeparator() {
+  char16_t storage[8];
+  return UserDecimalSeparator(storage).front();
 }
 
-// The host's conversions for this call, set under CompoLock before the rules run.
-StrKyvToFloatFn g_hostToFloat = nullptr;
-StrToStrKyvFn g_hostRewrite = nullptr;
-
-// The rules call the host's conversions through these: a structured exception that leaves
-// the host's function becomes a HostFault, which the series rule counts as a failed reading
+// The host's conversions as the rules call them: a structured exception that leaves the
+// host's function becomes a HostFault, which the series rule counts as a failed reading
 // (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged.
-long double __stdcall GuardedToFloat(const char16_t* text) {
-  struct Call {
-    const char16_t* text;
-    long double value;
-  } call{text, 0.0L};
-  const uint32_t fault = CatchStructured(
-      [](void* c) {
-        auto* k = static_cast<Call*>(c);
-        k->value = g_hostToFloat(k->text);
-      },
-      &call);
-  if (fault != 0) throw HostFault{fault};
-  return call.value;
-}
+class GuardedConversions final : public Conversions {
+ public:
+  GuardedConversions(StrKyvToFloatFn toFloat, StrToStrKyvFn rewrite)
+      : Conversions(FirstOfUserDecimalSeparator()), toFloat_(toFloat), rewrite_(rewrite) {}
 
-uint8_t __stdcall GuardedRewrite(char16_t* text, int32_t capacity) {
-  struct Call {
-    char16_t* text;
-    int32_t capacity;
-    uint8_t result;
-  } call{text, capacity, 0};
-  const uint32_t fault = CatchStructured(
-      [](void* c) {
-        auto* k = static_cast<Call*>(c);
-        k->result = g_hostRewrite(k->text, k->capacity);
-      },
-      &call);
-  if (fault != 0) throw HostFault{fault};
-  return call.result;
-}
+  long double ToFloat(const char16_t* text) const override {
+    struct Call {
+      StrKyvToFloatFn function;
+      const char16_t* text;
+      long double value;
+    } call{toFloat_, text, 0.0L};
+    const uint32_t fault = CatchStructured(
+        [](void* c) {
+          auto* k = static_cast<Call*>(c);
+          k->value = k->function(k->text);
+        },
+        &call);
+    if (fault != 0) throw HostFault{fault};
+    return call.value;
+  }
+
+  uint8_t Rewrite(char16_t* text, int32_t capacity) const override {
+    struct Call {
+      StrToStrKyvFn function;
+      char16_t* text;
+      int32_t capacity;
+      uint8_t result;
+    } call{rewrite_, text, capacity, 0};
+    const uint32_t fault = CatchStructured(
+        [](void* c) {
+          auto* k = static_cast<Call*>(c);
+          k->result = k->function(k->text, k->capacity);
+        },
+        &call);
+    if (fault != 0) throw HostFault{fault};
+    return call.result;
+  }
+
+ private:
+  StrKyvToFloatFn toFloat_;
+  StrToStrKyvFn rewrite_;
+};
 
 }  // namespace
 
@@ -80,10 +84,7 @@ extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kin
       ReportHostError(errors::kCheckNoStrToStrKyv);
       return;
     }
-    State().langCode = static_cast<uint16_t>(Lang);
-    g_hostToFloat = toFloat;
-    g_hostRewrite = rewrite;
-    CheckValuesText(AsUtf16(Text), MaxLen, Kind,
-                    {&GuardedToFloat, &GuardedRewrite, UserDecimalSeparator()});
+    SetLanguage(Lang);
+    CheckValuesText(AsUtf16(Text), MaxLen, Kind, GuardedConversions(toFloat, rewrite));
   });
 }

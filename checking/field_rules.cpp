@@ -7,24 +7,9 @@
 #include "checking/e_series.h"
 #include "checking/plain_number.h"
 #include "host/bounded_text.h"
+#include "host/host_fault.h"
 
 namespace kovrim {
-
-namespace {
-
-// The series names the host's form offers, compared exactly.
-constexpr std::u16string_view kSeriesNames[] = {u"E3", u"E6", u"E12", u"E24", u"E48", u"E96", u"E192"};
-constexpr int32_t kSeriesNumbers[] = {3, 6, 12, 24, 48, 96, 192};
-
-// The number of a series name, 0 when the name is none of them.
-int32_t SeriesNumberOf(std::u16string_view name) {
-  for (size_t i = 0; i < std::size(kSeriesNames); ++i) {
-    if (name == kSeriesNames[i]) return kSeriesNumbers[i];
-  }
-  return 0;
-}
-
-}  // namespace
 
 bool WorkBuffer::Load(std::u16string_view text) {
   if (text.size() + 1 > static_cast<size_t>(kCapacity)) return false;
@@ -42,12 +27,12 @@ void CheckNotationField(FieldList& fields, int slot, std::u16string_view replace
   std::u16string& field = Slot(fields, slot);
   // A field of 5000 characters or more (possible only with MaxLen above 5000) would not fit
   // with its null: it is treated as unreadable rather than cut or overrun.
-  if (!work.Load(field) || conversions.rewrite(work.Data(), WorkBuffer::kCapacity) != 0) {
+  if (!work.Load(field) || conversions.Rewrite(work.Data(), WorkBuffer::kCapacity) != 0) {
     field = replacement;
     return;
   }
   field = work.Text();
-  const long double value = conversions.toFloat(work.Data());
+  const long double value = conversions.ToFloat(work.Data());
   if (!(value > 0.0L)) field = replacement;  // NaN fails the comparison too
 }
 
@@ -58,34 +43,37 @@ void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replace
   if (!number || !number->AboveZero()) field = replacement;
 }
 
-void CheckPercentField(FieldList& fields, int slot, char16_t separator) {
+void CheckPercentField(FieldList& fields, int slot, std::u16string_view replacement,
+                       char16_t separator) {
   std::u16string& field = Slot(fields, slot);
   const auto number = ReadPlainNumber(field, separator);
-  if (!number || !number->AboveZero() || number->AtLeastHundred()) field = u"50";
+  if (!number || !number->AboveZero() || number->AtLeastHundred()) field = replacement;
 }
 
-void CheckFlagField(FieldList& fields, int slot) {
+void CheckFlagField(FieldList& fields, int slot, std::u16string_view replacement) {
   std::u16string& field = Slot(fields, slot);
-  if (field != u"true" && field != u"false") field = u"false";
+  if (field != u"true" && field != u"false") field = replacement;
 }
 
-void CheckSeriesField(FieldList& fields, WorkBuffer& work, const Conversions& conversions) {
-  std::u16string& resistance = Slot(fields, 0);
+void CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
+                      std::u16string_view replacement, WorkBuffer& work,
+                      const Conversions& conversions) {
+  std::u16string& resistance = Slot(fields, resistanceSlot);
   long double value = 0.0L;
   bool readFailed = false;
   try {
-    value = conversions.toFloat(resistance.c_str());
-  } catch (...) {
+    value = conversions.ToFloat(resistance.c_str());
+  } catch (const HostFault&) {
     readFailed = true;
   }
-  std::u16string& series = Slot(fields, 2);
+  std::u16string& series = Slot(fields, slot);
   if (readFailed) {  // the resistance stays as the notation rule left it
-    series = u"E24";
+    series = replacement;
     return;
   }
   // Below 1 ohm a resistance is never snapped, and its series selection is cleared.
   if (!(value >= 1.0L)) series.clear();
-  if (!series.empty() && SeriesNumberOf(series) == 0) series = u"E24";
+  if (!series.empty() && SeriesNumberOf(series) == 0) series = replacement;
   if (series.empty()) return;
 
   // An infinite resistance has no mantissa to snap; it stays as the notation rule left it,
@@ -95,7 +83,7 @@ void CheckSeriesField(FieldList& fields, WorkBuffer& work, const Conversions& co
   if (!std::isfinite(snapped)) return;
 
   work.Load(FormatGeneral15(snapped, conversions.separator));
-  conversions.rewrite(work.Data(), WorkBuffer::kCapacity);  // its result is not examined
+  conversions.Rewrite(work.Data(), WorkBuffer::kCapacity);  // its result is not examined
   resistance = work.Text();
 }
 

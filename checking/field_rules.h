@@ -11,11 +11,33 @@
 namespace kovrim {
 
 // What the rules need from outside: the host's two conversions of its engineering notation
-// and the user's decimal separator for plain numbers.
-struct Conversions {
-  StrKyvToFloatFn toFloat;
-  StrToStrKyvFn rewrite;
-  char16_t separator;
+// and the user's decimal separator for plain numbers. The module's own caller wraps the
+// host's functions, so that a structured exception leaving them arrives as a HostFault.
+class Conversions {
+ public:
+  explicit Conversions(char16_t decimalSeparator) : separator(decimalSeparator) {}
+  virtual long double ToFloat(const char16_t* text) const = 0;
+  virtual uint8_t Rewrite(char16_t* text, int32_t capacity) const = 0;
+
+  const char16_t separator;
+
+ protected:
+  ~Conversions() = default;
+};
+
+// The host's conversions called as they are.
+class DirectConversions final : public Conversions {
+ public:
+  DirectConversions(StrKyvToFloatFn toFloat, StrToStrKyvFn rewrite, char16_t decimalSeparator)
+      : Conversions(decimalSeparator), toFloat_(toFloat), rewrite_(rewrite) {}
+  long double ToFloat(const char16_t* text) const override { return toFloat_(text); }
+  uint8_t Rewrite(char16_t* text, int32_t capacity) const override {
+    return rewrite_(text, capacity);
+  }
+
+ private:
+  StrKyvToFloatFn toFloat_;
+  StrToStrKyvFn rewrite_;
 };
 
 // The scratch buffer through which texts go to the host's conversions: 5000 units, the
@@ -42,11 +64,15 @@ void CheckNotationField(FieldList& fields, int slot, std::u16string_view replace
 // A plain number above zero stays as typed; anything else takes the replacement.
 void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
                         char16_t separator);
-// A plain number above 0 and below 100 stays as typed; anything else becomes "50".
-void CheckPercentField(FieldList& fields, int slot, char16_t separator);
-// Exactly "true" or "false" stays; anything else becomes "false".
-void CheckFlagField(FieldList& fields, int slot);
-// Slot 2, the series name, and the snapping of the resistance in slot 0 to that series.
-void CheckSeriesField(FieldList& fields, WorkBuffer& work, const Conversions& conversions);
+// A plain number above 0 and below 100 stays as typed; anything else takes the replacement.
+void CheckPercentField(FieldList& fields, int slot, std::u16string_view replacement,
+                       char16_t separator);
+// Exactly "true" or "false" stays; anything else takes the replacement.
+void CheckFlagField(FieldList& fields, int slot, std::u16string_view replacement);
+// The series name in `slot`, and the snapping of the resistance in `resistanceSlot` to that
+// series. An unknown name, or a resistance the host cannot read, takes the replacement.
+void CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
+                      std::u16string_view replacement, WorkBuffer& work,
+                      const Conversions& conversions);
 
 }  // namespace kovrim

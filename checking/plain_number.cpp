@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "checking/power_of_ten.h"
+
 namespace kovrim {
 
 namespace {
@@ -13,14 +15,6 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 constexpr int64_t kExponentCap = 1'000'000'000;
 // 10^4932 and more overflow the 80-bit range.
 constexpr int64_t kOverflowMagnitude = 4933;
-
-// 10^k for 0 <= k; exact up to 10^27, the largest power whose odd part fits 64 bits.
-long double PositivePowerOfTen(int k) {
-  if (k > 27) return powl(10.0L, k);
-  long double p = 1.0L;
-  for (int i = 0; i < k; ++i) p *= 10.0L;
-  return p;
-}
 
 }  // namespace
 
@@ -84,8 +78,7 @@ std::u16string FormatGeneral15(long double value, char16_t separator) {
   // The fifteen significant digits as a whole number from 10^14 to below 10^15.
   int exponent = static_cast<int>(floorl(log10l(value)));
   const int shift = 14 - exponent;
-  long double scaled = shift >= 0 ? value * PositivePowerOfTen(shift)
-                                   : value / PositivePowerOfTen(-shift);
+  long double scaled = shift >= 0 ? value * PowerOfTen(shift) : value / PowerOfTen(-shift);
   long double digits = nearbyintl(scaled);
   if (digits >= 1e15L) {
     digits = nearbyintl(digits / 10.0L);

@@ -70,12 +70,8 @@ target_include_directories(refhost PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR
 target_link_libraries(refhost PUBLIC gdi32 user32)
 add_dependencies(refhost Kovrim numlib)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/kovhost/CMakeLists.txt)
-  add_subdirectory(kovhost)
-endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
-  add_subdirectory(bench)
-endif()
+add_subdirectory(kovhost)
+add_subdirectory(bench)
 
 # GoogleTest from Debian's sources, built with the posix-thread compilers.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)

@@ -1,7 +1,7 @@
 // Circuit-element emission.
 #include "elements/emission.h"
 
-#include "catalogue/kind_table.h"
+#include "kinds/kind_table.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -15,7 +15,7 @@ struct ElementShape {
   int16_t pointB;
   uint16_t linkA;  // terminal 1 of the chain's first element (or of the single element)
   uint16_t linkB;  // terminal 0 of the chain's second element (or of the single element)
-  double parVal9;  // 1.0 marks the second half of a chain
+  double chainHalf;  // ParVal position kParChainHalf: 1.0 marks the second half of a chain
 };
 
 constexpr ElementShape kSingle[] = {{0, 1, 1, 1, 0.0}};
@@ -82,12 +82,12 @@ void FillElement(TElemRec& element, const ElementShape& shape, int32_t kind, boo
   element.PointA = shape.pointA;
   element.PointB = shape.pointB;
   // Slot i of the kind is entry i + 1; values are copied as they are, without scaling.
-  const KindSpec& table = KindSpecFor(kind);
+  const KindRow& table = KindRowFor(kind);
   for (int slot = 0; slot < table.slotCount; ++slot) {
-    const int8_t parVal = table.slots[slot].parVal;
+    const ParValPosition parVal = table.slots[slot].parVal;
     if (parVal != kNoParVal) element.ParVal[parVal] = values.At(slot + 1);
   }
-  element.ParVal[9] = shape.parVal9;
+  element.ParVal[kParChainHalf] = shape.chainHalf;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer[text.size()] = u'\0';
   const std::vector<char16_t> before = buffer;
 
-  const Conversions conversions{&ToFloat, &Rewrite, separator};
+  const DirectConversions conversions{&ToFloat, &Rewrite, separator};
   try {
     CheckValuesText(buffer.data(), maxLen, kind, conversions);
   } catch (const Refusal& refusal) {

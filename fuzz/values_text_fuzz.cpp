@@ -41,7 +41,7 @@ Result Check(const std::u16string& input, int32_t maxLen, int32_t kind, char16_t
   std::copy(input.begin(), input.end(), buffer.begin());
   buffer[input.size()] = u'\0';
   const std::vector<char16_t> before = buffer;
-  const kovrim::Conversions conversions{&ToFloat, &Rewrite, separator};
+  const kovrim::DirectConversions conversions{&ToFloat, &Rewrite, separator};
   try {
     kovrim::CheckValuesText(buffer.data(), maxLen, kind, conversions);
   } catch (const kovrim::Refusal& r) {

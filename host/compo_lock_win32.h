@@ -8,14 +8,6 @@ namespace kovrim {
 extern CRITICAL_SECTION g_compoLock;  // initialised at process attach, deleted at detach
 inline CRITICAL_SECTION& CompoLock() { return g_compoLock; }
 
-class CompoLockGuard {
- public:
-  CompoLockGuard() { EnterCriticalSection(&CompoLock()); }
-  ~CompoLockGuard() { LeaveCriticalSection(&CompoLock()); }
-  CompoLockGuard(const CompoLockGuard&) = delete;
-  CompoLockGuard& operator=(const CompoLockGuard&) = delete;
-};
-
 // The module's own instance handle, for its resources.
 HINSTANCE ModuleInstance();
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/bounded_text.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -81,14 +82,8 @@ void PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32
   const DocumentationLine pieces =
       isIdentityLine ? DocumentationLine{{}, identityLine, {}} : DocumentationLineAt(kept, asked);
   // The whole line is cut at maxLen - 1 characters, whatever its pieces.
-  char16_t* dest = out.dest;
-  size_t room = static_cast<size_t>(maxLen) - 1;
-  for (std::u16string_view piece : {pieces.prefix, pieces.entry, pieces.suffix}) {
-    const size_t n = std::min(room, piece.size());
-    dest = std::copy_n(piece.data(), n, dest);
-    room -= n;
-  }
-  *dest = u'\0';
+  CappedText text(out.dest, maxLen - 1);
+  for (std::u16string_view piece : {pieces.prefix, pieces.entry, pieces.suffix}) text.Append(piece);
   Store(out.lineValueA, asked == 0 && !isIdentityLine ? kMinusOne : kZero);
   Store(out.lineValueB, kMinusOne);
   *out.endFlag = 0;

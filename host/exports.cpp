@@ -33,7 +33,7 @@ extern "C" void __stdcall PElectro(uint32_t AppHandle, void* HostWindow, uint32_
     if (scan.found) state.mathLib = scan.handle;
     state.appHandle = AppHandle;
     state.hostWnd = reinterpret_cast<uintptr_t>(HostWindow);
-    state.langCode = static_cast<uint16_t>(Lang);  // an unsupported code is replaced at the next text
+    SetLanguage(Lang);
   });
 }
 
@@ -58,7 +58,7 @@ extern "C" void __stdcall Identity(uint8_t* DescriptionBuf, uint32_t Description
 namespace {
 // GetCompo's body, under CompoLock: stores the language and fetches the catalogue text.
 std::u16string_view CatalogueTextLocked(uint32_t lang) {
-  State().langCode = static_cast<uint16_t>(lang);
+  SetLanguage(lang);
   return LangText(text::kCatalogue);
 }
 // The identity line, widened once: the system's default code page does not change while the

@@ -58,10 +58,4 @@ inline long double ReadExtended(const TExtendedSlot& slot) {
   return detail::LoadExtended(reinterpret_cast<const unsigned char*>(slot.Bytes));
 }
 
-inline TExtendedSlot MakeExtendedSlot(long double value) {
-  TExtendedSlot slot{};
-  detail::StoreExtended(reinterpret_cast<unsigned char*>(slot.Bytes), value);
-  return slot;
-}
-
 }  // namespace kovrim

@@ -9,12 +9,6 @@ namespace kovrim {
 inline constexpr uint16_t kSupportedLanguages[] = {1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57};
 inline constexpr uint16_t kEnglish = 9;
 
-constexpr bool IsSupportedLanguage(uint16_t code) {
-  for (uint16_t supported : kSupportedLanguages)
-    if (supported == code) return true;
-  return false;
-}
-
 // Indexes of the texts of one language: 0 to 27, 100, 105 and 106.
 namespace text {
 inline constexpr uint16_t kCatalogue = 0;

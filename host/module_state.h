@@ -17,4 +17,8 @@ struct ModuleState {
 extern ModuleState g_moduleState;
 inline ModuleState& State() { return g_moduleState; }
 
+// Stores the language of a call: the exports take it as 32 bits, the module keeps 16. An
+// unsupported code is replaced by English at the next text.
+inline void SetLanguage(uint32_t lang) { State().langCode = static_cast<uint16_t>(lang); }
+
 }  // namespace kovrim

@@ -28,10 +28,8 @@ class SimulationDriver {
                    const char16_t* name = u"Res", uint16_t number = 1, uint16_t lang = 9,
                    int32_t msgMax = 4000);
 
-  void SetAmbient(long double ambient) { ambient_ = ambient; }
   void SetTemperature(long double t) { SetExtended(temps_[0], t); }
   long double Temperature() { return GetExtended(temps_[0]); }
-  void SetTime(long double t) { time_ = t; }
   long double Time() const { return time_; }
 
   // Current for voltage v in mode 2 (the current) without advancing time or heating.

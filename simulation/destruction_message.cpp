@@ -10,24 +10,6 @@ namespace kovrim::sim {
 
 namespace {
 
-class Appender {
- public:
-  Appender(char16_t* buffer, int32_t length, int32_t limit)
-      : buffer_(buffer), length_(length), limit_(limit) {}
-  void Put(std::u16string_view piece) {
-    for (char16_t c : piece) {
-      if (length_ >= limit_) return;
-      buffer_[length_++] = c;
-    }
-  }
-  void Finish() { buffer_[length_] = u'\0'; }
-
- private:
-  char16_t* buffer_;
-  int32_t length_;
-  int32_t limit_;
-};
-
 std::u16string_view InstancePrefix(const TCompoRec& compo, char16_t (&name)[10]) {
   std::memcpy(name, compo.Name, sizeof name);  // the record is packed: copy, then read
   size_t length = 0;
@@ -57,14 +39,13 @@ void AppendDestructionMessage(char16_t* buffer, int32_t msgMax, const TCompoRec&
   std::memcpy(&number, &compo.Number, sizeof number);
   const PowerText powerText = FormatPower(power, pieces.separator);
 
-  Appender out(buffer, length, msgMax);
-  out.Put(pieces.before);
-  out.Put(InstancePrefix(compo, name));
-  out.Put(Decimal(number, digits));
-  out.Put(pieces.after);
-  out.Put(powerText.View());
-  out.Put(u";");
-  out.Finish();
+  CappedText out(buffer, msgMax, length);
+  out.Append(pieces.before);
+  out.Append(InstancePrefix(compo, name));
+  out.Append(Decimal(number, digits));
+  out.Append(pieces.after);
+  out.Append(powerText.View());
+  out.Append(u";");
 }
 
 }  // namespace kovrim::sim

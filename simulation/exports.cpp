@@ -8,6 +8,7 @@
 #include "host/lang_text.h"
 #include "host/module_state.h"
 #include "host/report.h"
+#include "host/user_locale.h"
 #include "kovrim.h"
 #include "simulation/operating_point.h"
 #include "simulation/step.h"
@@ -16,19 +17,7 @@ using namespace kovrim;
 
 namespace {
 
-// The user's decimal separator, fetched only when a destruction message is written.
-std::u16string_view UserDecimalSeparator(char16_t (&storage)[8]) {
-  wchar_t text[8] = {};
-  const int written = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, 8);
-  if (written <= 1) {
-    storage[0] = u'.';
-    return {storage, 1};
-  }
-  size_t length = 0;
-  for (; length < 7 && text[length] != L'\0'; ++length) storage[length] = static_cast<char16_t>(text[length]);
-  return {storage, length};
-}
-
+// The user's decimal separator is fetched only when a destruction message is written.
 constexpr sim::MessageSource kMessageSource{&LangText, &UserDecimalSeparator};
 
 }  // namespace
@@ -43,7 +32,7 @@ extern "C" uint8_t __stdcall CalCompo(uint32_t Mode, TCompoRec** Compos, TElemRe
                                       wchar_t* MsgBuf, int32_t MsgMax, uint32_t /*Unused20*/,
                                       uint16_t* StepStatus, TUnused8 /*Unused22*/) {
   return Locked([&]() -> uint8_t {
-    State().langCode = static_cast<uint16_t>(Lang);
+    SetLanguage(Lang);
     sim::StepArguments args;
     args.mode = static_cast<uint16_t>(Mode);
     args.compos = HostArray<const TCompoRec>::ByReference(Compos);
@@ -75,7 +64,7 @@ extern "C" uint8_t __stdcall CalOpera(uint32_t /*Unused1*/, TElemRec** Elems,
                                       TExtendedSlot AmbientTemp, TUnused24 /*Unused14*/,
                                       TExtended** Temps) {
   return Locked([&]() -> uint8_t {
-    State().langCode = static_cast<uint16_t>(Lang);
+    SetLanguage(Lang);
     sim::OperatingPointArguments args;
     args.elems = HostArray<const TElemRec>::ByReference(Elems);
     args.voltages = HostArray<const TExtended>::ByReference(Voltages);

@@ -6,6 +6,7 @@
 #include "host/extended.h"
 #include "simulation/element_record.h"
 #include "simulation/laws.h"
+#include "kinds/kind_table.h"
 
 namespace kovrim::sim {
 
@@ -43,26 +44,28 @@ void CalculateOperatingPoint(const OperatingPointArguments& args) {
   int32_t compoIndex;
   std::memcpy(&compoIndex, &record.CompoIndex, sizeof compoIndex);
 
-  auto par = [&record](size_t i) { return ElementParameter(record, i); };
+  auto par = [&record](ParValPosition i) { return ElementParameter(record, i); };
 
-  // Every law of ours reads R0 (or K) and its coefficient (or exponent) from ParVal[0] and [2].
   long double resistance;
   switch (record.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
-      resistance = StandardResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
-                                      args.ambientTemp, kStepScale);
+      resistance = StandardResistance(par(kParResistance), par(kParCoefficient),
+                                      ReadExtended(args.temps.At(compoIndex)), args.ambientTemp,
+                                      kStepScale);
       break;
     case KOVRIM_ELEM_THERMISTOR:
-      resistance = ThermistorResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
-                                        args.ambientTemp);
+      resistance = ThermistorResistance(par(kParResistance), par(kParBConstant),
+                                        ReadExtended(args.temps.At(compoIndex)), args.ambientTemp);
       break;
     case KOVRIM_ELEM_VARISTOR:
-      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)), par(0), par(2));
+      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)),
+                                      par(kParVaristorK), par(kParExponent));
       break;
     case KOVRIM_ELEM_TIME_VARIABLE:
-      resistance = TimeVariableResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
-                                          args.ambientTemp, kStepScale, args.simTime, par(6),
-                                          par(7));
+      resistance = TimeVariableResistance(par(kParResistance), par(kParCoefficient),
+                                          ReadExtended(args.temps.At(compoIndex)),
+                                          args.ambientTemp, kStepScale, args.simTime,
+                                          par(kParTimeSpan), par(kParDecreasing));
       break;
     default:
       return;  // not an element of ours at the operating point: the record stays cleared

@@ -6,39 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/bounded_text.h"
+
 namespace kovrim::sim {
 
 namespace {
 
-class Writer {
- public:
-  explicit Writer(PowerText& text) : text_(text) {}
-  void Put(char16_t c) {
-    if (text_.length < sizeof text_.chars / sizeof text_.chars[0]) text_.chars[text_.length++] = c;
-  }
-  void Put(std::u16string_view s) {
-    for (char16_t c : s) Put(c);
-  }
-  void PutAscii(const char* s) {
-    for (; *s; ++s) Put(static_cast<char16_t>(*s));
-  }
-
- private:
-  PowerText& text_;
-};
-
-}  // namespace
-
-PowerText FormatPower(long double power, std::u16string_view separator) {
-  PowerText text;
-  Writer out(text);
+void WritePower(CappedText& out, long double power, std::u16string_view separator) {
   if (std::isnan(power)) {
-    out.PutAscii("NAN");
-    return text;
+    out.AppendAscii("NAN");
+    return;
   }
   if (std::isinf(power)) {
-    out.PutAscii(power < 0 ? "-INF" : "INF");
-    return text;
+    out.AppendAscii(power < 0 ? "-INF" : "INF");
+    return;
   }
 
   // First to 18 significant digits, the precision of an 80-bit value, then to three: a power
@@ -72,15 +53,24 @@ PowerText FormatPower(long double power, std::u16string_view separator) {
   }
   if (kept == 0) exponent = 0;
 
-  if (negative) out.Put(u'-');
-  out.Put(static_cast<char16_t>(u'0' + kept / 100));
-  out.Put(separator);
-  out.Put(static_cast<char16_t>(u'0' + kept / 10 % 10));
-  out.Put(static_cast<char16_t>(u'0' + kept % 10));
-  out.Put(u'e');
+  if (negative) out.Append(u'-');
+  out.Append(static_cast<char16_t>(u'0' + kept / 100));
+  out.Append(separator);
+  out.Append(static_cast<char16_t>(u'0' + kept / 10 % 10));
+  out.Append(static_cast<char16_t>(u'0' + kept % 10));
+  out.Append(u'e');
   char exponentText[16];
   std::snprintf(exponentText, sizeof exponentText, "%d", exponent);
-  out.PutAscii(exponentText);
+  out.AppendAscii(exponentText);
+}
+
+}  // namespace
+
+PowerText FormatPower(long double power, std::u16string_view separator) {
+  PowerText text;
+  CappedText out(text.chars, PowerText::kCapacity);
+  WritePower(out, power, separator);
+  text.length = out.Length();
   return text;
 }
 

@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kovrim::sim {
 
 struct PowerText {
-  char16_t chars[48];
-  size_t length = 0;
-  std::u16string_view View() const { return {chars, length}; }
+  static constexpr int32_t kCapacity = 48;
+  char16_t chars[kCapacity + 1];  // with the null
+  int32_t length = 0;
+  std::u16string_view View() const { return {chars, static_cast<size_t>(length)}; }
 };
 
 // `separator` is the user's decimal separator (at most a few characters). An infinite power

@@ -9,6 +9,7 @@
 #include "simulation/destruction_message.h"
 #include "simulation/element_record.h"
 #include "simulation/laws.h"
+#include "kinds/kind_table.h"
 
 namespace kovrim::sim {
 
@@ -50,16 +51,18 @@ long double Current(const Element& elem, long double v, long double scale,
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
-      return StandardCurrent(v, p[0], p[2], ReadExtended(args.temps.At(elem.compoIndex)),
-                             args.ambientTemp, scale);
+      return StandardCurrent(v, p[kParResistance], p[kParCoefficient],
+                             ReadExtended(args.temps.At(elem.compoIndex)), args.ambientTemp,
+                             scale);
     case KOVRIM_ELEM_THERMISTOR:
-      return ThermistorCurrent(v, p[0], p[2], ReadExtended(args.temps.At(elem.compoIndex)),
-                               args.ambientTemp);
+      return ThermistorCurrent(v, p[kParResistance], p[kParBConstant],
+                               ReadExtended(args.temps.At(elem.compoIndex)), args.ambientTemp);
     case KOVRIM_ELEM_VARISTOR:
-      return VaristorCurrent(v, p[0], p[2]);
+      return VaristorCurrent(v, p[kParVaristorK], p[kParExponent]);
     default:  // KOVRIM_ELEM_TIME_VARIABLE
-      return TimeVariableCurrent(v, p[0], p[2], ReadExtended(args.temps.At(elem.compoIndex)),
-                                 args.ambientTemp, scale, args.simTime, p[6], p[7]);
+      return TimeVariableCurrent(v, p[kParResistance], p[kParCoefficient],
+                                 ReadExtended(args.temps.At(elem.compoIndex)), args.ambientTemp,
+                                 scale, args.simTime, p[kParTimeSpan], p[kParDecreasing]);
   }
 }
 
@@ -95,13 +98,14 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
     case KOVRIM_ELEM_TIME_VARIABLE: {
       TExtended& stored = args.temps.At(elem.compoIndex);
       long double temperature = ReadExtended(stored);
-      if (NewtonHeating(power, p[5], p[3], p[4], args.timeStep, args.ambientTemp, temperature))
+      if (NewtonHeating(power, p[kParNewtonRate], p[kParCoolingSurface], p[kParTimeConstant],
+                        args.timeStep, args.ambientTemp, temperature))
         WriteExtended(stored, temperature);
       break;
     }
     case KOVRIM_ELEM_THERMISTOR:
       WriteExtended(args.temps.At(elem.compoIndex),
-                    ThermistorTemperature(power, p[3], args.ambientTemp));
+                    ThermistorTemperature(power, p[kParThermalResistance], args.ambientTemp));
       break;
     default:  // the varistor does not heat
       break;
@@ -115,7 +119,7 @@ void Step(const StepArguments& args, const Element& elem, const MessageSource& m
   TExtended& current = args.currents.At(args.branch);
   WriteExtended(current, i);
   const long double power = std::fabs(v * ReadExtended(current));
-  if (ExceedsRating(power, elem.par[1])) AppendMessage(args, elem.compoIndex, power, messages);
+  if (ExceedsRating(power, elem.par[kParPowerRating])) AppendMessage(args, elem.compoIndex, power, messages);
   Heat(args, elem, power);
   WriteStatus(args);
 }

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "checking/e_series.h"
 #include "checking/plain_number.h"
+#include "checking/power_of_ten.h"
 
 using namespace kovrim;
 
@@ -112,6 +115,41 @@ TEST(CheckingSeries, WorkedCases) {
     EXPECT_EQ(Narrow(FormatGeneral15(snapped, u'.')), c.expected) << c.v << " E" << c.n;
     EXPECT_NEAR(static_cast<double>(snapped / Decimal(c.expected)), 1.0, 1e-17) << c.v << " E" << c.n;
   }
+}
+
+// The powers of ten that snapping and the plain-number writer share, bit for bit: exact up
+// to 10^27, the repeated product's rounding beyond, 0 where the product overflows.
+TEST(CheckingSeries, PowerOfTenKeepsItsBits) {
+  struct Pinned {
+    int64_t d;
+    uint16_t signAndExponent;
+    uint64_t mantissa;
+  };
+  const Pinned pinned[] = {
+      {-4940, 0x0000, 0x0000000000000000ull}, {-300, 0x3c1a, 0xab70fe17c79ac6c9ull},
+      {-30, 0x3f9b, 0xa2425ff75e14fc32ull},   {-28, 0x3fa1, 0xfd87b5f28300ca0eull},
+      {-27, 0x3fa5, 0x9e74d1b791e07e48ull},   {-1, 0x3ffb, 0xcccccccccccccccdull},
+      {0, 0x3fff, 0x8000000000000000ull},     {1, 0x4002, 0xa000000000000000ull},
+      {15, 0x4030, 0xe35fa931a0000000ull},    {27, 0x4058, 0xcecb8f27f4200f3aull},
+      {28, 0x405c, 0x813f3978f8940984ull},    {30, 0x4062, 0xc9f2c9cd04674edeull},
+      {100, 0x414b, 0x924d692ca61be759ull},   {300, 0x43e3, 0xbf21e44003acdd2full},
+      {4931, 0x7ffb, 0xac23c22116cbf8a4ull},
+  };
+  for (const Pinned& p : pinned) {
+    const long double value = PowerOfTen(p.d);
+    uint64_t mantissa;
+    uint16_t signAndExponent;
+    std::memcpy(&mantissa, &value, sizeof mantissa);
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + 8, sizeof signAndExponent);
+    EXPECT_EQ(mantissa, p.mantissa) << p.d;
+    EXPECT_EQ(signAndExponent, p.signAndExponent) << p.d;
+  }
+  const struct {
+    long double value;
+    const char* text;
+  } written[] = {{4.7e300L, "4.7e+300"}, {1e-300L, "1e-300"},     {3.3e-30L, "3.3e-30"},
+                 {2.2e4000L, "2.2e+4000"}, {1e-4000L, "1e-4000"}, {9.1e29L, "9.1e+29"}};
+  for (const auto& w : written) EXPECT_EQ(Narrow(FormatGeneral15(w.value, u'.')), w.text) << w.text;
 }
 
 TEST(CheckingSeries, PowerOfTenJustBelowItsWholeLogarithmStaysPut) {

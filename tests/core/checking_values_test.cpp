@@ -10,6 +10,7 @@
 
 #include "checking/check_values.h"
 #include "checking/plain_number.h"
+#include "host/host_fault.h"
 #include "host/refusal.h"
 
 using namespace kovrim;
@@ -113,7 +114,7 @@ long double KOVRIM_STDCALL ToFloat(const char16_t* text) {
   const std::u16string t(text);
   if (t == u"HUGE") return std::numeric_limits<long double>::infinity();
   if (t == u"MAX") return std::numeric_limits<long double>::max();
-  if (t == u"THROW" && throwToggle++ % 2 == 1) throw 42;  // the second reading fails
+  if (t == u"THROW" && throwToggle++ % 2 == 1) throw HostFault{0xC0000005};  // the second reading faults
   if (t == u"THROW") return 5.0L;
   if (t == u"2.5" || t == u"2,5") return 2.5L;
   if (t == u"47") return 47.0L;
@@ -132,7 +133,7 @@ uint8_t KOVRIM_STDCALL Rewrite(char16_t* text, int32_t capacity) {
 }  // namespace fake
 
 TEST(CheckingRules, FieldsAreMendedByTheirKindsRules) {
-  const Conversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
+  const DirectConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
   struct Case { int32_t kind; const char16_t* before; const char16_t* after; };
   const Case cases[] = {
       // Snapped 2.5 goes to the host as "2.7", which the fake leaves as it is.
@@ -142,7 +143,7 @@ TEST(CheckingRules, FieldsAreMendedByTheirKindsRules) {
       // snapped value would overflow is not snapped either.
       {9, u"huge;47;E6;", u"HUGE;47;E6;"},
       {9, u"max;47;E24;", u"MAX;47;E24;"},
-      // A reading that fails with an error sets the series to E24 and leaves slot 0.
+      // A reading that faults in the host sets the series to E24 and leaves slot 0.
       {9, u"throw;47;;", u"THROW;47;E24;"},
       {4, u"-1;1k;5e0;z;", u"10;1K;5e0;z;"},
       {1, u"47;47;;100;True;", u"47;47;;50;false;"},
@@ -156,7 +157,7 @@ TEST(CheckingRules, FieldsAreMendedByTheirKindsRules) {
 }
 
 TEST(CheckingRules, FieldTooLongForTheWorkBufferTakesItsReplacementUnread) {
-  const Conversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
+  const DirectConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
   for (size_t length : {4998u, 4999u, 5000u, 6000u}) {
     const std::u16string field(length, u'7');
     std::u16string text = field + u";47;;";
@@ -174,7 +175,7 @@ TEST(CheckingRules, FieldTooLongForTheWorkBufferTakesItsReplacementUnread) {
 }
 
 TEST(CheckingRules, TooFewFieldsAreRefusedAndTheTextStays) {
-  const Conversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
+  const DirectConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
   struct Case { int32_t kind; const char16_t* text; int32_t maxLen; };
   const Case cases[] = {
       {0, u"1k;0;E24;0;0;0;", 100}, {5, u"1k;0;E24;0;0;0;0;5;", 100}, {1, u"1k;0;E24;50;", 100},
