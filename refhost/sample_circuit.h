@@ -1,15 +1,12 @@
-// A host's records for one calculated circuit element: an instance, its element, the four
-// simulation-value arrays, the output value, the message buffer and the status word, laid
-// out as the host does, with the calls of CalCompo and CalOpera on them. Benchmarks, thread
-// and long-run tests drive the simulation exports through it.
+// One calculated circuit element with parameters that stay below its rating: benchmarks,
+// thread and long-run tests drive the simulation exports through it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "kovrim.h"
-#include "refhost/host_arrays.h"
-#include "refhost/plugin.h"
+#include "refhost/circuit.h"
 
 namespace refhost {
 
@@ -38,55 +35,47 @@ inline SampleParameters SampleOfKind(uint16_t elemKind) {
 class SampleCircuit {
  public:
   explicit SampleCircuit(const SampleParameters& p, int32_t msgMax = 200)
-      : compos_(1), elems_(1), voltages_(1), currents_(1), lastVoltages_(1), temps_(1),
-        msg_(static_cast<size_t>(msgMax < 0 ? 0 : msgMax) + 1, L'\0') {
-    this->msgMax = msgMax;
-    SetField(compos_[0].Name, u"Res");
-    compos_[0].Number = 1;
-    compos_[0].Kind = p.elemKind;
-    elems_[0].ElemKind = p.elemKind;
-    elems_[0].CompoIndex = 0;
-    for (int j = 0; j < 8; ++j) elems_[0].ParVal[j] = p.parVal[j];
-    SetExtended(voltages_[0], p.voltage);
-    SetExtended(temps_[0], p.temperature);
+      : msgMax(msgMax), circuit_(1, msgMax) {
+    circuit_.compos[0].Number = 1;
+    circuit_.compos[0].Kind = p.elemKind;
+    circuit_.elems[0].ElemKind = p.elemKind;
+    circuit_.elems[0].CompoIndex = 0;
+    for (int j = 0; j < 8; ++j) circuit_.elems[0].ParVal[j] = p.parVal[j];
+    SetExtended(circuit_.voltages[0], p.voltage);
+    SetExtended(circuit_.temps[0], p.temperature);
   }
 
   uint8_t CalCompo(const Exports& api, uint32_t mode, uint16_t lang = 9) {
-    return api.CalCompo(mode, compos_.Variable(), elems_.Variable(), lang, 0, elemIndex,
-                        currents_.Variable(), lastVoltages_.Variable(), &out_,
-                        voltages_.Variable(), branch, 0, temps_.Variable(), ExtendedSlot(simTime),
-                        ExtendedSlot(ambient), ExtendedSlot(timeStep), 0, msg_.data(), msgMax,
-                        0, &status_, TUnused8{});
+    return circuit_.CalCompo(api, mode, Call(lang));
   }
 
   uint8_t CalOpera(const Exports& api, TOperaRec* op, uint16_t lang = 9) {
-    return api.CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang, 0, elemIndex, 0, op,
-                        branch, 0,
-                        ExtendedSlot(simTime), ExtendedSlot(ambient), TUnused24{},
-                        temps_.Variable());
+    return circuit_.CalOpera(api, op, Call(lang));
   }
 
-  TElemRec& Element() { return elems_[0]; }
-  TCompoRec& Instance() { return compos_[0]; }
-  long double Out() const { return GetExtended(out_); }
-  long double Current() { return GetExtended(currents_[0]); }
-  long double Temperature() { return GetExtended(temps_[0]); }
-  long double Voltage() { return GetExtended(voltages_[0]); }
-  void SetTemperature(long double t) { SetExtended(temps_[0], t); }
-  uint16_t Status() const { return status_; }
-  const wchar_t* Message() const { return msg_.data(); }
-  void ClearMessage() { msg_[0] = L'\0'; }
+  TElemRec& Element() { return circuit_.elems[0]; }
+  TCompoRec& Instance() { return circuit_.compos[0]; }
+  long double Out() const { return GetExtended(circuit_.out); }
+  long double Current() { return GetExtended(circuit_.currents[0]); }
+  long double Temperature() { return GetExtended(circuit_.temps[0]); }
+  long double Voltage() { return GetExtended(circuit_.voltages[0]); }
+  void SetTemperature(long double t) { SetExtended(circuit_.temps[0], t); }
+  uint16_t Status() const { return circuit_.status; }
+  const wchar_t* Message() const { return MessageBuffer(); }
+  void ClearMessage() { circuit_.msg[0] = u'\0'; }
 
   // The raw records, for checks of bytes and for calls with one argument changed.
-  HostArrayOf<TCompoRec>& Compos() { return compos_; }
-  HostArrayOf<TElemRec>& Elems() { return elems_; }
-  HostArrayOf<TExtended>& Voltages() { return voltages_; }
-  HostArrayOf<TExtended>& Currents() { return currents_; }
-  HostArrayOf<TExtended>& LastVoltages() { return lastVoltages_; }
-  HostArrayOf<TExtended>& Temps() { return temps_; }
-  TExtended& OutValue() { return out_; }
-  uint16_t& StatusWord() { return status_; }
-  wchar_t* MessageBuffer() { return msg_.data(); }
+  HostArrayOf<TCompoRec>& Compos() { return circuit_.compos; }
+  HostArrayOf<TElemRec>& Elems() { return circuit_.elems; }
+  HostArrayOf<TExtended>& Voltages() { return circuit_.voltages; }
+  HostArrayOf<TExtended>& Currents() { return circuit_.currents; }
+  HostArrayOf<TExtended>& LastVoltages() { return circuit_.lastVoltages; }
+  HostArrayOf<TExtended>& Temps() { return circuit_.temps; }
+  TExtended& OutValue() { return circuit_.out; }
+  uint16_t& StatusWord() { return circuit_.status; }
+  wchar_t* MessageBuffer() const {
+    return reinterpret_cast<wchar_t*>(const_cast<char16_t*>(circuit_.msg.data()));
+  }
 
   long double simTime = 2.0L;
   long double ambient = 25.0L;
@@ -96,12 +85,12 @@ class SampleCircuit {
   int32_t msgMax;
 
  private:
-  HostArrayOf<TCompoRec> compos_;
-  HostArrayOf<TElemRec> elems_;
-  HostArrayOf<TExtended> voltages_, currents_, lastVoltages_, temps_;
-  TExtended out_{};
-  std::vector<wchar_t> msg_;
-  uint16_t status_ = 0;
+  CircuitCall Call(uint16_t lang) {
+    circuit_.msgMax = msgMax;
+    return CircuitCall{lang, elemIndex, branch, simTime, ambient, timeStep};
+  }
+
+  Circuit circuit_;
 };
 
 }  // namespace refhost

@@ -6,46 +6,39 @@ namespace refhost {
 SimulationDriver::SimulationDriver(const Plugin& plugin, const TElemRec& element,
                                    long double ambient, const char16_t* name, uint16_t number,
                                    uint16_t lang, int32_t msgMax)
-    : plugin_(plugin), msgBuf_(static_cast<size_t>(msgMax) + 1, u'\0'), msgMax_(msgMax),
-      lang_(lang), ambient_(ambient) {
-  SetField(compos_[0].Name, name);
-  compos_[0].Number = number;
-  elems_[0] = element;
-  elems_[0].CompoIndex = 0;
+    : plugin_(plugin), circuit_(1, msgMax), lang_(lang), ambient_(ambient) {
+  SetField(circuit_.compos[0].Name, name);
+  circuit_.compos[0].Number = number;
+  circuit_.elems[0] = element;
+  circuit_.elems[0].CompoIndex = 0;
   SetTemperature(ambient);
 }
 
+CircuitCall SimulationDriver::At(long double v, long double dt) {
+  SetExtended(circuit_.voltages[0], v);
+  CircuitCall call;
+  call.lang = lang_;
+  call.simTime = time_;
+  call.ambient = ambient_;
+  call.timeStep = dt;
+  return call;
+}
+
 long double SimulationDriver::Current(long double v) {
-  SetExtended(voltages_[0], v);
-  TExtended out{};
-  plugin_.Api().CalCompo(2, compos_.Variable(), elems_.Variable(), lang_, 0, 0,
-                         currents_.Variable(), lastVoltages_.Variable(), &out,
-                         voltages_.Variable(), 0, 0, temps_.Variable(), ExtendedSlot(time_),
-                         ExtendedSlot(ambient_), ExtendedSlot(0.0L), 0,
-                         reinterpret_cast<wchar_t*>(&msgBuf_[0]), msgMax_, 0, &status_,
-                         TUnused8{});
-  return GetExtended(out);
+  circuit_.CalCompo(plugin_.Api(), 2, At(v, 0.0L));
+  return GetExtended(circuit_.out);
 }
 
 long double SimulationDriver::Resistance(long double v) {
-  SetExtended(voltages_[0], v);
   TOperaRec op{};
-  plugin_.Api().CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang_, 0, 0, 0, &op, 0,
-                         0, ExtendedSlot(time_), ExtendedSlot(ambient_), TUnused24{},
-                         temps_.Variable());
+  circuit_.CalOpera(plugin_.Api(), &op, At(v, 0.0L));
   return op.OpValues[0];
 }
 
 StepOutcome SimulationDriver::Step(long double v, long double dt) {
-  SetExtended(voltages_[0], v);
-  TExtended out{};
   StepOutcome outcome{};
-  outcome.result = plugin_.Api().CalCompo(
-      5, compos_.Variable(), elems_.Variable(), lang_, 0, 0, currents_.Variable(),
-      lastVoltages_.Variable(), &out, voltages_.Variable(), 0, 0, temps_.Variable(),
-      ExtendedSlot(time_), ExtendedSlot(ambient_), ExtendedSlot(dt), 0,
-      reinterpret_cast<wchar_t*>(&msgBuf_[0]), msgMax_, 0, &status_, TUnused8{});
-  outcome.current = GetExtended(out);
+  outcome.result = circuit_.CalCompo(plugin_.Api(), 5, At(v, dt));
+  outcome.current = GetExtended(circuit_.out);
   const long double p = v * outcome.current;
   outcome.power = p < 0 ? -p : p;
   outcome.temperature = Temperature();
@@ -53,8 +46,10 @@ StepOutcome SimulationDriver::Step(long double v, long double dt) {
   return outcome;
 }
 
-std::u16string SimulationDriver::Messages() const { return std::u16string(msgBuf_.c_str()); }
+std::u16string SimulationDriver::Messages() const {
+  return std::u16string(circuit_.msg.data());
+}
 
-void SimulationDriver::ClearMessages() { msgBuf_.assign(msgBuf_.size(), u'\0'); }
+void SimulationDriver::ClearMessages() { circuit_.msg.assign(circuit_.msg.size(), u'\0'); }
 
 }  // namespace refhost

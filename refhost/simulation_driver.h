@@ -8,8 +8,7 @@
 #include <string>
 
 #include "kovrim.h"
-#include "refhost/host_arrays.h"
-#include "refhost/plugin.h"
+#include "refhost/circuit.h"
 
 namespace refhost {
 
@@ -28,8 +27,8 @@ class SimulationDriver {
                    const char16_t* name = u"Res", uint16_t number = 1, uint16_t lang = 9,
                    int32_t msgMax = 4000);
 
-  void SetTemperature(long double t) { SetExtended(temps_[0], t); }
-  long double Temperature() { return GetExtended(temps_[0]); }
+  void SetTemperature(long double t) { SetExtended(circuit_.temps[0], t); }
+  long double Temperature() { return GetExtended(circuit_.temps[0]); }
   long double Time() const { return time_; }
 
   // Current for voltage v in mode 2 (the current) without advancing time or heating.
@@ -42,17 +41,15 @@ class SimulationDriver {
   // Destruction messages collected so far, each ending with ";".
   std::u16string Messages() const;
   void ClearMessages();
-  uint16_t Status() const { return status_; }
+  uint16_t Status() const { return circuit_.status; }
 
  private:
+  // The call at voltage v, at the present time, with step dt.
+  CircuitCall At(long double v, long double dt);
+
   const Plugin& plugin_;
-  HostArrayOf<TCompoRec> compos_{1};
-  HostArrayOf<TElemRec> elems_{1};
-  HostArrayOf<TExtended> voltages_{1}, currents_{1}, lastVoltages_{1}, temps_{1};
-  std::u16string msgBuf_;
-  int32_t msgMax_;
+  Circuit circuit_;
   uint16_t lang_;
-  uint16_t status_ = 0;
   long double ambient_;
   long double time_ = 0.0L;
 };

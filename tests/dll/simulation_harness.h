@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "refhost/host_arrays.h"
-#include "refhost/plugin.h"
+#include "refhost/circuit.h"
 
 namespace simtest {
 
 using namespace refhost;
 
-inline constexpr uint8_t kCanary = 0xA5;
+inline constexpr uint8_t kCanary = kCanaryByte;
 inline constexpr int32_t kIndex = 1;  // element, branch and instance under test
 
 inline long double Rel(long double got, long double want) {
@@ -46,19 +45,11 @@ struct Times {
   long double timeStep = 1e-3L;
 };
 
-class StepHost {
+// The circuit with canaries everywhere and 400 units of message buffer.
+class StepHost : public Circuit {
  public:
   explicit StepHost(const Plugin& plugin, int32_t count = 3)
-      : plugin_(plugin), compos(count, kCanary), elems(count, kCanary), voltages(count, kCanary),
-        currents(count, kCanary), lastVoltages(count, kCanary), temps(count, kCanary) {
-    std::memset(&out, kCanary, sizeof out);
-    std::memset(&status, kCanary, sizeof status);
-    msg.assign(msgCapacity + 1, u'\0');
-    for (int32_t i = 0; i < count; ++i) {  // instance i is "Res" i
-      SetField(compos[i].Name, u"Res");
-      compos[i].Number = static_cast<uint16_t>(i);
-    }
-  }
+      : Circuit(count, kMsgCapacity, /*canary=*/true), plugin_(plugin) {}
 
   void Set(const Element& e, long double v, long double t) {
     elems[kIndex] = MakeElement(e);
@@ -68,13 +59,8 @@ class StepHost {
 
   uint8_t Cal(uint32_t mode, const Times& times = {}, uint32_t lang = 9,
               int32_t elemIndex = kIndex, int32_t branch = kIndex) {
-    return plugin_.Api().CalCompo(mode, compos.Variable(), elems.Variable(), lang, 0xDEAD0005,
-                                  elemIndex, currents.Variable(), lastVoltages.Variable(), &out,
-                                  voltages.Variable(), branch, 0xDEAD0012, temps.Variable(),
-                                  ExtendedSlot(times.simTime), ExtendedSlot(times.ambient),
-                                  ExtendedSlot(times.timeStep), 0xDEAD0017,
-                                  reinterpret_cast<wchar_t*>(msg.data()), msgMax, 0xDEAD0020,
-                                  &status, TUnused8{{0xDEAD0022, 0xDEAD0023}});
+    return CalCompo(plugin_.Api(), mode,
+                    {lang, elemIndex, branch, times.simTime, times.ambient, times.timeStep});
   }
 
   long double Out() const { return GetExtended(out); }
@@ -83,20 +69,13 @@ class StepHost {
   long double Temp() { return GetExtended(temps[kIndex]); }
   std::u16string Text() const { return std::u16string(msg.data()); }
 
+  static constexpr int32_t kMsgCapacity = 400;
   const Plugin& plugin_;
-  HostArrayOf<TCompoRec> compos;
-  HostArrayOf<TElemRec> elems;
-  HostArrayOf<TExtended> voltages, currents, lastVoltages, temps;
-  TExtended out;
-  uint16_t status;
-  int32_t msgCapacity = 400;
-  int32_t msgMax = 400;
-  std::vector<char16_t> msg;
 };
 
 // A snapshot of every byte a call may touch; Expect* compare against it.
-struct Snapshot {
-  explicit Snapshot(StepHost& h)
+struct CircuitSnapshot {
+  explicit CircuitSnapshot(StepHost& h)
       : compos(h.compos.Bytes()), elems(h.elems.Bytes()), voltages(h.voltages.Bytes()),
         currents(h.currents.Bytes()), lastVoltages(h.lastVoltages.Bytes()),
         temps(h.temps.Bytes()), out(h.out), status(h.status), msg(h.msg) {}
@@ -117,7 +96,7 @@ inline std::vector<uint8_t> WithoutEntry(std::vector<uint8_t> bytes, int32_t ind
   return bytes;
 }
 
-inline void ExpectOnly(StepHost& h, const Snapshot& before, const Writes& w) {
+inline void ExpectOnly(StepHost& h, const CircuitSnapshot& before, const Writes& w) {
   EXPECT_EQ(h.compos.Bytes(), before.compos);
   EXPECT_EQ(h.elems.Bytes(), before.elems);
   EXPECT_EQ(h.voltages.Bytes(), before.voltages);
@@ -142,10 +121,10 @@ inline void ExpectOnly(StepHost& h, const Snapshot& before, const Writes& w) {
   }
 }
 
-class OperaHost {
+// The circuit's CalOpera side, with a canary-filled operating-point record.
+class OperaHost : public Circuit {
  public:
-  explicit OperaHost(const Plugin& plugin)
-      : plugin_(plugin), elems(3, kCanary), voltages(3, kCanary), temps(3, kCanary) {
+  explicit OperaHost(const Plugin& plugin) : Circuit(3, 0, /*canary=*/true), plugin_(plugin) {
     std::memset(&op, kCanary, sizeof op);
   }
   void Set(const Element& e, long double v, long double t) {
@@ -155,15 +134,10 @@ class OperaHost {
   }
   uint8_t Cal(const Times& times = {}, int32_t elemIndex = kIndex, int32_t branch = kIndex,
               uint32_t lang = 9) {
-    return plugin_.Api().CalOpera(0xDEAD0001, elems.Variable(), voltages.Variable(), 0xDEAD0004,
-                                  lang, 0xDEAD0006, elemIndex, 0xDEAD0008, &op, branch,
-                                  0xDEAD0011, ExtendedSlot(times.simTime),
-                                  ExtendedSlot(times.ambient), TUnused24{{1, 2, 3, 4, 5, 6}},
-                                  temps.Variable());
+    return CalOpera(plugin_.Api(), &op,
+                    {lang, elemIndex, branch, times.simTime, times.ambient, times.timeStep});
   }
   const Plugin& plugin_;
-  HostArrayOf<TElemRec> elems;
-  HostArrayOf<TExtended> voltages, temps;
   TOperaRec op;
 };
 

@@ -91,7 +91,7 @@ TEST_F(SimulationHeating, ZeroOrMissingCoolingKeepsTheTemperature) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " S " << c.s << " h " << c.h);
     StepHost h(plugin);
     h.Set({c.kind, {100, 0, 3900, c.s, 0.5, c.h, 1, 0}}, 10, 60);
-    const Snapshot before(h);
+    const CircuitSnapshot before(h);
     for (int step = 0; step < 3; ++step) ASSERT_EQ(h.Cal(5, {2, 25, 0.1L}), 0);
     Writes w;
     w.out = w.status = w.current = true;
@@ -123,7 +123,7 @@ TEST_F(SimulationHeating, ThermistorTakesItsSteadyStateFromTheAmbientAtEveryStep
 TEST_F(SimulationHeating, VaristorDoesNotTouchTheTemperatures) {
   StepHost h(plugin);
   h.Set({4, {0.002, 0, 5, 1, 1, 1}}, 2, 25);
-  const Snapshot before(h);
+  const CircuitSnapshot before(h);
   ASSERT_EQ(h.Cal(5), 0);
   Writes w;
   w.out = w.status = w.current = true;

@@ -43,7 +43,7 @@ TEST_F(SimulationMessage, OverPowerAppendsTheMessageInTheHostsLanguage) {
     SCOPED_TRACE(c.lang);
     StepHost h(plugin);
     h.Set(Rated(1), 3, 25);
-    const Snapshot before(h);
+    const CircuitSnapshot before(h);
     EXPECT_EQ(h.Cal(5, {}, c.lang), 0);
     EXPECT_EQ(h.Text(), c.before + u"Res1" + c.after + u"1" + UserSeparator() + u"50e0;");
     Writes w;
@@ -165,7 +165,7 @@ TEST_F(SimulationMessage, BufferWithoutNullWithinMsgMaxCountsAsFull) {
   std::fill(h.msg.begin(), h.msg.end(), u'#');  // no null anywhere in the buffer
   h.msgMax = 20;
   h.Set(Rated(1), 3, 25);
-  const Snapshot before(h);
+  const CircuitSnapshot before(h);
   EXPECT_EQ(h.Cal(5), 0);
   EXPECT_EQ(h.msg, before.msg);
   EXPECT_EQ(h.status, 4);
@@ -175,7 +175,7 @@ TEST_F(SimulationMessage, NegativeMsgMaxIsRefusedBeforeAppendingOrHeating) {
   StepHost h(plugin);
   h.msgMax = -1;
   h.Set({0, {6, 1, 0, 1, 1, 1}}, 3, 25);  // with cooling: the refusal comes before the heating
-  const Snapshot before(h);
+  const CircuitSnapshot before(h);
   EXPECT_EQ(Refused([&] { h.Cal(5); }), KOVRIM_E_RANGE);
   Writes w;
   w.out = w.current = true;
@@ -193,7 +193,7 @@ TEST_F(SimulationMessage, CompoIndexPastTheComponentArrayIsRefusedOnTheMessagePa
   StepHost h(plugin);
   h.Set(Rated(1), 3, 25);
   h.compos.Resize(1, kCanary);  // CompoIndex 1 is in Temps but not in Compos
-  const Snapshot before(h);
+  const CircuitSnapshot before(h);
   EXPECT_EQ(Refused([&] { h.Cal(5); }), KOVRIM_E_RANGE);
   Writes w;
   w.out = w.current = true;

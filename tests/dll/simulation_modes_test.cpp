@@ -38,7 +38,7 @@ TEST_F(SimulationModes, ModesWithoutArithmeticWriteExactlyTheirTable) {
       SCOPED_TRACE(testing::Message() << "kind " << e.kind << " mode " << c.mode);
       StepHost h(plugin);
       h.Set(e, 5, 25);
-      const Snapshot before(h);
+      const CircuitSnapshot before(h);
       EXPECT_EQ(h.Cal(c.mode), 0);
       Writes w;
       w.out = c.zeroOut;
@@ -69,7 +69,7 @@ TEST_F(SimulationModes, CalculatingModesWriteTheirEntriesOnly) {
     SCOPED_TRACE(c.mode);
     StepHost h(plugin);
     h.Set(kStandard, v, 25);
-    const Snapshot before(h);
+    const CircuitSnapshot before(h);
     EXPECT_EQ(h.Cal(c.mode), 0);
     ExpectOnly(h, before, c.w);
     EXPECT_REL(h.Out(), c.out);
@@ -106,7 +106,7 @@ TEST_F(SimulationModes, KindsNotCalculatedHereAreErrorsTenAndElevenWithNothingWr
       Element e = kChain;
       e.kind = kind;
       h.Set(e, 5, 25);
-      const Snapshot before(h);
+      const CircuitSnapshot before(h);
       EXPECT_EQ(h.Cal(c.mode), c.result);
       if (c.report) {
         EXPECT_EQ(window.Reports(), std::vector<std::u16string>{c.report});
@@ -158,7 +158,7 @@ TEST_F(SimulationModes, BadIndexesAreRefusedKeepingEarlierWrites) {
       case RefusalCase::kTemps: h.temps.Resize(0); break;
       default: break;
     }
-    const Snapshot before(h);
+    const CircuitSnapshot before(h);
     EXPECT_EQ(Refused([&] { h.Cal(c.mode, {}, 9, c.elemIndex, c.branch); }), KOVRIM_E_RANGE);
     ExpectOnly(h, before, c.kept);
     if (c.kept.out) {
@@ -176,7 +176,7 @@ TEST_F(SimulationModes, CompoIndexPastTheTemperatureArrayIsRefused) {
   Element e = kStandard;
   h.Set(e, 5, 25);
   h.elems[kIndex].CompoIndex = 3;
-  const Snapshot before(h);
+  const CircuitSnapshot before(h);
   EXPECT_EQ(Refused([&] { h.Cal(2); }), KOVRIM_E_RANGE);
   ExpectOnly(h, before, {});
   // Mode 6 reads CompoIndex but does not use it.
