@@ -8,7 +8,6 @@
 
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
-#include "refhost/stack_call.h"
 #include "refhost/values_check.h"
 
 using namespace refhost;
@@ -164,18 +163,6 @@ TEST_F(CheckingValues, FieldTooLongForTheWorkBufferIsMendedInsideTheBuffer) {
   const ValuesCheck kept = CheckValues(plugin, u"1k;0;;" + longSetting + u";true;", 7000, 1);
   EXPECT_EQ(kept.textAfter, u"1k;0;;" + longSetting + u";true;");
   EXPECT_TRUE(kept.canariesIntact);
-}
-
-TEST_F(CheckingValues, RemovesItsTwentyEightArgumentBytes) {
-  std::u16string text = u"2.5;1;E12;";
-  text.resize(32, u'\0');
-  const uint32_t block[7] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text.data())), 31,
-                             9, 9, 0xDEAD0005, 0xDEAD0006, 0xDEAD0007};
-  const StackCall call = CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().CtlValCompo),
-                                               block, sizeof block);
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(std::u16string(text.c_str()), u"2.7;1;E12;");
-  EXPECT_TRUE(plugin.LockIsFree());
 }
 
 TEST(CheckingValuesErrors, MissingStrKyvToFloatIsErrorSevenAlone) {

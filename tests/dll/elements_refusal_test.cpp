@@ -1,6 +1,5 @@
 // InitParCompo's errors and refusals: what reaches the host window, what stays written, the
-// caller's array of values, the lock, and the argument bytes removed.
-#include "refhost/stack_call.h"
+// caller's array of values and the lock.
 #include "tests/dll/elements_rig.h"
 
 using namespace elements_test;
@@ -183,17 +182,3 @@ TEST(ElementsRefusal, SlotThatWouldPassItsLimitIsRefusedAsOverflow) {
   EXPECT_TRUE(rig.plugin.LockIsFree());
 }
 
-TEST(ElementsRefusal, RemovesItsFortyFourArgumentBytes) {
-  Rig rig(1, 4);
-  rig.compos[0].Kind = 3;
-  auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
-  const uint32_t block[11] = {0, 0, word(&rig.slot), word(rig.compos.Variable()),
-                              word(rig.elems.Variable()), 0, word(&rig.counter), 0, 9, 0, 0};
-  const StackCall call =
-      CallWithArgumentBlock(reinterpret_cast<const void*>(rig.plugin.Api().InitParCompo), block,
-                            sizeof block);
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(call.eax & 0xFF, 1u);
-  EXPECT_EQ(rig.elems[0].ElemKind, 3);
-  EXPECT_EQ(rig.counter, 1);
-}

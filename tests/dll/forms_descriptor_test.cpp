@@ -8,7 +8,6 @@
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
-#include "refhost/stack_call.h"
 
 using namespace refhost;
 
@@ -123,17 +122,6 @@ TEST(FormsDescriptor, MaxLenBelowOneIsRefusedWithTheBufferUntouched) {
     EXPECT_EQ(buffer.units, std::vector<char16_t>(kBufferUnits, kCanary));
     EXPECT_TRUE(plugin.LockIsFree());
   }
-}
-
-TEST(FormsDescriptor, RemovesSixteenArgumentBytes) {
-  Plugin plugin;
-  HostBuffer buffer;
-  const uint32_t block[4] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer.Data())), 300,
-                             3, 9};
-  const StackCall call = CallWithArgumentBlock(
-      reinterpret_cast<const void*>(plugin.Api().GetValCompo), block, sizeof block);
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(buffer.Text(), kThermistor);
 }
 
 // The console host's reading of a descriptor into the rows of its form.

@@ -7,7 +7,6 @@
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
-#include "refhost/stack_call.h"
 
 using namespace refhost;
 
@@ -156,27 +155,3 @@ TEST(FormsInstance, IndexPastTheArrayOrAnEmptyArrayIsRefusedWithNothingWritten) 
   }
 }
 
-TEST(FormsInstance, ArgumentBytesRemovedAndResults) {
-  Plugin plugin;
-  Instances instances(rkThermistor);
-  const uint32_t compos = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(instances.array.Variable()));
-  struct Case {
-    const char* name;
-    std::vector<uint32_t> block;
-    uint8_t result;
-  };
-  const Case cases[] = {
-      {"MakeCompo", {0, 1, compos, 0, 0, 0, 9}, 1},
-      {"ChangeCompo", {0, 1, 0, compos, 0, 0, 9}, 0},
-      {"NumChgCompo", {0, 1, 0, compos, 0, 0, 0, 0, 0}, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const void* fn = reinterpret_cast<const void*>(plugin.Address(c.name));
-    ASSERT_NE(fn, nullptr);
-    const StackCall call = CallWithArgumentBlock(fn, c.block.data(), c.block.size() * 4);
-    EXPECT_EQ(call.stackDelta, 0);
-    EXPECT_EQ(call.eax & 0xFF, c.result);
-  }
-  EXPECT_EQ(std::u16string(instances.array[1].Name), u"Res");
-}

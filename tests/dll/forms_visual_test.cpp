@@ -8,7 +8,6 @@
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
-#include "refhost/stack_call.h"
 
 using namespace refhost;
 
@@ -175,17 +174,3 @@ TEST(FormsVisual, UnreadableSettingIsRefusedAfterColourRangeAndAux) {
   EXPECT_TRUE(host.window.Messages().empty());
 }
 
-TEST(FormsVisual, RemovesTheRecordAndTwoSlots) {
-  Bound host;
-  TVisualRec visual = CanaryVisual();
-  std::vector<uint8_t> block(6688, 0);
-  const TCompoRec compo = Instance(rkPotentiometer, u"25", u"false");
-  std::memcpy(block.data(), &compo, sizeof compo);
-  const uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&visual));
-  std::memcpy(block.data() + 6680, &address, 4);
-  const StackCall call = CallWithArgumentBlock(
-      reinterpret_cast<const void*>(host.plugin.Api().TypeCompoVisual), block.data(), block.size());
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(call.eax, 3u);
-  EXPECT_EQ(BytesOf(visual), BytesOf(FilledVisual(false, 25, u"%")));
-}

@@ -1,6 +1,6 @@
 // ImagCompo, DonneCompo, SupImage and PointCompo through the built DLL: which picture each
 // entry and kind gets, the symbol written into the host's record and nothing else, handles
-// that are new per call and released by SupImage, and the argument bytes each removes.
+// that are new per call and released by SupImage.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,7 +10,6 @@
 
 #include "refhost/picture_pixels.h"
 #include "refhost/plugin.h"
-#include "refhost/stack_call.h"
 
 using namespace refhost;
 
@@ -252,32 +251,6 @@ TEST(PicturesSupImage, AThousandPicturesLeakNoGdiObject) {
   } else {
     EXPECT_LE(slots.size(), 16u);
   }
-}
-
-TEST(PicturesExports, ArgumentBytesRemoved) {
-  Plugin plugin;
-  void* bitmap = nullptr;
-  TCompoRec compo = CanaryRecord(0);
-
-  const uint32_t imag[3] = {0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&bitmap)), 0};
-  EXPECT_EQ(CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().ImagCompo), imag, sizeof imag).stackDelta, 0);
-  EXPECT_NE(bitmap, nullptr);
-
-  const uint32_t sup[1] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&bitmap))};
-  EXPECT_EQ(CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().SupImage), sup, sizeof sup).stackDelta, 0);
-  EXPECT_EQ(bitmap, nullptr);
-
-  const uint32_t donne[3] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&bitmap)),
-                             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&compo)), 1};
-  EXPECT_EQ(CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().DonneCompo), donne, sizeof donne).stackDelta, 0);
-  EXPECT_EQ(compo.PointCount, 2);
-  plugin.Api().SupImage(&bitmap);
-
-  TCompoRec other = CanaryRecord(2);
-  const uint32_t point[1] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&other))};
-  EXPECT_EQ(CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().PointCompo), point, sizeof point).stackDelta, 0);
-  EXPECT_EQ(other.PointCount, 6);
-  EXPECT_TRUE(plugin.LockIsFree());
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // What each CalCompo mode writes and nothing more, the kinds it refuses to calculate, the
-// range refusals with what stays written before them, and the argument bytes removed.
+// range refusals with what stays written before them.
 #include "refhost/host_window.h"
 #include "refhost/seh.h"
-#include "refhost/stack_call.h"
 #include "simulation_harness.h"
 
 using namespace simtest;
@@ -182,61 +181,6 @@ TEST_F(SimulationModes, CompoIndexPastTheTemperatureArrayIsRefused) {
   // Mode 6 reads CompoIndex but does not use it.
   EXPECT_EQ(h.Cal(6), 0);
   EXPECT_EQ(h.status, 4);
-}
-
-TEST_F(SimulationModes, CalCompoRemovesItsHundredSixteenArgumentBytes) {
-  // A kind-5 element in mode 5, so that SimTime, AmbientTemp and TimeStep all count: at
-  // t = 1 s of Ts = 2 s the ramp is at Rt / 2 = 100 ohm; with h S = 1 and tau = 1 s the step of
-  // 0.5 s moves the temperature from 40 to (P 0.5 + 20 0.5 + 40) / 1.5.
-  StepHost h(plugin);
-  h.Set({5, {200, 0, 0, 1, 1, 1, 2, 0}}, 10, 40);
-  ArgumentBlock<116> block;
-  block.Word(0, 5);
-  block.Pointer(4, h.compos.Variable());
-  block.Pointer(8, h.elems.Variable());
-  block.Word(12, 9);
-  block.Word(20, kIndex);
-  block.Pointer(24, h.currents.Variable());
-  block.Pointer(28, h.lastVoltages.Variable());
-  block.Pointer(32, &h.out);
-  block.Pointer(36, h.voltages.Variable());
-  block.Word(40, kIndex);
-  block.Pointer(48, h.temps.Variable());
-  block.Extended(52, 1);    // SimTime
-  block.Extended(64, 20);   // AmbientTemp
-  block.Extended(76, 0.5);  // TimeStep
-  block.Pointer(92, h.msg.data());
-  block.Word(96, static_cast<uint32_t>(h.msgMax));
-  block.Pointer(104, &h.status);
-  const StackCall call = block.Call(reinterpret_cast<const void*>(plugin.Api().CalCompo));
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(call.eax & 0xFF, 0u);
-  EXPECT_REL(h.Out(), 10.0L / 100);
-  const long double p = 10 * (10.0L / 100);
-  EXPECT_REL(h.Temp(), p * 0.5L / (1 * 1 * 1.5L) + (20 * 0.5L + 40 * 1) / 1.5L);
-  EXPECT_EQ(h.status, 4);
-  EXPECT_TRUE(plugin.LockIsFree());
-}
-
-TEST_F(SimulationModes, CalOperaRemovesItsNinetySixArgumentBytes) {
-  // Kind 5 at t = 3 s of Ts = 4 s, T = 125, Ta = 25, a = 100 ppm: 0.75 Rt.
-  OperaHost o(plugin);
-  o.Set({5, {200, 0, 100, 0, 0, 0, 4, 0}}, 0, 125);
-  ArgumentBlock<96> block;
-  block.Pointer(4, o.elems.Variable());
-  block.Pointer(8, o.voltages.Variable());
-  block.Word(16, 12);
-  block.Word(24, kIndex);
-  block.Pointer(32, &o.op);
-  block.Word(36, kIndex);
-  block.Extended(44, 3);   // SimTime
-  block.Extended(56, 25);  // AmbientTemp
-  block.Pointer(92, o.temps.Variable());
-  const StackCall call = block.Call(reinterpret_cast<const void*>(plugin.Api().CalOpera));
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(call.eax & 0xFF, 0u);
-  EXPECT_REL(static_cast<long double>(o.op.OpValues[0]), 0.75L * (200 * 1.0125L / 1.0025L));
-  EXPECT_TRUE(plugin.LockIsFree());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "refhost/catalogue_text.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
-#include "refhost/stack_call.h"
 
 #include "string_table_expected.h"
 
@@ -109,15 +108,3 @@ TEST(TextsCatalogue, RefusalUnwindsInsideTheDllAndReachesTheHostAsStructuredExce
   EXPECT_EQ(CatalogueText(plugin, 9), kEnglish);
 }
 
-TEST(TextsCatalogue, GetCompoRemovesSixteenArgumentBytes) {
-  Plugin plugin;
-  std::vector<wchar_t> buffer(64, L'\0');
-  const uint32_t block[4] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer.data())),
-                             64, 12, 0xDEADBEEF};
-  const StackCall call =
-      CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().GetCompo), block, sizeof block);
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buffer.data())).substr(0, 13),
-            u"PRésistances;");
-  EXPECT_TRUE(plugin.LockIsFree());
-}

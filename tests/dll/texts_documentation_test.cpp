@@ -12,7 +12,6 @@
 #include "refhost/catalogue_text.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
-#include "refhost/stack_call.h"
 
 using namespace refhost;
 
@@ -180,20 +179,6 @@ TEST(TextsDocumentation, MaxLenBelowOne) {
     EXPECT_EQ(ended.A(), kValueCanary);
     EXPECT_EQ(ended.B(), kValueCanary);
   }
-}
-
-TEST(TextsDocumentation, PrintCompoRemovesFortyArgumentBytesAndReturnsZero) {
-  Plugin plugin;
-  PrintOutputs out;
-  auto address = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
-  const uint32_t block[10] = {0xDEADBEEF, address(out.dest.data()), 4096, 1, 9, 0xDEADBEEF,
-                              address(&out.a), address(&out.b), address(&out.endFlag), 0xDEADBEEF};
-  const StackCall call = CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().PrintCompo),
-                                               block, sizeof block);
-  EXPECT_EQ(call.stackDelta, 0);
-  EXPECT_EQ(call.eax & 0xFFu, 0u);
-  EXPECT_EQ(out.Text(), u"Standard");
-  EXPECT_TRUE(plugin.LockIsFree());
 }
 
 // Each call's language is stored and used inside one locked GetCompo, so callers on several

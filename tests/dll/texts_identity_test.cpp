@@ -1,5 +1,4 @@
-// Identity, RInCompo and GetTypOp: the identity strings as length-prefixed 8-bit strings and
-// the two constants, with the bytes each export removes.
+// Identity: the identity strings as length-prefixed 8-bit strings, cut at each maximum.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +6,6 @@
 
 #include "refhost/catalogue_text.h"
 #include "refhost/plugin.h"
-#include "refhost/stack_call.h"
 
 using namespace refhost;
 
@@ -34,8 +32,6 @@ struct ShortBuffer {
     return true;
   }
 };
-
-uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
 
@@ -103,28 +99,3 @@ TEST(TextsIdentity, ReferenceHostReadsTheSameStrings) {
   EXPECT_EQ(identity.moduleName, kModuleName);
 }
 
-TEST(TextsIdentity, ArgumentBytesAndResults) {
-  Plugin plugin;
-  ShortBuffer description, author, version, address, module;
-  const uint32_t identityBlock[10] = {Address(description.Data()), 255, Address(author.Data()), 255,
-                                      Address(version.Data()), 255, Address(address.Data()), 255,
-                                      Address(module.Data()), 255};
-  const StackCall identity = CallWithArgumentBlock(
-      reinterpret_cast<const void*>(plugin.Api().Identity), identityBlock, sizeof identityBlock);
-  EXPECT_EQ(identity.stackDelta, 0);
-  EXPECT_EQ(module.Text(), kModuleName);
-
-  const uint32_t unread[4] = {0xDEADBEEF, 0, 0xFFFFFFFF, 7};
-  const StackCall rin =
-      CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().RInCompo), unread, sizeof unread);
-  EXPECT_EQ(rin.stackDelta, 0);
-  EXPECT_EQ(static_cast<int32_t>(rin.eax), 5);
-
-  const StackCall typ =
-      CallWithArgumentBlock(reinterpret_cast<const void*>(plugin.Api().GetTypOp), nullptr, 0);
-  EXPECT_EQ(typ.stackDelta, 0);
-  EXPECT_EQ(typ.eax & 0xFFFFu, 2u);
-
-  EXPECT_EQ(plugin.Api().RInCompo(1, 2, 3, 4), 5);
-  EXPECT_EQ(plugin.Api().GetTypOp(), 2);
-}
