@@ -139,6 +139,7 @@ TEST_F(CheckingValues, TooFewFieldsAreRefusedAndLeaveTheTextUnchanged) {
       {0, u"1k;0;E24;0;0;0;", 100}, {5, u"1k;0;E24;0;0;0;0;5;", 100}, {1, u"x;y;E24;50;", 100},
       {2, u"1k;0;", 100},           {3, u"1k;0;E24;2900;10", 100},    {4, u"x;y;", 100},
       {9, u"", 100},                {9, u"1k;0;E24;", 0},              {9, u"1k;0;E24;", -7},
+      {9, u"1k;0;E24;", INT32_MIN},
       {0, u"1k;0;E24;0;0;0;0;", 16},
   };
   for (const RefusedCase& c : cases) {

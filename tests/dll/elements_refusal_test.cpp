@@ -107,9 +107,11 @@ TEST(ElementsRefusal, FirstSlotOrIndexOutsideItsArrayWritesNothing) {
   const struct {
     uint16_t slot;
     uint32_t index;
-  } cases[] = {{4, 0}, {0xFFFF, 0}, {0, 1}, {0, 0x10000 + 1}};  // Index counts only its low 16 bits
+    int32_t slots;
+  } cases[] = {{4, 0, 4}, {0xFFFF, 0, 4}, {0, 1, 4}, {0, 0x10000 + 1, 4},  // Index counts only its low 16 bits
+               {0, 0, 0}};                                                 // an empty element array
   for (const auto& c : cases) {
-    Rig rig(1, 4);
+    Rig rig(1, c.slots);
     rig.compos[0].Kind = 0;
     rig.slot = c.slot;
     rig.counter = 3;
@@ -165,6 +167,19 @@ TEST(ElementsRefusal, CounterAtItsLimitIsRefusedAsOverflow) {
   ASSERT_EQ(rig.Init(0), 1);
   EXPECT_EQ(rig.elems[1].ElemNumber, 0xFFFF);
   EXPECT_EQ(rig.counter, 0xFFFF);
+
+  // A potentiometer from 65533: numbers 65534 and 65535 fit, the third element's would pass.
+  Rig chain(1, 4);
+  chain.compos[0].Kind = 2;
+  chain.counter = 65533;
+  refusal = 0;
+  chain.Init(0, nullptr, 0, &refusal);
+  EXPECT_EQ(refusal, KOVRIM_E_OVERFLOW);
+  EXPECT_EQ(chain.counter, 65535);
+  EXPECT_EQ(chain.slot, 0);
+  EXPECT_EQ(chain.elems[1].ElemNumber, 65535);
+  EXPECT_TRUE(chain.SlotUntouched(3));
+  EXPECT_TRUE(chain.plugin.LockIsFree());
 }
 
 TEST(ElementsRefusal, SlotThatWouldPassItsLimitIsRefusedAsOverflow) {
