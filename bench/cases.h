@@ -1,0 +1,44 @@
+// The measured calls: each export's call on records of its own, its floor on a copy of them,
+// and the check that both write the same bytes, made once before any timing: a floor that
+// silently differs from its export would make the ratio meaningless.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bench/floors.h"
+#include "refhost/plugin.h"
+
+namespace bench {
+
+struct Case {
+  const char* name;
+  double goal;                       // the ratio aimed at
+  std::function<void()> call;        // one call of the export
+  std::function<void()> floor;       // the same work inline
+  std::function<bool()> sameBytes;   // after one call of each: the same bytes written
+};
+
+// The records every case works on; they stay where they are while the cases run.
+class Workloads {
+ public:
+  explicit Workloads(const refhost::Exports& api);
+  ~Workloads();
+  Workloads(const Workloads&) = delete;
+  Workloads& operator=(const Workloads&) = delete;
+
+  std::vector<Case>& Cases() { return cases_; }
+
+ private:
+  struct Records;
+  void AddSimulation(const refhost::Exports& api);
+  void AddElements(const refhost::Exports& api);
+  void AddChecking(const refhost::Exports& api);
+  void AddTexts(const refhost::Exports& api);
+
+  std::unique_ptr<Records> records_;
+  std::vector<Case> cases_;
+};
+
+}  // namespace bench
