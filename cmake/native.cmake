@@ -1,23 +1,10 @@
 # The native build: the Win32-free rules and arithmetic, their unit tests and the fuzz targets,
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
-option(KOVRIM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+# The sanitizer options are set in the top-level CMakeLists, before the first target.
 set(KOVRIM_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the test suite")
-
-add_compile_options(-Wall -Wextra -fno-strict-aliasing)
-if(KOVRIM_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endif()
-
-add_library(kovrim_core STATIC ${KOVRIM_PURE_SOURCES})
-target_include_directories(kovrim_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 
 add_library(numlib_notation STATIC numlib/notation.cpp)
 target_include_directories(numlib_notation PUBLIC ${CMAKE_SOURCE_DIR})
-
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)
 foreach(src ${tests})

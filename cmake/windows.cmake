@@ -9,16 +9,11 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 # Nothing of the mingw runtime may be needed on a host machine: libgcc, libstdc++ and
 # winpthread are linked in.
 set(KOVRIM_STATIC_LINK -static -static-libgcc -static-libstdc++)
-add_compile_options(-Wall -Wextra -fno-strict-aliasing)
 
 # Wine for everything that runs at build or test time: a prefix of this build's own.
 set(KOVRIM_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KOVRIM_WINE_ENV
     WINEPREFIX=${KOVRIM_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
-
-# Win32-free rules and arithmetic, shared with the native build.
-add_library(kovrim_core STATIC ${KOVRIM_PURE_SOURCES})
-target_include_directories(kovrim_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 
 # The pictures: each drawn as text in resources/pictures, turned into a .bmp at build time.
 file(GLOB KOVRIM_PICTURE_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/pictures/*.txt)
@@ -72,12 +67,6 @@ add_dependencies(refhost Kovrim numlib)
 
 add_subdirectory(kovhost)
 add_subdirectory(bench)
-
-# GoogleTest from Debian's sources, built with the posix-thread compilers.
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # One executable per test file, one ctest test per executable: a Wine start per file.
 function(kovrim_add_tests folder)

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/win/CMakeCache.txt ]; then
-  cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset win >/dev/null
 fi
 cmake --build build/win -j "$(nproc)" --target kovrim_bench >/dev/null
 . scripts/wine-env.sh build/win

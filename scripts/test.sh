@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset win >/dev/null
 cmake --build build/win -j "$jobs"
 
 . scripts/wine-env.sh build/win
@@ -14,8 +14,7 @@ status=0
 ctest --test-dir build/win --output-on-failure -j "$jobs" || status=1
 wineserver -k >/dev/null 2>&1 || true
 
-cmake -S . -B build/native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRIM_FUZZ_SECONDS="${KOVRIM_FUZZ_SECONDS:-20}" >/dev/null
+cmake --preset native -DKOVRIM_FUZZ_SECONDS="${KOVRIM_FUZZ_SECONDS:-20}" >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
 
