@@ -714,7 +714,7 @@ void KOVRIM_STDCALL CtlValCompo(wchar_t *Text, int32_t MaxLen, int32_t Kind, uin
  * - kind 0: I = V (1 + c a Ta) / ((1 + c a T) R0);
  * - kind 3: I = V / (R0 exp(B (1/(Ta + 273.15) - 1/(T + 273.15)))): with B > 0 the
  *   resistance RISES above R0 as the instance warms (a host expecting an NTC's fall with
- *   temperature gets the opposite);
+ *   temperature gets the opposite; CtlValCompo keeps B above 0);
  * - kind 4: I = K V^n (a whole n by repeated multiplication, so a negative V keeps its sign
  *   for odd n; otherwise exp(n ln V));
  * - kind 5: Rt as kind 0's resistance; X = (t/Ts) Rt, or (1 - t/Ts) Rt when decreasing;
