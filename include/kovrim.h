@@ -152,7 +152,10 @@ enum {
 /** \brief ElemCode of the chain elements (kind 23), in place of the instance's CompoCode. */
 #define KOVRIM_CHAIN_ELEM_CODE 780174372u /**< 0x2E808424 */
 
-/** \brief One entry of TCompoRec.Points: where a wire meets the symbol. */
+/**
+ * \brief One entry of TCompoRec.Points: where a wire meets the symbol.
+ * Byte offsets: X 0, Y 2, Flag 11.
+ */
 typedef struct TConnectionPoint {
   int16_t X;             /**< pixels from the symbol's left edge */
   int16_t Y;             /**< pixels from the symbol's top edge */
@@ -184,6 +187,9 @@ KOVRIM_ASSERT_FIELD(TConnectionPoint, Flag, 11);
  * percent "50", 4 logarithmic law "false". Kind 3: 3 B constant in K "2900", 4 thermal
  * resistance junction to case in degC/W "10". Kind 4: 0 geometry coefficient K "10",
  * 1 power rating "0", 2 nonlinearity exponent n "5".
+ *
+ * Byte offsets: CompoCode 0, Kind 4, Name 6, SymWidth 36, SymHeight 38, Number 44,
+ * PointCount 50, Points 52 (12 bytes each), ParText 5666 (field i at 5666 + 32 i).
  */
 typedef struct TCompoRec {
   uint32_t CompoCode;                    /**< the host's code; copied into the elements */
@@ -233,7 +239,9 @@ KOVRIM_ASSERT_FIELD(TCompoRec, HostBytes6306, 6306);
  *   law (1.0 = yes), [9] 0.0 in the first element of a chain, 1.0 in the second.
  *
  * Other entries are 0.0. Unnamed bytes (20-23, 31-35, 43, 48-71) are the host's and never
- * touched.
+ * touched. Byte offsets: ElemCode 0, ElemKind 4, CompoIndex 8, ElemReserved 12,
+ * ElemNumber 16, PinCount 18, LinkACode 24, LinkANumber 28, LinkAPin 30, LinkBCode 36,
+ * LinkBNumber 40, LinkBPin 42, PointA 44, PointB 46, ParVal 72 (ParVal[j] at 72 + 8 j).
  */
 typedef struct TElemRec {
   uint32_t ElemCode;       /**< instance's CompoCode, or KOVRIM_CHAIN_ELEM_CODE */
@@ -279,7 +287,10 @@ KOVRIM_ASSERT_FIELD(TElemRec, PointB, 46);
 KOVRIM_ASSERT_FIELD(TElemRec, HostBytes48, 48);
 KOVRIM_ASSERT_FIELD(TElemRec, ParVal, 72);
 
-/** \brief One entry of the host's list of loaded modules (56 bytes), read by PElectro. */
+/**
+ * \brief One entry of the host's list of loaded modules (56 bytes), read by PElectro.
+ * Byte offsets: ModName 0, ModHandle 36.
+ */
 typedef struct TModuleEntry {
   KovUtf16 ModName[17];    /**< file name, null-terminated when shorter than 17 characters */
   uint8_t Pad34[2];        /**< not read */
@@ -294,7 +305,8 @@ KOVRIM_ASSERT_FIELD(TModuleEntry, HostBytes40, 40);
 
 /**
  * \brief The on-screen control of a variable resistor or potentiometer, filled by
- * TypeCompoVisual. The padding bytes are not written.
+ * TypeCompoVisual. The padding bytes are not written. Byte offsets: VisLow 0, VisHigh 8,
+ * VisColor 16, VisSetting 20, VisAux 24, VisKind 32, VisFlagA 34, VisCaption 36, VisFlagB 98.
  */
 typedef struct TVisualRec {
   double VisLow;           /**< 1.0, or 10.0 with the logarithmic law */
@@ -324,7 +336,8 @@ KOVRIM_ASSERT_FIELD(TVisualRec, Pad99, 99);
 
 /**
  * \brief The operating-point record of CalOpera (100 bytes): cleared, then the element's
- * resistance in OpValues[0]. The HostBytes fields are not written.
+ * resistance in OpValues[0]. The HostBytes fields are not written. Byte offsets: OpValues 0,
+ * AuxWord 64, AuxValueA 72, AuxIndexA 80, AuxValueB 88, AuxIndexB 96.
  */
 typedef struct TOperaRec {
   double OpValues[8];      /**< all 0.0, then OpValues[0] := the element's resistance, ohm */
