@@ -43,7 +43,7 @@ log="$dir/build.log"
 # The units land under the install's library folder (multiarch on Debian): name it once.
 rtl=$(find "$dir/lib" -type d -path '*/units/i386-win32/rtl' | head -n 1)
 [ -n "$rtl" ] || { echo "fpc-cross: no RTL units under $dir/lib" >&2; exit 1; }
-ln -sfn "$rtl" "$dir/rtl-units"
+ln -sfn "${rtl#"$dir"/}" "$dir/rtl-units"   # relative: the tree may move
 rm -rf "$work"
 touch "$dir/.done"
 echo "$compiler"
