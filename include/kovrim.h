@@ -450,10 +450,19 @@ void KOVRIM_STDCALL PElectro(uint32_t AppHandle, void *HostWindow, uint32_t Lang
  * \param Unused1 not read \param Unused2 not read \param Unused3 not read
  * \param Unused4 not read
  * \return 5.
+ * \code
+ * int32_t five = RInCompo(0, 0, 0, 0);
+ * \endcode
  */
 int32_t KOVRIM_STDCALL RInCompo(uint32_t Unused1, uint32_t Unused2, uint32_t Unused3,
                                 uint32_t Unused4);
-/** \brief A constant the host asks for: 2. No arguments; no lock. \return 2. */
+/**
+ * \brief A constant the host asks for: 2. No arguments; no lock.
+ * \return 2.
+ * \code
+ * uint16_t two = GetTypOp();
+ * \endcode
+ */
 uint16_t KOVRIM_STDCALL GetTypOp(void);
 /**
  * \brief The five identity strings, as length-prefixed 8-bit strings (Pascal ShortStrings).
@@ -517,6 +526,11 @@ void KOVRIM_STDCALL GetCompo(wchar_t *Dest, int32_t MaxLen, uint32_t Lang, uint3
  *                   is written.
  * \param Unused10   not read.
  * \return 0.
+ * \code
+ * TExtended a, b;  uint8_t end = 0;
+ * for (int32_t line = 0; PrintCompo(0, text, 300, line, 9, 0, &a, &b, &end, 0), !end; ++line)
+ *   print(text);
+ * \endcode
  */
 uint8_t KOVRIM_STDCALL PrintCompo(uint32_t Unused1, wchar_t *Dest, int32_t MaxLen, int32_t Line,
                                   uint32_t Lang, uint32_t Unused6, TExtended *LineValueA,
@@ -536,6 +550,10 @@ uint8_t KOVRIM_STDCALL PrintCompo(uint32_t Unused1, wchar_t *Dest, int32_t MaxLe
  * \param MaxLen length limit; below 1 is refused with KOVRIM_E_RANGE before Dest is written.
  * \param Kind   resistor kind.
  * \param Lang   language code, stored.
+ * \code
+ * wchar_t form[256];
+ * GetValCompo(form, 255, rkThermistor, 12);  // French labels and units
+ * \endcode
  */
 void KOVRIM_STDCALL GetValCompo(wchar_t *Dest, int32_t MaxLen, int32_t Kind, uint32_t Lang);
 
@@ -548,6 +566,12 @@ void KOVRIM_STDCALL GetValCompo(wchar_t *Dest, int32_t MaxLen, int32_t Kind, uin
  * \param Entry   catalogue entry.
  * \param Bitmap  out: the caller's bitmap-handle variable (0 if loading failed).
  * \param Unused3 not read.
+ * \code
+ * void *bitmap = NULL;
+ * ImagCompo(4, &bitmap, 0);  // the thermistor's entry
+ * ...
+ * SupImage(&bitmap);
+ * \endcode
  */
 void KOVRIM_STDCALL ImagCompo(int32_t Entry, void **Bitmap, uint32_t Unused3);
 /**
@@ -559,12 +583,19 @@ void KOVRIM_STDCALL ImagCompo(int32_t Entry, void **Bitmap, uint32_t Unused3);
  * \param Bitmap     out: the caller's bitmap-handle variable.
  * \param Compo      in (Kind), out with WithPoints: one TCompoRec.
  * \param WithPoints low byte non-zero: also set the symbol size and connection points.
+ * \code
+ * void *symbol = NULL;
+ * DonneCompo(&symbol, &compos[i], 1);
+ * \endcode
  */
 void KOVRIM_STDCALL DonneCompo(void **Bitmap, TCompoRec *Compo, uint32_t WithPoints);
 /**
  * \brief Deletes a bitmap that ImagCompo or DonneCompo gave, and sets the variable to 0.
  * Removes 4 bytes; takes CompoLock.
  * \param Bitmap in/out: the caller's bitmap-handle variable.
+ * \code
+ * SupImage(&symbol);  // symbol is NULL afterwards
+ * \endcode
  */
 void KOVRIM_STDCALL SupImage(void **Bitmap);
 /**
@@ -575,6 +606,10 @@ void KOVRIM_STDCALL SupImage(void **Bitmap);
  * (8,28) (21,28); kind 2 (0,13) (0,22) (0,31) (15,13) (15,22) (15,31). A Kind of 6 or more
  * writes nothing. Removes 4 bytes; no lock.
  * \param Compo in/out: one TCompoRec.
+ * \code
+ * TCompoRec compo = {0};  compo.Kind = rkPotentiometer;
+ * PointCompo(&compo);  // 16 x 32, six points
+ * \endcode
  */
 void KOVRIM_STDCALL PointCompo(TCompoRec *Compo);
 /**
@@ -604,6 +639,9 @@ uint8_t KOVRIM_STDCALL MakeCompo(uint32_t Unused1, uint32_t Index, TCompoRec **C
  * \param Unused3 not read \param Compos in/out: the host's TCompoRec array variable
  * \param Unused5 not read \param Unused6 not read \param Lang language code, stored
  * \return 0.
+ * \code
+ * ChangeCompo(0, i, 0, &compos, 0, 0, 9);
+ * \endcode
  */
 uint8_t KOVRIM_STDCALL ChangeCompo(uint32_t Unused1, uint32_t Index, uint32_t Unused3,
                                    TCompoRec **Compos, uint32_t Unused5, uint32_t Unused6,
@@ -616,6 +654,9 @@ uint8_t KOVRIM_STDCALL ChangeCompo(uint32_t Unused1, uint32_t Index, uint32_t Un
  * \param Unused5 not read \param Unused6 not read \param Unused7 not read
  * \param Unused8 not read \param Unused9 not read
  * \return 0.
+ * \code
+ * NumChgCompo(0, i, 0, &compos, 0, 0, 0, 0, 0);
+ * \endcode
  */
 uint8_t KOVRIM_STDCALL NumChgCompo(uint32_t Unused1, uint32_t Index, uint32_t Unused3,
                                    TCompoRec **Compos, uint32_t Unused5, uint32_t Unused6,
@@ -637,6 +678,10 @@ uint8_t KOVRIM_STDCALL NumChgCompo(uint32_t Unused1, uint32_t Index, uint32_t Un
  *         (StrKyvToFloat missing; nothing written). A setting without value (NaN) or beyond
  *         32 bits is refused with KOVRIM_E_CONVERT; VisColor, VisHigh, VisLow and VisAux
  *         are written by then.
+ * \code
+ * TVisualRec visual;
+ * if (TypeCompoVisual(compos[i], &visual, 0) == 3) show_control(&visual);
+ * \endcode
  */
 int32_t KOVRIM_STDCALL TypeCompoVisual(TCompoRec CompoCopy, TVisualRec *Visual,
                                        uint32_t Unused3);
@@ -824,6 +869,11 @@ uint8_t KOVRIM_STDCALL CalCompo(uint32_t Mode, TCompoRec **Compos, TElemRec **El
  * \param Temps       in: TExtended per instance (read for kinds 0, 3, 5).
  * \return 0. Refused with KOVRIM_E_RANGE for an index out of its array (ElemIndex, Branch,
  *         CompoIndex in Temps), after the record has been cleared.
+ * \code
+ * TOperaRec op;  TUnused24 u = {{0}};
+ * CalOpera(0, &elems, &volts, 0, 9, 0, e, 0, &op, branch, 0, t, ta, u, &temps);
+ * double r = op.OpValues[0];
+ * \endcode
  */
 uint8_t KOVRIM_STDCALL CalOpera(uint32_t Unused1, TElemRec **Elems, TExtended **Voltages,
                                 uint32_t Unused4, uint32_t Lang, uint32_t Unused6,
