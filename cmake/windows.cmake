@@ -94,6 +94,9 @@ add_test(NAME c_host_test COMMAND c_host_test WORKING_DIRECTORY ${KOVRIM_BIN})
 set_tests_properties(c_host_test PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
 kovrim_add_tests(core kovrim_core)
 
+include(cmake/pascal.cmake)
+include(cmake/docs.cmake)
+
 install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES include/kovrim.h DESTINATION include)
 install(FILES README.md DESTINATION share/doc/kovrim OPTIONAL)
