@@ -74,7 +74,7 @@ Command CheckCommand() {
           "kovhost check --kind KIND --values TEXT [--lang LANG] [--max-len N]",
           {{"kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"},
            {"values", "TEXT", "the values text, one field per parameter, each ending with ';'"},
-           {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)"},
+           {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)", WholeFrom(0, 100000)},
            LanguageOption()},
           "The fields are in the slot order of the kind's edit form (kovhost catalogue --kind K).\n"
           "examples:\n"

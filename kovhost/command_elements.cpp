@@ -57,8 +57,8 @@ Command ElementsCommand() {
           "kovhost elements --kind KIND [--values TEXT] [--slot S] [--counter C] [--lang LANG]",
           {{"kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"},
            {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
-           {"slot", "S", "element slot of the first element (default 0)"},
-           {"counter", "C", "the host's element counter before the call (default 0)"},
+           {"slot", "S", "element slot of the first element (default 0)", WholeFrom(0, 65535)},
+           {"counter", "C", "the host's element counter before the call (default 0)", WholeFrom(0, 65535)},
            LanguageOption()},
           "examples:\n  kovhost elements --kind potentiometer --values '10k;0.5;E12;25;false;'\n",
           RunElements};

@@ -35,7 +35,7 @@ Command PicturesCommand() {
           "the seven pictures as the DLL hands them out, enlarged into one PNG sheet",
           "kovhost pictures [--out FILE.png] [--scale N]",
           {{"out", "FILE", "the PNG file to write (default kovhost-pictures.png)"},
-           {"scale", "N", "pixels per picture pixel, 1 to 64 (default 12)"}},
+           {"scale", "N", "pixels per picture pixel, 1 to 64 (default 12)", WholeFrom(1, 64)}},
           "",
           RunPictures};
 }

@@ -1,22 +1,10 @@
 // Language look-up for --lang.
 #include "kovhost/languages.h"
 
-#include <cctype>
-
 #include "kovhost/arguments.h"
+#include "kovhost/case_folding.h"
 
 namespace kovhost {
-
-namespace {
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
 
 const std::vector<Language>& Languages() {
   static const std::vector<Language> table = {
@@ -49,14 +37,15 @@ const Language& LanguageFromText(const std::string& text) {
     if (code >= 0 && code <= 0xFFFF)
       if (const Language* l = LanguageOfCode(static_cast<uint16_t>(code))) return *l;
   } else {
-    const std::string wanted = Lower(text);
+    const std::string wanted = FoldCase(text);
     for (const Language& l : Languages())
-      if (wanted == Lower(l.name) || wanted == l.iso || wanted == Lower(l.native)) return l;
+      if (wanted == FoldCase(l.name) || wanted == l.iso || wanted == FoldCase(l.native)) return l;
   }
   std::string choices;
   for (const Language& l : Languages())
     choices += (choices.empty() ? "" : ", ") + std::to_string(l.code) + " " + l.name;
-  throw ArgumentError("unknown language '" + text + "'; choose one of: " + choices);
+  throw ArgumentError("--lang '" + text + "': unknown language; allowed: a code, an English or ISO name or the "
+                      "language's own name, in any case: " + choices);
 }
 
 }  // namespace kovhost

@@ -18,8 +18,9 @@ struct Language {
 
 const std::vector<Language>& Languages();
 
-// A code ("12"), an English name ("French", any case), an ISO code ("fr") or the native
-// name ("Français"). Throws ArgumentError naming the choices when nothing matches.
+// A code ("12"), an English name ("French"), an ISO code ("fr") or the native name
+// ("Français"), names in any case with the platform's Unicode case folding. Throws
+// ArgumentError naming the choices when nothing matches.
 const Language& LanguageFromText(const std::string& text);
 const Language* LanguageOfCode(uint16_t code);
 
