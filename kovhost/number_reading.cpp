@@ -15,14 +15,22 @@ namespace kovhost {
 namespace {
 
 using StrKyvToFloatFunction = long double(__stdcall*)(const wchar_t*);
+using StrToStrKyvFunction = unsigned char(__stdcall*)(wchar_t*, int);
+
+HMODULE MathLibrary() {
+  static const HMODULE numlib = LoadLibraryChecked(refhost::ExecutableFolder() + L"\\numlib.dll");
+  return numlib;
+}
+
+template <typename Function>
+Function Export(const char* name) {
+  const FARPROC address = GetProcAddress(MathLibrary(), name);
+  if (!address) throw LoadError(std::string("numlib.dll has no export ") + name + ", which kovhost reads numbers with");
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+}
 
 StrKyvToFloatFunction Reader() {
-  static StrKyvToFloatFunction reader = [] {
-    const HMODULE numlib = LoadLibraryChecked(refhost::ExecutableFolder() + L"\\numlib.dll");
-    const FARPROC address = GetProcAddress(numlib, "StrKyvToFloat");
-    if (!address) throw LoadError("numlib.dll has no export StrKyvToFloat, which reads the numbers of the options");
-    return reinterpret_cast<StrKyvToFloatFunction>(reinterpret_cast<void*>(address));
-  }();
+  static const StrKyvToFloatFunction reader = Export<StrKyvToFloatFunction>("StrKyvToFloat");
   return reader;
 }
 
@@ -35,6 +43,16 @@ bool ReadNumber(const std::string& text, double& out) {
   if (!std::isfinite(v)) return false;
   out = static_cast<double>(v);
   return std::isfinite(out);
+}
+
+std::string HostNotation(const std::string& text) {
+  static const StrToStrKyvFunction rewrite = Export<StrToStrKyvFunction>("StrToStrKyv");
+  constexpr int kCapacity = 5000;  // as the plug-in hands its texts over
+  std::u16string wide = FromUtf8(text);
+  if (wide.size() >= kCapacity) return "";
+  wide.resize(kCapacity, u'\0');
+  if (rewrite(reinterpret_cast<wchar_t*>(&wide[0]), kCapacity) != 0) return "";
+  return ToUtf8(wide.c_str());
 }
 
 }  // namespace kovhost

@@ -11,4 +11,8 @@ namespace kovhost {
 // LoadError when numlib.dll cannot be loaded.
 bool ReadNumber(const std::string& text, double& out);
 
+// The text as the math library's StrToStrKyv rewrites it in the host's notation ("4700" gives
+// "4.7k"); empty when the library cannot read it.
+std::string HostNotation(const std::string& text);
+
 }  // namespace kovhost
