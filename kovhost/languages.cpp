@@ -6,21 +6,25 @@
 
 namespace kovhost {
 
+namespace {
+constexpr const wchar_t* kLatin = L"Noto Sans";  // Latin, Cyrillic and Greek
+}  // namespace
+
 const std::vector<Language>& Languages() {
   static const std::vector<Language> table = {
-      {1, "Arabic", "ar", "العربية", true},
-      {4, "Chinese", "zh", "中文", false},
-      {7, "German", "de", "Deutsch", false},
-      {9, "English", "en", "English", false},
-      {10, "Spanish", "es", "Español", false},
-      {12, "French", "fr", "Français", false},
-      {13, "Hebrew", "he", "עברית", true},
-      {16, "Italian", "it", "Italiano", false},
-      {17, "Japanese", "ja", "日本語", false},
-      {22, "Portuguese", "pt", "Português", false},
-      {25, "Russian", "ru", "Русский", false},
-      {33, "Indonesian", "id", "Bahasa Indonesia", false},
-      {57, "Hindi", "hi", "हिन्दी", false},
+      {1, "Arabic", "ar", "العربية", true, L"Noto Sans Arabic"},
+      {4, "Chinese", "zh", "中文", false, L"Noto Sans CJK SC"},
+      {7, "German", "de", "Deutsch", false, kLatin},
+      {9, "English", "en", "English", false, kLatin},
+      {10, "Spanish", "es", "Español", false, kLatin},
+      {12, "French", "fr", "Français", false, kLatin},
+      {13, "Hebrew", "he", "עברית", true, L"Noto Sans Hebrew"},
+      {16, "Italian", "it", "Italiano", false, kLatin},
+      {17, "Japanese", "ja", "日本語", false, L"Noto Sans CJK JP"},
+      {22, "Portuguese", "pt", "Português", false, kLatin},
+      {25, "Russian", "ru", "Русский", false, kLatin},
+      {33, "Indonesian", "id", "Bahasa Indonesia", false, kLatin},
+      {57, "Hindi", "hi", "हिन्दी", false, L"Noto Sans Devanagari"},
   };
   return table;
 }

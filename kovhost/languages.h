@@ -14,6 +14,7 @@ struct Language {
   const char* iso;     // two-letter ISO 639-1 code
   const char* native;  // the language's own name
   bool rightToLeft;
+  const wchar_t* font;  // a face that writes the language's script (the Noto fonts)
 };
 
 const std::vector<Language>& Languages();
