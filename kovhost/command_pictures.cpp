@@ -49,9 +49,10 @@ int RunPictures(const Arguments& arguments) {
     ErrLine("kovhost: cannot write the picture sheet to " + path);
     return kExitFileError;
   }
-  OutLine("Top row: the seven catalogue pictures, of entries 0 to 6 (ImagCompo); bottom row: the six symbols,");
-  OutLine("of kinds 0 to 5 (DonneCompo), with their connection points framed; each pixel enlarged " +
-          std::to_string(scale) + " times, captioned in " + language.name + ".");
+  OutLine("Top row: the seven catalogue pictures (ImagCompo, entries 0 to 6); bottom row: the six symbols");
+  OutLine("(DonneCompo, kinds 0 to 5) with their connection points framed; each pixel enlarged " + std::to_string(scale) +
+          " times;");
+  OutLine(std::string("captions in ") + language.name + ".");
   OutLine("Picture sheet written to " + path);
   return kExitOk;
 }

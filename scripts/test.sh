@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the DLL's tests under
 # 32-bit Wine, then the Win32-free code natively under the sanitizers with short fuzz runs.
+# It prints one line per step; each step's output is in build/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-
+. scripts/progress.sh
 jobs=$(nproc)
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/win -j "$jobs"
-
-. scripts/wine-env.sh build/win
 status=0
-ctest --test-dir build/win --output-on-failure -j "$jobs" || status=1
+
+step "Installing what is missing" bash scripts/install-deps.sh
+step "Configuring the Windows tree" \
+  cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "Building the Windows tree" cmake --build build/win -j "$jobs"
+step "Starting Wine" . scripts/wine-env.sh build/win
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT  # the persistent server ends with the script
+test_step "Testing under Wine" ctest --test-dir build/win --output-on-failure -j "$jobs" || status=1
 wineserver -k >/dev/null 2>&1 || true
 
-cmake -S . -B build/native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRIM_FUZZ_SECONDS="${KOVRIM_FUZZ_SECONDS:-20}" >/dev/null
-cmake --build build/native -j "$jobs"
-ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
+step "Configuring the native tree" \
+  cmake -S . -B build/native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRIM_FUZZ_SECONDS="${KOVRIM_FUZZ_SECONDS:-20}"
+step "Building the native tree" cmake --build build/native -j "$jobs"
+test_step "Testing natively, with the sanitizers and fuzzing" \
+  ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
 
+[ "$status" -eq 0 ] && echo "All tests passed." || echo "Some tests failed; see above."
 exit $status
