@@ -15,7 +15,7 @@ namespace kovhost {
 namespace {
 
 int RunElements(const Arguments& arguments) {
-  if (!arguments.Has("kind")) throw ArgumentError("--kind is required");
+  if (!arguments.Has("kind")) throw ArgumentError("--kind is required; allowed: 0-5 or a kind name");
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
   const uint16_t slot = static_cast<uint16_t>(arguments.Integer("slot", 0, 0, 65535));

@@ -30,8 +30,10 @@ step() {
     printf 'ok (%d s)\n' $((SECONDS - started))
   else
     printf 'FAILED (exit status %d, %d s)\n' "$code" $((SECONDS - started))
-    tail -n "${STEP_TAIL:-40}" "$log" | sed 's/^/    /'
-    printf '    the whole output: %s\n' "$log"
+    if [ "${STEP_TAIL:-40}" -gt 0 ]; then
+      tail -n "${STEP_TAIL:-40}" "$log" | sed 's/^/    /'
+      printf '    the whole output: %s\n' "$log"
+    fi
   fi
   return "$code"
 }
@@ -41,9 +43,11 @@ test_step() {
   log=$(step_log "$title")
   STEP_TAIL=0 step "$@" || code=$?
   if [ "$code" -ne 0 ]; then
-    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$log" | head -n 400 | sed 's/^/    /'
+    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ +Start +[0-9]+: ' "$log" | head -n 400 |
+      sed 's/^/    /'
     printf '    the whole output: %s\n' "$log"
+  else
+    grep -E '^[0-9]+% tests passed' "$log" || true  # as ctest writes it, for readers of the closing line
   fi
-  grep -E '^[0-9]+% tests passed' "$log" | sed 's/^/    /' || true
   return "$code"
 }
