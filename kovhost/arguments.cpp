@@ -72,8 +72,8 @@ std::string Allowed(const ValueRule& rule) {
   return out;
 }
 
-double CheckedNumber(const std::string& option, const std::string& text, const ValueRule& rule) {
-  const std::string head = "--" + option + " '" + text + "': ";
+double CheckedNumber(const std::string& subject, const std::string& text, const ValueRule& rule) {
+  const std::string head = subject + ": ";
   const std::string allowed = "; allowed: " + Allowed(rule) + (rule.type == ValueRule::Type::Whole
                                                                   ? ", in engineering notation (2k = 2000)"
                                                                   : ", in engineering notation (4k7, 10m, 2e-3)");
@@ -124,9 +124,12 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::vector<Op
                                                                         : Allowed(option->rule)));
       value = words[++i];
     }
-    if (option->rule.type != ValueRule::Type::Text) CheckedNumber(name, *value, option->rule);
+    if (option->rule.type != ValueRule::Type::Text) CheckedNumber("--" + name + " '" + *value + "'", *value, option->rule);
     values_[name] = *value;
   }
+  for (const OptionSpec& option : options)
+    if (option.required && !Has(option.name))
+      throw ArgumentError(std::string("--") + option.name + " is required; allowed: " + option.help);
 }
 
 std::optional<std::string> Arguments::Text(const std::string& name) const {
@@ -142,13 +145,13 @@ std::string Arguments::TextOr(const std::string& name, const std::string& fallba
 long Arguments::Integer(const std::string& name, long fallback, long low, long high) const {
   const auto text = Text(name);
   if (!text) return fallback;
-  return static_cast<long>(CheckedNumber(name, *text, WholeFrom(low, high)));
+  return static_cast<long>(CheckedNumber("--" + name + " '" + *text + "'", *text, WholeFrom(low, high)));
 }
 
 double Arguments::Real(const std::string& name, double fallback) const {
   const auto text = Text(name);
   if (!text) return fallback;
-  return CheckedNumber(name, *text, AnyNumber());
+  return CheckedNumber("--" + name + " '" + *text + "'", *text, AnyNumber());
 }
 
 std::string OptionUsage(const std::vector<OptionSpec>& options) {

@@ -34,7 +34,12 @@ struct OptionSpec {
   const char* valueName;  // shown in the usage; null for a flag
   const char* help;
   ValueRule rule = {};
+  bool required = false;  // the command cannot run without it
 };
+// A required option whose value is text, such as --kind.
+inline OptionSpec Required(const char* name, const char* valueName, const char* help) {
+  return {name, valueName, help, {}, true};
+}
 
 // A fault of the command line. The text names the option, the value and what is allowed,
 // in one line.
@@ -46,7 +51,8 @@ class ArgumentError : public std::runtime_error {
 class Arguments {
  public:
   // `words` are the arguments after the command name. Throws ArgumentError for an unknown
-  // option, a missing value, a stray word, or a value its rule does not allow.
+  // option, a missing value, a stray word, a value its rule does not allow, or a required
+  // option left out.
   Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
@@ -67,8 +73,9 @@ class Arguments {
 bool ParseInteger(const std::string& text, long& out);
 bool ParseReal(const std::string& text, double& out);
 
-// The value of `text` under `rule`; throws ArgumentError "--NAME 'TEXT': ...; allowed: ...".
-double CheckedNumber(const std::string& option, const std::string& text, const ValueRule& rule);
+// The value of `text` under `rule`; throws ArgumentError "SUBJECT: out of range; allowed: ..."
+// (or "not a number", "not a whole number"), where the subject names the option and the value.
+double CheckedNumber(const std::string& subject, const std::string& text, const ValueRule& rule);
 // "a number above 0" and the like, for messages and the usage.
 std::string Allowed(const ValueRule& rule);
 

@@ -36,8 +36,6 @@ std::string Summary(const std::vector<FieldOutcome>& outcomes) {
 }
 
 int RunCheck(const Arguments& arguments) {
-  if (!arguments.Has("kind")) throw ArgumentError("--kind is required; allowed: 0-5 or a kind name");
-  if (!arguments.Has("values")) throw ArgumentError("--values is required; allowed: a values text such as '4k7;0.25;E12;'");
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
   const int32_t maxLen = static_cast<int32_t>(arguments.Integer("max-len", 1000, 0, 100000));
@@ -97,8 +95,8 @@ Command CheckCommand() {
   return {"check",
           "check and mend a values text for a kind (CtlValCompo), field by field",
           "kovhost check --kind KIND --values TEXT [--lang LANG] [--max-len N] [--strict]",
-          {{"kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"},
-           {"values", "TEXT", "the values text, one field per parameter, each ending with ';'; missing fields take their defaults"},
+          {Required("kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"),
+           Required("values", "TEXT", "the values text, one field per parameter, each ending with ';'; missing fields take their defaults"),
            {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)", WholeFrom(0, 100000)},
            {"strict", nullptr, "exit with 1 when a typed field was replaced by its default or cut off"},
            LanguageOption()},

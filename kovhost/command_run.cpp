@@ -199,7 +199,7 @@ Command RunCommand() {
   return {"run",
           "a transient run of one instance driven by a source through a resistance; table, CSV and SVG",
           "kovhost run --kind KIND [--values TEXT] [--source SOURCE] [--rs OHMS] [--dt S] [--steps N] [options]",
-          {{"kind", "KIND", "0 standard, 3 thermistor, 4 varistor or 5 time (or their names)"},
+          {Required("kind", "KIND", "0 standard, 3 thermistor, 4 varistor or 5 time (or their names)"),
            {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
            {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (default dc:10)"},
            {"rs", "OHMS", "internal resistance of the source (default 1; 0 puts the source across)", NumberAtLeast(0, "a resistance")},

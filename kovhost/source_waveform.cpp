@@ -45,28 +45,24 @@ SourceWaveform ParseSource(const std::string& text) {
   }
   const std::string shape = parts[0];
   const size_t wanted = shape == "dc" ? 2 : shape == "ramp" ? 4 : shape == "pulse" ? 5 : 0;
-  const std::string head = "--source '" + text + "': ";
+  const std::string head = "--source '" + text + "'";
   const std::string forms = "; allowed: dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (volts and seconds)";
-  if (wanted == 0) throw ArgumentError(head + "unknown source '" + text + "'" + forms);
+  if (wanted == 0) throw ArgumentError(head + ": unknown source" + forms);
   if (parts.size() != wanted)
-    throw ArgumentError(head + "has " + std::to_string(parts.size() - 1) + " numbers" + forms);
+    throw ArgumentError(head + ": has " + std::to_string(parts.size() - 1) + " numbers" + forms);
   // Levels may be any number; a ramp's time and a pulse's width run forward, a pulse starts
   // at t = 0 or later.
-  const ValueRule level = AnyNumber(), start = NumberAtLeast(0, "seconds"), span = NumberAbove(0, "seconds");
+  const ValueRule level = AnyNumber(), start = NumberAtLeast(0, "a time in seconds"),
+                  span = NumberAbove(0, "a time in seconds");
   const std::vector<const ValueRule*> rules = shape == "dc"     ? std::vector<const ValueRule*>{&level}
                                               : shape == "ramp" ? std::vector<const ValueRule*>{&level, &level, &span}
                                                                 : std::vector<const ValueRule*>{&level, &level, &start, &span};
+  const std::vector<const char*> names = shape == "dc"     ? std::vector<const char*>{"V"}
+                                          : shape == "ramp" ? std::vector<const char*>{"V0", "V1", "T"}
+                                                            : std::vector<const char*>{"V0", "V1", "START", "WIDTH"};
   std::vector<double> n(parts.size(), 0.0);
-  for (size_t i = 1; i < parts.size(); ++i) {
-    try {
-      n[i] = CheckedNumber("source", parts[i], *rules[i - 1]);
-    } catch (const ArgumentError&) {
-      double v = 0;
-      const bool number = ParseReal(parts[i], v);
-      throw ArgumentError(head + "'" + parts[i] + "' is " + (number ? "out of range" : "not a number") +
-                          "; allowed there: " + Allowed(*rules[i - 1]) + ", in engineering notation (4k7, 10m)");
-    }
-  }
+  for (size_t i = 1; i < parts.size(); ++i)
+    n[i] = CheckedNumber(head + ": " + names[i - 1] + " '" + parts[i] + "'", parts[i], *rules[i - 1]);
   SourceWaveform w;
   if (shape == "dc") {
     w.shape = SourceWaveform::Shape::Dc;
