@@ -62,7 +62,10 @@ file(GLOB KOVRIM_REFHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/refhost/*
 add_library(refhost STATIC ${KOVRIM_REFHOST_SOURCES}
     ${CMAKE_SOURCE_DIR}/host/structured_catch_win32.cpp)  # the host catches as the module does
 target_include_directories(refhost PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
-target_link_libraries(refhost PUBLIC gdi32 user32)
+# zlib (Debian's libz-mingw-w64-dev) by its static archive, so that no program of the host side
+# needs zlib1.dll; Kovrim.dll itself does not use it.
+find_library(KOVRIM_ZLIB NAMES libz.a REQUIRED)
+target_link_libraries(refhost PUBLIC gdi32 user32 ${KOVRIM_ZLIB})
 add_dependencies(refhost Kovrim numlib)
 
 add_subdirectory(kovhost)

@@ -1,9 +1,11 @@
-// Parsing of command options; numbers are read in the C locale, whatever the user's locale.
+// Parsing of command options. Numbers go through the host math library's notation, the same
+// that the values text uses, whatever the user's locale.
 #include "kovhost/arguments.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+
+#include "kovhost/number_reading.h"
+#include "kovhost/number_text.h"
 
 namespace kovhost {
 
@@ -15,33 +17,88 @@ const OptionSpec* Find(const std::vector<OptionSpec>& options, const std::string
   return nullptr;
 }
 
+bool Allows(const ValueRule& rule, double v) {
+  const bool aboveLow = rule.lowIncluded ? v >= rule.low : v > rule.low;
+  const bool belowHigh = rule.highIncluded ? v <= rule.high : v < rule.high;
+  return aboveLow && belowHigh;
+}
+
+std::string Limit(double v) { return Number(v, 15); }
+
 }  // namespace
 
+ValueRule WholeFrom(long low, long high) {
+  ValueRule r;
+  r.type = ValueRule::Type::Whole;
+  r.low = static_cast<double>(low);
+  r.high = static_cast<double>(high);
+  return r;
+}
+
+ValueRule NumberAbove(double low, const char* meaning) {
+  ValueRule r;
+  r.type = ValueRule::Type::Number;
+  r.low = low;
+  r.lowIncluded = false;
+  r.meaning = meaning;
+  return r;
+}
+
+ValueRule NumberAtLeast(double low, const char* meaning) {
+  ValueRule r = NumberAbove(low, meaning);
+  r.lowIncluded = true;
+  return r;
+}
+
+ValueRule AnyNumber() {
+  ValueRule r;
+  r.type = ValueRule::Type::Number;
+  return r;
+}
+
+ValueRule CelsiusTemperature() { return NumberAtLeast(-273.15, "absolute zero, in °C"); }
+
+std::string Allowed(const ValueRule& rule) {
+  std::string out = rule.type == ValueRule::Type::Whole ? "a whole number" : "a number";
+  const bool low = std::isfinite(rule.low), high = std::isfinite(rule.high);
+  if (low && high && rule.lowIncluded && rule.highIncluded)
+    out += " from " + Limit(rule.low) + " to " + Limit(rule.high);
+  else {
+    if (low) out += (rule.lowIncluded ? " not below " : " above ") + Limit(rule.low);
+    if (low && high) out += " and";
+    if (high) out += (rule.highIncluded ? " not above " : " below ") + Limit(rule.high);
+  }
+  if (rule.meaning) out += std::string(" (") + rule.meaning + ")";
+  return out;
+}
+
+double CheckedNumber(const std::string& subject, const std::string& text, const ValueRule& rule) {
+  const std::string head = subject + ": ";
+  const std::string allowed = "; allowed: " + Allowed(rule) + (rule.type == ValueRule::Type::Whole
+                                                                  ? ", in engineering notation (2k = 2000)"
+                                                                  : ", in engineering notation (4k7, 10m, 2e-3)");
+  double v = 0;
+  if (!ParseReal(text, v)) throw ArgumentError(head + "not a number" + allowed);
+  if (rule.type == ValueRule::Type::Whole && v != std::floor(v))
+    throw ArgumentError(head + "not a whole number" + allowed);
+  if (!Allows(rule, v)) throw ArgumentError(head + "out of range" + allowed);
+  return v;
+}
+
 bool ParseInteger(const std::string& text, long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size()) return false;
-  out = v;
+  double v = 0;
+  if (!ParseReal(text, v) || v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0) return false;
+  out = static_cast<long>(v);
   return true;
 }
 
-bool ParseReal(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
+bool ParseReal(const std::string& text, double& out) { return ReadNumber(text, out); }
 
 Arguments::Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word.size() < 3 || word.compare(0, 2, "--") != 0)
-      throw ArgumentError("unexpected argument '" + word + "' (options start with --)");
+      throw ArgumentError("unexpected argument '" + word + "'; allowed: options, each starting with --");
     std::string name = word.substr(2);
     std::optional<std::string> value;
     const size_t equals = name.find('=');
@@ -50,19 +107,29 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::vector<Op
       name.resize(equals);
     }
     const OptionSpec* option = Find(options, name);
-    if (!option) throw ArgumentError("unknown option --" + name);
+    if (!option) {
+      std::string known;
+      for (const OptionSpec& o : options) known += (known.empty() ? "--" : ", --") + std::string(o.name);
+      throw ArgumentError("unknown option --" + name + "; allowed: " + (known.empty() ? "none" : known));
+    }
     if (option->valueName == nullptr) {
-      if (value) throw ArgumentError("option --" + name + " takes no value");
+      if (value) throw ArgumentError("option --" + name + " '" + *value + "': takes no value; allowed: --" + name + " alone");
       values_[name] = "";
       continue;
     }
     if (!value) {
       if (i + 1 >= words.size())
-        throw ArgumentError("option --" + name + " needs a value (" + option->valueName + ")");
+        throw ArgumentError("option --" + name + " needs a value; allowed: " +
+                            (option->rule.type == ValueRule::Type::Text ? std::string(option->valueName)
+                                                                        : Allowed(option->rule)));
       value = words[++i];
     }
+    if (option->rule.type != ValueRule::Type::Text) CheckedNumber("--" + name + " '" + *value + "'", *value, option->rule);
     values_[name] = *value;
   }
+  for (const OptionSpec& option : options)
+    if (option.required && !Has(option.name))
+      throw ArgumentError(std::string("--") + option.name + " is required; allowed: " + option.help);
 }
 
 std::optional<std::string> Arguments::Text(const std::string& name) const {
@@ -78,21 +145,13 @@ std::string Arguments::TextOr(const std::string& name, const std::string& fallba
 long Arguments::Integer(const std::string& name, long fallback, long low, long high) const {
   const auto text = Text(name);
   if (!text) return fallback;
-  long v = 0;
-  if (!ParseInteger(*text, v))
-    throw ArgumentError("option --" + name + ": '" + *text + "' is not a whole number");
-  if (v < low || v > high)
-    throw ArgumentError("option --" + name + ": " + *text + " is outside " + std::to_string(low) +
-                        " to " + std::to_string(high));
-  return v;
+  return static_cast<long>(CheckedNumber("--" + name + " '" + *text + "'", *text, WholeFrom(low, high)));
 }
 
 double Arguments::Real(const std::string& name, double fallback) const {
   const auto text = Text(name);
   if (!text) return fallback;
-  double v = 0;
-  if (!ParseReal(*text, v)) throw ArgumentError("option --" + name + ": '" + *text + "' is not a number");
-  return v;
+  return CheckedNumber("--" + name + " '" + *text + "'", *text, AnyNumber());
 }
 
 std::string OptionUsage(const std::vector<OptionSpec>& options) {

@@ -1,7 +1,9 @@
 // The command line: a command name, then options written --name VALUE or --name=VALUE, and
-// flags written --name. Each command states which options it knows.
+// flags written --name. Each command states which options it knows and, for a numeric option,
+// what values it allows; every value is checked against that while the line is read.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -10,12 +12,37 @@
 
 namespace kovhost {
 
+// What a numeric option allows: a number (or a whole number) in engineering notation between
+// two limits, each limit included or not. `meaning` names a limit's physical reason, shown
+// when a value passes it ("a temperature not below absolute zero").
+struct ValueRule {
+  enum class Type { Text, Number, Whole } type = Type::Text;
+  double low = -std::numeric_limits<double>::infinity();
+  double high = std::numeric_limits<double>::infinity();
+  bool lowIncluded = true;
+  bool highIncluded = true;
+  const char* meaning = nullptr;
+};
+ValueRule WholeFrom(long low, long high);
+ValueRule NumberAbove(double low, const char* meaning = nullptr);   // low itself excluded
+ValueRule NumberAtLeast(double low, const char* meaning = nullptr);
+ValueRule AnyNumber();
+ValueRule CelsiusTemperature();  // in °C, not below absolute zero (-273.15)
+
 struct OptionSpec {
   const char* name;       // without the leading dashes
   const char* valueName;  // shown in the usage; null for a flag
   const char* help;
+  ValueRule rule = {};
+  bool required = false;  // the command cannot run without it
 };
+// A required option whose value is text, such as --kind.
+inline OptionSpec Required(const char* name, const char* valueName, const char* help) {
+  return {name, valueName, help, {}, true};
+}
 
+// A fault of the command line. The text names the option, the value and what is allowed,
+// in one line.
 class ArgumentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -24,14 +51,16 @@ class ArgumentError : public std::runtime_error {
 class Arguments {
  public:
   // `words` are the arguments after the command name. Throws ArgumentError for an unknown
-  // option, a missing value or a stray word.
+  // option, a missing value, a stray word, a value its rule does not allow, or a required
+  // option left out.
   Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   std::optional<std::string> Text(const std::string& name) const;
   std::string TextOr(const std::string& name, const std::string& fallback) const;
 
-  // Numbers: the whole text must be read; the range is checked. Throw ArgumentError.
+  // Numbers in engineering notation: the whole text must be read; the range is checked.
+  // Throw ArgumentError.
   long Integer(const std::string& name, long fallback, long low, long high) const;
   double Real(const std::string& name, double fallback) const;
 
@@ -39,9 +68,16 @@ class Arguments {
   std::map<std::string, std::string> values_;
 };
 
-// Whole-text parses for option values and the pieces of a source; false when not a number.
+// Whole-text reads in engineering notation (4k7, 10m, 2e-3) through the host math library;
+// false when the text is no number (or, for ParseInteger, no whole number in a long).
 bool ParseInteger(const std::string& text, long& out);
 bool ParseReal(const std::string& text, double& out);
+
+// The value of `text` under `rule`; throws ArgumentError "SUBJECT: out of range; allowed: ..."
+// (or "not a number", "not a whole number"), where the subject names the option and the value.
+double CheckedNumber(const std::string& subject, const std::string& text, const ValueRule& rule);
+// "a number above 0" and the like, for messages and the usage.
+std::string Allowed(const ValueRule& rule);
 
 // The usage lines of a command's options.
 std::string OptionUsage(const std::vector<OptionSpec>& options);

@@ -24,6 +24,9 @@ Command RunCommand();
 Command PicturesCommand();
 Command LanguagesCommand();
 
+// kovhost --version: kovhost's version and the plug-in's identity strings.
+int ShowVersions();
+
 const std::vector<Command>& Commands();
 std::string CommandHelp(const Command& command);
 std::string GeneralUsage();

@@ -19,18 +19,6 @@ namespace kovhost {
 
 namespace {
 
-// The entries of a catalogue text: each piece ending with ";", its marker first.
-std::vector<std::u16string> Entries(const std::u16string& text) {
-  std::vector<std::u16string> entries;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u';') continue;
-    entries.push_back(text.substr(start, i - start));
-    start = i + 1;
-  }
-  return entries;
-}
-
 const char* TypeName(const std::u16string& code) {
   if (code == u"ft") return "number";
   if (code == u"st") return "text";
@@ -48,7 +36,7 @@ int ShowCatalogue(HostSession& host, uint16_t lang, std::vector<std::u16string>&
   }
   OutLine("Catalogue text (GetCompo):");
   OutLine("  " + ToUtf8(text));
-  const std::vector<std::u16string> entries = Entries(text);
+  const std::vector<std::u16string> entries = refhost::CatalogueEntries(text);
   TextTable table({{"entry", TextTable::Align::Right}, {"marker"}, {"kind"}, {"name"}});
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::u16string& e = entries[i];

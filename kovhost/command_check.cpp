@@ -1,9 +1,10 @@
 // kovhost check: a values text through CtlValCompo, as the host does when the user closes an
-// edit form, with each field before and after and what the plug-in mended.
+// edit form, with each field before and after and what happened to it.
 #include "kovhost/command.h"
 #include "kovhost/console.h"
 #include "kovhost/descriptor_labels.h"
 #include "kovhost/exit_codes.h"
+#include "kovhost/field_outcome.h"
 #include "kovhost/host_session.h"
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
@@ -15,53 +16,75 @@ namespace kovhost {
 
 namespace {
 
+// "2 kept as typed, 1 replaced by its default" and so on, in the order of the table's notes.
+std::string Summary(const std::vector<FieldOutcome>& outcomes) {
+  using K = FieldOutcome::Kind;
+  const std::pair<K, const char*> kinds[] = {{K::Kept, "kept as typed"},       {K::Rewritten, "rewritten in the host's notation"},
+                                             {K::Replaced, "replaced by the default"}, {K::Snapped, "snapped to the series"},
+                                             {K::Cleared, "cleared"},          {K::Cut, "cut off by MaxLen"},
+                                             {K::Other, "changed otherwise"}};
+  std::string out;
+  size_t missing = 0;
+  for (const FieldOutcome& o : outcomes) missing += o.missing;
+  for (const auto& [kind, words] : kinds) {
+    size_t n = 0;
+    for (const FieldOutcome& o : outcomes) n += o.kind == kind && !(o.missing && kind == K::Kept);
+    if (n) out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + words;
+  }
+  if (missing) out += (out.empty() ? "" : ", ") + std::to_string(missing) + " missing (took the default)";
+  return out.empty() ? "No field." : out + ".";
+}
+
 int RunCheck(const Arguments& arguments) {
-  if (!arguments.Has("kind")) throw ArgumentError("--kind is required");
-  if (!arguments.Has("values")) throw ArgumentError("--values is required");
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
   const int32_t maxLen = static_cast<int32_t>(arguments.Integer("max-len", 1000, 0, 100000));
-  const std::u16string text = FromUtf8(*arguments.Text("values"));
+  const bool strict = arguments.Has("strict");
+  const std::u16string typed = FromUtf8(*arguments.Text("values"));
 
   HostSession host;
   if (!host.Bind(language.code)) return kExitUnavailable;
   if (!host.Require({"CtlValCompo"})) return kExitUnavailable;
   const std::vector<SlotLabel> labels = SlotLabels(host, kind, language.code);
+  const std::u16string text = CompleteValues(typed, labels);
+  const size_t typedCount = typed.empty() ? 0 : refhost::SplitFields(CompleteValues(typed, {})).size();
 
   const refhost::ValuesCheck check = refhost::CheckValues(host.Plugin(), text, maxLen, kind, language.code);
   host.ShowReports();
   OutLine("CtlValCompo, kind " + std::to_string(kind) + " (" + KindName(kind) + "), MaxLen " + std::to_string(maxLen) + ":");
+  if (text != typed) OutLine("  typed:  " + ToUtf8(typed));
   OutLine("  before: " + ToUtf8(check.textBefore));
   if (check.refusal) {
     ReportRefusal("CtlValCompo", check.refusal);
     if (!labels.empty())
       ErrLine("kovhost: a values text of kind " + std::to_string(kind) + " has " + std::to_string(labels.size()) +
-              " fields, each ending with ';'");
+              " fields, each ending with ';'; MaxLen " + std::to_string(maxLen) + " cuts it short");
     return kExitRefused;
   }
   OutLine("  after:  " + ToUtf8(check.textAfter));
   OutLine();
-  TextTable table({{"slot", TextTable::Align::Right}, {"parameter"}, {"before"}, {"after"}, {"unit"}, {""}});
-  const size_t rows = std::max(check.fieldsBefore.size(), check.fieldsAfter.size());
-  int mended = 0;
-  for (size_t i = 0; i < rows; ++i) {
+  const std::vector<FieldOutcome> outcomes = FieldOutcomes(check.fieldsBefore, check.fieldsAfter, labels, typedCount);
+  TextTable table({{"slot", TextTable::Align::Right}, {"parameter"}, {"before"}, {"after"}, {"unit"}, {"what happened"}});
+  size_t lost = 0;
+  for (size_t i = 0; i < outcomes.size(); ++i) {
     const bool hasBefore = i < check.fieldsBefore.size(), hasAfter = i < check.fieldsAfter.size();
-    const std::u16string before = hasBefore ? check.fieldsBefore[i] : u"", after = hasAfter ? check.fieldsAfter[i] : u"";
-    std::string note;
-    if (!hasAfter) note = "cut by MaxLen";
-    else if (!hasBefore) note = "added";
-    else if (before != after) note = "mended";
-    if (!note.empty()) ++mended;
+    const FieldOutcome& o = outcomes[i];
+    lost += o.kind == FieldOutcome::Kind::Replaced || o.kind == FieldOutcome::Kind::Cut;
     table.AddRow({std::to_string(i), i < labels.size() ? ToUtf8(labels[i].label) : labels.empty() ? "" : "(not read)",
-                  hasBefore ? "\"" + ToUtf8(before) + "\"" : "", hasAfter ? "\"" + ToUtf8(after) + "\"" : "",
-                  i < labels.size() ? ToUtf8(labels[i].unit) : "", note});
+                  hasBefore ? "\"" + ToUtf8(check.fieldsBefore[i]) + "\"" : "",
+                  hasAfter ? "\"" + ToUtf8(check.fieldsAfter[i]) + "\"" : "", i < labels.size() ? ToUtf8(labels[i].unit) : "",
+                  o.note});
   }
   Out(table.Render());
   OutLine();
-  OutLine(mended == 0 ? "Nothing was mended." : std::to_string(mended) + " field(s) mended.");
+  OutLine(Summary(outcomes));
   if (!check.canariesIntact) {
     ErrLine("kovhost: CtlValCompo wrote past the MaxLen + 1 units of the host's buffer");
     return kExitRefused;
+  }
+  if (strict && lost) {
+    ErrLine("kovhost check: --strict: " + std::to_string(lost) + " field(s) replaced by the default or cut off");
+    return kExitStrict;
   }
   return kExitOk;
 }
@@ -71,12 +94,15 @@ int RunCheck(const Arguments& arguments) {
 Command CheckCommand() {
   return {"check",
           "check and mend a values text for a kind (CtlValCompo), field by field",
-          "kovhost check --kind KIND --values TEXT [--lang LANG] [--max-len N]",
-          {{"kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"},
-           {"values", "TEXT", "the values text, one field per parameter, each ending with ';'"},
-           {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)"},
+          "kovhost check --kind KIND --values TEXT [--lang LANG] [--max-len N] [--strict]",
+          {Required("kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"),
+           Required("values", "TEXT", "the values text, one field per parameter, each ending with ';'; missing fields take their defaults"),
+           {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)", WholeFrom(0, 100000)},
+           {"strict", nullptr, "exit with 1 when a typed field was replaced by its default or cut off"},
            LanguageOption()},
           "The fields are in the slot order of the kind's edit form (kovhost catalogue --kind K).\n"
+          "Each field is kept as typed, rewritten in the host's notation (the same value), replaced by\n"
+          "its default (unreadable or out of range, which the table says), or snapped to the series.\n"
           "examples:\n"
           "  kovhost check --kind standard --values '2.5;0;E12;0;0;0;0;'\n"
           "  kovhost check --kind thermistor --values '4k7;-1;e12;x;10;'\n",

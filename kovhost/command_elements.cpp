@@ -15,7 +15,6 @@ namespace kovhost {
 namespace {
 
 int RunElements(const Arguments& arguments) {
-  if (!arguments.Has("kind")) throw ArgumentError("--kind is required");
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
   const uint16_t slot = static_cast<uint16_t>(arguments.Integer("slot", 0, 0, 65535));
@@ -55,10 +54,10 @@ Command ElementsCommand() {
   return {"elements",
           "the circuit elements of an instance of a kind (InitParCompo) as a table",
           "kovhost elements --kind KIND [--values TEXT] [--slot S] [--counter C] [--lang LANG]",
-          {{"kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"},
+          {Required("kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"),
            {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
-           {"slot", "S", "element slot of the first element (default 0)"},
-           {"counter", "C", "the host's element counter before the call (default 0)"},
+           {"slot", "S", "element slot of the first element (default 0)", WholeFrom(0, 65535)},
+           {"counter", "C", "the host's element counter before the call (default 0)", WholeFrom(0, 65535)},
            LanguageOption()},
           "examples:\n  kovhost elements --kind potentiometer --values '10k;0.5;E12;25;false;'\n",
           RunElements};

@@ -20,6 +20,19 @@ void WriteAll(DWORD which, std::string_view bytes) {
   }
 }
 
+// A console that takes the escape sequences of colour; NO_COLOR (any non-empty value) turns
+// colour off wherever the output goes.
+bool ColourTerminal(DWORD which) {
+  wchar_t value[2];
+  if (GetEnvironmentVariableW(L"NO_COLOR", value, 2) > 0) return false;
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR ||
+      !GetConsoleMode(handle, &mode))
+    return false;
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) || SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
 UINT previousCodePage = 0;
 
 void RestoreCodePage() {
@@ -37,6 +50,15 @@ void PrepareConsole() {
   }
 }
 
+bool ColourOnOut() {
+  static const bool on = ColourTerminal(STD_OUTPUT_HANDLE);
+  return on;
+}
+bool ColourOnErr() {
+  static const bool on = ColourTerminal(STD_ERROR_HANDLE);
+  return on;
+}
+
 void Out(std::string_view utf8) { WriteAll(STD_OUTPUT_HANDLE, utf8); }
 void Err(std::string_view utf8) { WriteAll(STD_ERROR_HANDLE, utf8); }
 void OutLine(std::string_view utf8) {
@@ -44,7 +66,13 @@ void OutLine(std::string_view utf8) {
   Out("\n");
 }
 void ErrLine(std::string_view utf8) {
-  Err(utf8);
+  if (ColourOnErr() && !utf8.empty()) {
+    Err("\x1b[31m");
+    Err(utf8);
+    Err("\x1b[0m");
+  } else {
+    Err(utf8);
+  }
   Err("\n");
 }
 

@@ -15,7 +15,7 @@ std::vector<SlotLabel> SlotLabels(const HostSession& host, int32_t kind, uint16_
   if (refhost::Refused([&] { get(buffer.data(), 4096, kind, lang); })) return labels;
   for (const refhost::DescriptorRow& row :
        refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data()))))
-    labels.push_back({row.label, row.defaultValue, row.unit});
+    labels.push_back({row.label, row.defaultValue, row.unit, row.type});
   return labels;
 }
 

@@ -14,6 +14,7 @@ struct SlotLabel {
   std::u16string label;
   std::u16string defaultValue;
   std::u16string unit;
+  std::u16string type;  // "ft" number, "st" text (the series name), "bt" truth value
 };
 
 std::vector<SlotLabel> SlotLabels(const HostSession& host, int32_t kind, uint16_t lang);

@@ -5,7 +5,8 @@ namespace kovhost {
 
 enum ExitCode : int {
   kExitOk = 0,
-  kExitUsage = 2,          // bad or missing arguments; the usage is printed
+  kExitStrict = 1,         // check --strict: a field was replaced by its default
+  kExitUsage = 2,          // bad or missing arguments; one line names the fault
   kExitUnavailable = 3,    // an export or helper this command needs is missing
   kExitNotConverged = 4,   // the transient solver found no node voltage
   kExitFileError = 5,      // an output file could not be written

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kovhost/console.h"
+#include "kovhost/dll_loading.h"
 #include "kovhost/utf8.h"
 
 namespace kovhost {
@@ -29,13 +30,19 @@ namespace {
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Beside kovhost.exe in a build tree; in an installed tree kovhost.exe and numlib.dll sit in
-// tools/ and Kovrim.dll in bin/ next to it.
+// tools/ and Kovrim.dll in bin/ next to it. Each DLL is loaded here first, so that a failure
+// names the DLL, its path and the system's reason; the plug-in then finds them loaded.
 std::unique_ptr<refhost::Plugin> LoadPlugin() {
   const std::wstring here = refhost::ExecutableFolder();
   const std::wstring installed = here + L"\\..\\bin";
-  if (!FileExists(here + L"\\Kovrim.dll") && FileExists(installed + L"\\Kovrim.dll"))
-    return std::make_unique<refhost::Plugin>(installed, here);
-  return std::make_unique<refhost::Plugin>(here, here);
+  const std::wstring kovrimFolder =
+      !FileExists(here + L"\\Kovrim.dll") && FileExists(installed + L"\\Kovrim.dll") ? installed : here;
+  const HMODULE numlib = LoadLibraryChecked(here + L"\\numlib.dll");
+  const HMODULE kovrim = LoadLibraryChecked(kovrimFolder + L"\\Kovrim.dll");
+  auto plugin = std::make_unique<refhost::Plugin>(kovrimFolder, here);
+  FreeLibrary(kovrim);
+  FreeLibrary(numlib);
+  return plugin;
 }
 
 }  // namespace

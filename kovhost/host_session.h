@@ -14,7 +14,7 @@ namespace kovhost {
 
 class HostSession {
  public:
-  // Loads Kovrim.dll and numlib.dll; throws std::runtime_error when they cannot be loaded.
+  // Loads Kovrim.dll and numlib.dll; throws LoadError (dll_loading.h) when one cannot be loaded.
   HostSession();
   ~HostSession();
 

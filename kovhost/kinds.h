@@ -6,7 +6,7 @@
 
 namespace kovhost {
 
-// "0" to "5", or a name: standard, variable, potentiometer, thermistor, varistor, time.
+// "0" to "5", or a name in any case: standard, variable, potentiometer, thermistor, varistor, time.
 // Throws ArgumentError naming the choices.
 int32_t KindFromText(const std::string& text);
 const char* KindName(int32_t kind);  // English, for headings; "kind N" outside 0 to 5

@@ -14,12 +14,14 @@ struct Language {
   const char* iso;     // two-letter ISO 639-1 code
   const char* native;  // the language's own name
   bool rightToLeft;
+  const wchar_t* font;  // a face that writes the language's script (the Noto fonts)
 };
 
 const std::vector<Language>& Languages();
 
-// A code ("12"), an English name ("French", any case), an ISO code ("fr") or the native
-// name ("Français"). Throws ArgumentError naming the choices when nothing matches.
+// A code ("12"), an English name ("French"), an ISO code ("fr") or the native name
+// ("Français"), names in any case with the platform's Unicode case folding. Throws
+// ArgumentError naming the choices when nothing matches.
 const Language& LanguageFromText(const std::string& text);
 const Language* LanguageOfCode(uint16_t code);
 

@@ -9,6 +9,7 @@
 
 #include "kovhost/command.h"
 #include "kovhost/console.h"
+#include "kovhost/dll_loading.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/utf8.h"
 
@@ -24,6 +25,19 @@ const Command* FindCommand(const std::string& name) {
 
 bool WantsHelp(const std::string& word) { return word == "--help" || word == "-h" || word == "help"; }
 
+// An argument fault: one line that names it, one line that points to the help.
+int UsageFault(const std::string& where, const std::string& fault, const std::string& helpCommand) {
+  ErrLine(where + ": " + fault);
+  ErrLine("see " + helpCommand + " --help");
+  return kExitUsage;
+}
+
+int UnknownCommand(const std::string& word) {
+  std::string names;
+  for (const Command& c : Commands()) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  return UsageFault("kovhost", "unknown command '" + word + "'; allowed: " + names, "kovhost");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -36,25 +50,25 @@ int wmain(int argc, wchar_t** argv) {
     ErrLine("kovhost: no command given");
     return kExitUsage;
   }
-  if (WantsHelp(words[0])) {
-    if (words.size() > 1) {
-      if (const Command* c = FindCommand(words[1])) {
-        Out(CommandHelp(*c));
-        return kExitOk;
+  try {
+    if (words[0] == "--version" || words[0] == "version") return ShowVersions();
+    if (WantsHelp(words[0])) {
+      if (words.size() > 1) {
+        if (const Command* c = FindCommand(words[1])) {
+          Out(CommandHelp(*c));
+          return kExitOk;
+        }
+        return UnknownCommand(words[1]);
       }
-      Err(GeneralUsage());
-      ErrLine("kovhost: unknown command '" + words[1] + "'");
-      return kExitUsage;
+      Out(GeneralUsage());
+      return kExitOk;
     }
-    Out(GeneralUsage());
-    return kExitOk;
+  } catch (const LoadError& e) {
+    ErrLine(std::string("kovhost: ") + e.what());
+    return kExitLoadError;
   }
   const Command* command = FindCommand(words[0]);
-  if (!command) {
-    Err(GeneralUsage());
-    ErrLine("kovhost: unknown command '" + words[0] + "'");
-    return kExitUsage;
-  }
+  if (!command) return UnknownCommand(words[0]);
   const std::vector<std::string> rest(words.begin() + 1, words.end());
   for (const std::string& w : rest) {
     if (w == "--help" || w == "-h") {
@@ -62,15 +76,17 @@ int wmain(int argc, wchar_t** argv) {
       return kExitOk;
     }
   }
+  const std::string where = std::string("kovhost ") + command->name;
   try {
     const Arguments arguments(rest, command->options);
     return command->run(arguments);
   } catch (const ArgumentError& e) {
-    Err(CommandHelp(*command));
-    ErrLine(std::string("kovhost ") + command->name + ": " + e.what());
-    return kExitUsage;
+    return UsageFault(where, e.what(), where);
+  } catch (const LoadError& e) {
+    ErrLine(where + ": " + e.what());
+    return kExitLoadError;
   } catch (const std::exception& e) {
-    ErrLine(std::string("kovhost ") + command->name + ": " + e.what());
+    ErrLine(where + ": " + e.what());
     return kExitLoadError;
   }
 }

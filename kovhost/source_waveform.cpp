@@ -43,17 +43,26 @@ SourceWaveform ParseSource(const std::string& text) {
     if (colon == std::string::npos) break;
     from = colon + 1;
   }
-  const std::string& shape = parts[0];
+  const std::string shape = parts[0];
   const size_t wanted = shape == "dc" ? 2 : shape == "ramp" ? 4 : shape == "pulse" ? 5 : 0;
-  const char* forms = "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH";
-  if (wanted == 0) throw ArgumentError("unknown source '" + text + "'; write " + forms);
+  const std::string head = "--source '" + text + "'";
+  const std::string forms = "; allowed: dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (volts and seconds)";
+  if (wanted == 0) throw ArgumentError(head + ": unknown source" + forms);
   if (parts.size() != wanted)
-    throw ArgumentError("source '" + text + "' has " + std::to_string(parts.size() - 1) +
-                        " numbers; write " + forms);
+    throw ArgumentError(head + ": has " + std::to_string(parts.size() - 1) + " numbers" + forms);
+  // Levels may be any number; a ramp's time and a pulse's width run forward, a pulse starts
+  // at t = 0 or later.
+  const ValueRule level = AnyNumber(), start = NumberAtLeast(0, "a time in seconds"),
+                  span = NumberAbove(0, "a time in seconds");
+  const std::vector<const ValueRule*> rules = shape == "dc"     ? std::vector<const ValueRule*>{&level}
+                                              : shape == "ramp" ? std::vector<const ValueRule*>{&level, &level, &span}
+                                                                : std::vector<const ValueRule*>{&level, &level, &start, &span};
+  const std::vector<const char*> names = shape == "dc"     ? std::vector<const char*>{"V"}
+                                          : shape == "ramp" ? std::vector<const char*>{"V0", "V1", "T"}
+                                                            : std::vector<const char*>{"V0", "V1", "START", "WIDTH"};
   std::vector<double> n(parts.size(), 0.0);
   for (size_t i = 1; i < parts.size(); ++i)
-    if (!ParseReal(parts[i], n[i]))
-      throw ArgumentError("source '" + text + "': '" + parts[i] + "' is not a number");
+    n[i] = CheckedNumber(head + ": " + names[i - 1] + " '" + parts[i] + "'", parts[i], *rules[i - 1]);
   SourceWaveform w;
   if (shape == "dc") {
     w.shape = SourceWaveform::Shape::Dc;
@@ -61,11 +70,9 @@ SourceWaveform ParseSource(const std::string& text) {
   } else if (shape == "ramp") {
     w.shape = SourceWaveform::Shape::Ramp;
     w.low = n[1], w.high = n[2], w.duration = n[3];
-    if (!(w.duration > 0)) throw ArgumentError("source '" + text + "': the ramp time must be above 0");
   } else {
     w.shape = SourceWaveform::Shape::Pulse;
     w.low = n[1], w.high = n[2], w.start = n[3], w.duration = n[4];
-    if (!(w.duration > 0)) throw ArgumentError("source '" + text + "': the pulse width must be above 0");
   }
   return w;
 }

@@ -5,6 +5,17 @@
 
 namespace refhost {
 
+std::vector<std::u16string> CatalogueEntries(const std::u16string& text) {
+  std::vector<std::u16string> entries;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u';') continue;
+    entries.push_back(text.substr(start, i - start));
+    start = i + 1;
+  }
+  return entries;
+}
+
 std::u16string CatalogueText(const Plugin& plugin, uint16_t lang, int32_t maxLen) {
   std::vector<wchar_t> buffer(static_cast<size_t>(maxLen) + 1, L'\0');
   plugin.Api().GetCompo(buffer.data(), maxLen, lang, 0);

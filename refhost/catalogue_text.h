@@ -11,6 +11,8 @@ namespace refhost {
 
 // GetCompo's text in `lang`, with room for `maxLen` - 1 characters.
 std::u16string CatalogueText(const Plugin& plugin, uint16_t lang, int32_t maxLen = 4096);
+// The entries of a catalogue text: each piece ending with ";", its marker ("P" or "I") first.
+std::vector<std::u16string> CatalogueEntries(const std::u16string& text);
 
 struct DocumentationLine {
   std::u16string text;

@@ -57,7 +57,7 @@ bool WriteBitmapPng(HBITMAP bitmap, const std::wstring& path, int scale) {
   return ReadBitmapPixels(bitmap, pixels) && WritePng(Enlarge(pixels, scale), path);
 }
 
-bool WriteContactSheet(const Exports& api, const std::wstring& path, int scale) {
+bool ContactSheet(const Exports& api, int scale, const SheetCaptions* captions, Pixels& sheet) {
   std::vector<Pixels> entries, symbols;
   for (int entry = 0; entry <= 6; ++entry) {
     void* bitmap = nullptr;
@@ -83,21 +83,42 @@ bool WriteContactSheet(const Exports& api, const std::wstring& path, int scale) 
     symbols.push_back(enlarged);
   }
 
-  int cellWidth = 0, cellHeight = 0;
+  // Every tile is as wide as the widest picture; each row as high as its highest. Captions
+  // take two lines under each tile, and tiles widen to hold a word of them.
+  const auto tallest = [](const std::vector<Pixels>& row) {
+    int h = 0;
+    for (const Pixels& p : row) h = std::max(h, p.height);
+    return h;
+  };
+  int cellWidth = 0;
   for (const auto* row : {&entries, &symbols})
-    for (const Pixels& p : *row) {
-      cellWidth = std::max(cellWidth, p.width);
-      cellHeight = std::max(cellHeight, p.height);
-    }
-  Pixels sheet;
+    for (const Pixels& p : *row) cellWidth = std::max(cellWidth, p.width);
+  const int captionHeight = captions ? captions->style.pixelHeight * 3 : 0;
+  if (captions) cellWidth = std::max(cellWidth, captions->style.pixelHeight * 8);
+  const int entriesHeight = tallest(entries), symbolsHeight = tallest(symbols);
+  sheet = Pixels{};
   sheet.width = kGap + static_cast<int>(entries.size()) * (cellWidth + kGap);
-  sheet.height = kGap + 2 * (cellHeight + kGap);
+  sheet.height = kGap + entriesHeight + captionHeight + kGap + symbolsHeight + captionHeight + kGap;
   sheet.rgb.assign(static_cast<size_t>(sheet.width) * sheet.height, kSheetBackground);
-  for (size_t i = 0; i < entries.size(); ++i)
-    Paste(sheet, entries[i], kGap + static_cast<int>(i) * (cellWidth + kGap), kGap);
-  for (size_t i = 0; i < symbols.size(); ++i)
-    Paste(sheet, symbols[i], kGap + static_cast<int>(i) * (cellWidth + kGap), 2 * kGap + cellHeight);
-  return WritePng(sheet, path);
+  const auto place = [&](const std::vector<Pixels>& row, int rowHeight, const std::vector<std::u16string>* texts, int top) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      const int left = kGap + static_cast<int>(i) * (cellWidth + kGap);
+      Paste(sheet, row[i], left + (cellWidth - row[i].width) / 2, top);
+      if (texts && i < texts->size() && !(*texts)[i].empty()) {
+        CaptionStyle style = captions->style;
+        style.background = kSheetBackground;
+        DrawCaption(sheet, left, top + rowHeight + kGap / 2, cellWidth, captionHeight - kGap / 2, (*texts)[i], style);
+      }
+    }
+  };
+  place(entries, entriesHeight, captions ? &captions->entries : nullptr, kGap);
+  place(symbols, symbolsHeight, captions ? &captions->symbols : nullptr, 2 * kGap + entriesHeight + captionHeight);
+  return true;
+}
+
+bool WriteContactSheet(const Exports& api, const std::wstring& path, int scale, const SheetCaptions* captions) {
+  Pixels sheet;
+  return ContactSheet(api, scale, captions, sheet) && WritePng(sheet, path);
 }
 
 }  // namespace refhost

@@ -1,7 +1,10 @@
-// PNG chunks with CRC-32, an uncompressed zlib stream with Adler-32.
+// PNG chunks with zlib's CRC-32 and a zlib stream of the filtered scanlines.
 #include "refhost/png_file.h"
 
+#include <zlib.h>
+
 #include <cstdio>
+#include <stdexcept>
 
 namespace refhost {
 
@@ -16,66 +19,49 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
   const size_t typeAt = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  PutBigEndian(out, Crc32(out.data() + typeAt, 4 + data.size()));  // over type and data
+  PutBigEndian(out, static_cast<uint32_t>(crc32(0, out.data() + typeAt, static_cast<uInt>(4 + data.size()))));
 }
 
-// zlib: header, stored blocks of at most 65535 bytes, Adler-32 of the raw data.
-std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
-  std::vector<uint8_t> out = {0x78, 0x01};  // deflate, 32K window, no dictionary; 0x7801 % 31 == 0
-  size_t at = 0;
-  do {
-    const size_t length = raw.size() - at < 65535 ? raw.size() - at : 65535;
-    const bool last = at + length == raw.size();
-    out.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00
-    out.push_back(static_cast<uint8_t>(length));
-    out.push_back(static_cast<uint8_t>(length >> 8));
-    out.push_back(static_cast<uint8_t>(~length));
-    out.push_back(static_cast<uint8_t>(~length >> 8));
-    out.insert(out.end(), raw.begin() + at, raw.begin() + at + length);
-    at += length;
-  } while (at < raw.size());
-  PutBigEndian(out, Adler32(raw.data(), raw.size()));
+// Filter type 2 ("Up") on every row: each byte less the one above it, so that a row repeated
+// by the enlargement becomes zeros.
+std::vector<uint8_t> FilteredScanlines(const Pixels& pixels) {
+  const size_t stride = 3 * static_cast<size_t>(pixels.width);
+  std::vector<uint8_t> rgb(stride * pixels.height);
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) {
+      const uint32_t c = pixels.At(x, y);
+      uint8_t* p = &rgb[y * stride + 3 * x];
+      p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+    }
+  std::vector<uint8_t> raw;
+  raw.reserve(pixels.height * (1 + stride));
+  for (int y = 0; y < pixels.height; ++y) {
+    raw.push_back(2);
+    for (size_t i = 0; i < stride; ++i)
+      raw.push_back(static_cast<uint8_t>(rgb[y * stride + i] - (y > 0 ? rgb[(y - 1) * stride + i] : 0)));
+  }
+  return raw;
+}
+
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> out(size);
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::bad_alloc();  // the bound always fits: only memory can run out
+  out.resize(size);
   return out;
 }
 
 }  // namespace
-
-uint32_t Crc32(const uint8_t* bytes, size_t size, uint32_t crc) {
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
-
-uint32_t Adler32(const uint8_t* bytes, size_t size) {
-  uint32_t a = 1, b = 0;
-  for (size_t i = 0; i < size; ++i) {
-    a = (a + bytes[i]) % 65521;
-    b = (b + a) % 65521;
-  }
-  return b << 16 | a;
-}
 
 std::vector<uint8_t> EncodePng(const Pixels& pixels) {
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutBigEndian(header, static_cast<uint32_t>(pixels.width));
   PutBigEndian(header, static_cast<uint32_t>(pixels.height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filter 0, no interlace
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filter method 0, no interlace
   PutChunk(out, "IHDR", header);
-
-  std::vector<uint8_t> raw;
-  raw.reserve(static_cast<size_t>(pixels.height) * (1 + 3 * pixels.width));
-  for (int y = 0; y < pixels.height; ++y) {
-    raw.push_back(0);  // filter type None
-    for (int x = 0; x < pixels.width; ++x) {
-      const uint32_t c = pixels.At(x, y);
-      raw.insert(raw.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
-    }
-  }
-  PutChunk(out, "IDAT", StoredZlib(raw));
+  PutChunk(out, "IDAT", Compressed(FilteredScanlines(pixels)));
   PutChunk(out, "IEND", {});
   return out;
 }

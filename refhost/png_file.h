@@ -1,8 +1,7 @@
-// A minimal PNG writer for looking at pictures: 8-bit RGB, no filter, zlib "stored" blocks
-// (no compression), so it needs no library.
+// The PNG writer for looking at pictures: 8-bit RGB, each scanline filtered against the one
+// above (enlarged pictures repeat their rows), compressed by zlib at its best level.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,11 +10,9 @@
 
 namespace refhost {
 
-uint32_t Crc32(const uint8_t* bytes, size_t size, uint32_t crc = 0);  // as PNG chunks use it
-uint32_t Adler32(const uint8_t* bytes, size_t size);                   // as zlib streams use it
-
 // The whole PNG file of these pixels.
 std::vector<uint8_t> EncodePng(const Pixels& pixels);
+// EncodePng written to `path`; false when the file cannot be written.
 bool WritePng(const Pixels& pixels, const std::wstring& path);
 
 }  // namespace refhost

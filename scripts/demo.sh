@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # A short tour of Kovrim.dll through the console host kovhost.exe: installs what is missing,
-# builds the Windows tree and runs the tour under Wine. Files go to build/win/demo/.
+# builds the Windows tree and runs the tour under Wine. Files go to build/win/demo/; the
+# set-up prints one line per step, with its output in build/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset win >/dev/null
-cmake --build build/win -j "$(nproc)" --target kovhost >/dev/null
-. scripts/wine-env.sh build/win
+. scripts/progress.sh
+step "Installing what is missing" bash scripts/install-deps.sh
+step "Configuring the Windows tree" cmake --preset win
+step "Building kovhost and the DLLs" cmake --build build/win -j "$(nproc)" --target kovhost
+step "Starting Wine" . scripts/wine-env.sh build/win
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT  # the persistent server ends with the script
 
 demo=build/win/demo
 mkdir -p "$demo"
 cd "$demo"
 kovhost() { wine ../bin/kovhost.exe "$@"; }
-step() {
-  printf '\n\033[1m=== %s\033[0m\n$ kovhost' "$1"
+# Headings in bold on a terminal only, and never with NO_COLOR set.
+bold='' plain=''
+if [ -t 1 ] && [ -z "${NO_COLOR:-}" ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
+show() {
+  printf '\n%s=== %s%s\n$ kovhost' "$bold" "$1" "$plain"
   printf ' %q' "${@:2}"
   printf '\n\n'
   local code=0
@@ -25,24 +31,23 @@ step() {
 }
 failures=0
 
-step "The catalogue in English" catalogue --lang en --kind standard
-step "A right-to-left language: Hebrew" catalogue --lang he --kind thermistor --no-docs
-step "A values text snapped to E12, with its mending shown" \
+show "The catalogue in English" catalogue --lang en --kind standard
+show "A right-to-left language: Hebrew" catalogue --lang he --kind thermistor --no-docs
+show "A values text snapped to E12, each field with what happened to it" \
   check --kind standard --values '4k65;-1;E12;abc;2;10;0.05;'
-step "The circuit elements of a potentiometer" elements --kind potentiometer --values '10k;0.5;E12;25;false;'
-step "A standard resistor (3900 ppm/K) heating with Newton cooling" \
+show "The circuit elements of a potentiometer" elements --kind potentiometer --values '10k;0.5;E12;25;false;'
+show "A standard resistor (3900 ppm/K) heating with Newton cooling" \
   run --kind standard --values '100;5;;3900;2;10;0.01;' --source dc:12 --rs 20 --dt 2 --steps 40 --print-every 4 --out standard
-step "A thermistor's self-heating" \
+show "A thermistor's self-heating" \
   run --kind thermistor --values '1k;2;;3500;50;' --source dc:30 --rs 100 --dt 1 --steps 10 --out thermistor
-step "A varistor clamping a 400 V surge on a 10 V line" \
+show "A varistor clamping a 400 V surge on a 10 V line" \
   run --kind varistor --values '3.2e-9;0;5;' --source pulse:10:400:0.1:0.2 --rs 50 --dt 0.05 --steps 8 --out varistor
-step "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
+show "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
   run --kind time --values '1k;0;;0;0;0;0;2;false;' --source dc:5 --rs 10 --dt 0.25 --steps 12 --out time
-step "Power above the rating: destruction messages" \
+show "Power above the rating: destruction messages" \
   run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 4 --out destroyed
-step "The seven pictures" pictures --out pictures.png
+show "The seven pictures and six symbols, captioned in Japanese" pictures --out pictures.png --lang ja
 
-wineserver -k >/dev/null 2>&1 || true
 printf '\nFiles written to %s:\n' "$(pwd)"
 (ls -1 *.csv *.svg *.png 2>/dev/null || true) | sed 's/^/  /'
 [ "$failures" -eq 0 ] || { echo "$failures step(s) of the tour failed"; exit 1; }

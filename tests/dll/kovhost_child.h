@@ -62,7 +62,8 @@ inline std::wstring Quote(const std::wstring& arg) {
   return q + L"\"";
 }
 
-inline ChildRun RunKovhost(const std::vector<std::string>& args) {
+// Any program, by its path.
+inline ChildRun RunProgram(const std::wstring& exe, const std::vector<std::string>& args) {
   const std::wstring folder = ScratchFolder(L"io");
   static int serial = 0;
   const std::wstring stem = folder + L"\\run" + std::to_wstring(++serial);
@@ -70,7 +71,6 @@ inline ChildRun RunKovhost(const std::vector<std::string>& args) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  const std::wstring exe = refhost::ExecutableFolder() + L"\\kovhost.exe";
   std::wstring line = Quote(exe);
   for (const std::string& a : args) line += L" " + Quote(Widen(a));
   STARTUPINFOW si{};
@@ -92,6 +92,10 @@ inline ChildRun RunKovhost(const std::vector<std::string>& args) {
   run.out = ReadFileBytes(outPath);
   run.err = ReadFileBytes(errPath);
   return run;
+}
+
+inline ChildRun RunKovhost(const std::vector<std::string>& args) {
+  return RunProgram(refhost::ExecutableFolder() + L"\\kovhost.exe", args);
 }
 
 }  // namespace kovhosttest

@@ -1,6 +1,9 @@
-// kovhost's command line as a script meets it: no arguments and bad arguments give a clear
-// message, the usage and exit code 2; help gives the usage and 0.
+// kovhost's command line as a script meets it: no arguments give the usage and exit code 2,
+// a bad argument one line that names it and exit code 2; help gives the usage and 0; numbers
+// in engineering notation, names in any case, versions, colour and a DLL that is not there.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "kovhost_child.h"
 
@@ -18,31 +21,52 @@ TEST(KovhostUsage, NoArgumentsPrintsTheUsageAndFails) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST(KovhostUsage, BadArgumentsNameTheFaultAndShowTheUsage) {
+// Each fault is one line naming the option, the value and what is allowed, then a line that
+// points to the command's help: never the whole usage.
+TEST(KovhostUsage, BadArgumentsNameTheFaultInOneLineAndPointToTheHelp) {
   struct Case {
     std::vector<std::string> args;
     const char* message;
-    const char* usage;
+    const char* help;
   };
   const Case cases[] = {
-      {{"frobnicate"}, "unknown command 'frobnicate'", "usage: kovhost COMMAND"},
-      {{"catalogue", "--bogus"}, "unknown option --bogus", "usage: kovhost catalogue"},
-      {{"catalogue", "--lang", "xx"}, "unknown language 'xx'", "usage: kovhost catalogue"},
-      {{"catalogue", "--lang"}, "option --lang needs a value", "usage: kovhost catalogue"},
-      {{"catalogue", "stray"}, "unexpected argument 'stray'", "usage: kovhost catalogue"},
-      {{"check", "--kind", "0"}, "--values is required", "usage: kovhost check"},
-      {{"check", "--kind", "resistor", "--values", "1k;"}, "unknown kind 'resistor'", "usage: kovhost check"},
-      {{"elements"}, "--kind is required", "usage: kovhost elements"},
-      {{"run", "--kind", "9"}, "unknown kind '9'", "usage: kovhost run"},
-      {{"run", "--kind", "variable"}, "chain elements", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--dt", "-1"}, "--dt must be above 0", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--steps", "1.5"}, "'1.5' is not a whole number", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--steps", "0"}, "outside 1 to", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--source", "square:1"}, "unknown source 'square:1'", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--source", "ramp:0:5"}, "has 2 numbers", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--source", "dc:ten"}, "'ten' is not a number", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--solve-with", "magic"}, "--solve-with takes opera or current", "usage: kovhost run"},
-      {{"pictures", "--scale", "0"}, "outside 1 to 64", "usage: kovhost pictures"},
+      {{"frobnicate"}, "kovhost: unknown command 'frobnicate'; allowed: catalogue, check,", "see kovhost --help"},
+      {{"catalogue", "--bogus"}, "unknown option --bogus; allowed: --lang, --kind", "see kovhost catalogue --help"},
+      {{"catalogue", "--lang", "xx"}, "--lang 'xx': unknown language; allowed:", "see kovhost catalogue --help"},
+      {{"catalogue", "--lang"}, "option --lang needs a value", "see kovhost catalogue --help"},
+      {{"catalogue", "stray"}, "unexpected argument 'stray'", "see kovhost catalogue --help"},
+      {{"catalogue", "--no-docs=1"}, "option --no-docs '1': takes no value", "see kovhost catalogue --help"},
+      {{"check", "--kind", "0"}, "--values is required", "see kovhost check --help"},
+      {{"check", "--kind", "resistor", "--values", "1k;"}, "--kind 'resistor': unknown kind; allowed: 0 standard",
+       "see kovhost check --help"},
+      {{"check", "--kind", "0", "--values", "1k;", "--max-len", "-1"}, "--max-len '-1': out of range; allowed: a whole number from 0 to 100000",
+       "see kovhost check --help"},
+      {{"elements"}, "--kind is required", "see kovhost elements --help"},
+      {{"elements", "--kind", "0", "--slot", "70k"}, "--slot '70k': out of range; allowed: a whole number from 0 to 65535",
+       "see kovhost elements --help"},
+      {{"run", "--kind", "9"}, "--kind '9': unknown kind", "see kovhost run --help"},
+      {{"run", "--kind", "variable"}, "chain elements", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--dt", "-1"}, "--dt '-1': out of range; allowed: a number above 0", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--dt", "0"}, "--dt '0': out of range; allowed: a number above 0", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--dt", "fast"}, "--dt 'fast': not a number; allowed: a number above 0", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--rs", "-1"}, "--rs '-1': out of range; allowed: a number not below 0", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--ambient", "-300"}, "--ambient '-300': out of range; allowed: a number not below -273.15 (absolute zero",
+       "see kovhost run --help"},
+      {{"run", "--kind", "0", "--start-temp", "-274"}, "--start-temp '-274': out of range; allowed: a number not below -273.15",
+       "see kovhost run --help"},
+      {{"run", "--kind", "0", "--steps", "1.5"}, "--steps '1.5': not a whole number", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--steps", "0"}, "--steps '0': out of range; allowed: a whole number from 1 to 1000000",
+       "see kovhost run --help"},
+      {{"run", "--kind", "0", "--steps", "true"}, "--steps 'true': not a number", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--source", "square:1"}, "--source 'square:1': unknown source; allowed: dc:V", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--source", "ramp:0:5"}, "has 2 numbers; allowed: dc:V", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--source", "dc:ten"}, "--source 'dc:ten': V 'ten': not a number; allowed: a number,", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--source", "ramp:0:5:0"}, "--source 'ramp:0:5:0': T '0': out of range; allowed: a number above 0 (a time",
+       "see kovhost run --help"},
+      {{"run", "--kind", "0", "--source", "pulse:0:5:-1m:1"}, "--source 'pulse:0:5:-1m:1': START '-1m': out of range; allowed: a number not below 0",
+       "see kovhost run --help"},
+      {{"run", "--kind", "0", "--solve-with", "magic"}, "--solve-with takes opera or current", "see kovhost run --help"},
+      {{"pictures", "--scale", "0"}, "--scale '0': out of range; allowed: a whole number from 1 to 64", "see kovhost pictures --help"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -50,8 +74,75 @@ TEST(KovhostUsage, BadArgumentsNameTheFaultAndShowTheUsage) {
     const auto run = RunKovhost(c.args);
     EXPECT_EQ(run.exitCode, kUsageExit) << joined;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << joined << "\n" << run.err;
-    EXPECT_NE(run.err.find(c.usage), std::string::npos) << joined << "\n" << run.err;
+    EXPECT_NE(run.err.find(std::string(c.help) + "\n"), std::string::npos) << joined << "\n" << run.err;
+    EXPECT_EQ(run.err.find("usage:"), std::string::npos) << joined << "\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << joined << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << joined;
   }
+}
+
+// Every numeric option reads the engineering notation of the values text; the run's heading
+// shows the values as read.
+TEST(KovhostUsage, NumericOptionsTakeEngineeringNotation) {
+  const std::wstring folder = kovhosttest::ScratchFolder(L"notation");
+  std::string prefix;
+  for (wchar_t c : folder + L"\\run") prefix += static_cast<char>(c);
+  const auto run = RunKovhost({"run", "--kind", "0", "--source", "ramp:0:1k:500m", "--rs", "4k7", "--dt", "250m",
+                               "--steps", "2", "--ambient", "-20", "--start-temp", "1e2", "--max-iter", "1k",
+                               "--out", prefix});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.out.find("ramp 0 V to 1000 V over 0.5 s through 4700 Ω, Δt 0.25 s"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ambient -20 °C, start 100 °C"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("at most 1000 iterations"), std::string::npos) << run.out;
+}
+
+// Kind and language names fold case as the platform does, in every script.
+TEST(KovhostUsage, KindAndLanguageNamesIgnoreCase) {
+  struct Case {
+    const char* kind;
+    const char* lang;
+    const char* heading;  // start of the output
+  };
+  const Case cases[] = {{"Standard", "ESPAÑOL", "Language 10 Spanish (Español)"},
+                        {"THERMISTOR", "русский", "Language 25 Russian (Русский)"},
+                        {"Time", "FRANÇAIS", "Language 12 French (Français)"},
+                        {"varistor", "EN", "Language 9 English (English)"},
+                        {"PotentioMeter", "hebrew", "Language 13 Hebrew (עברית)"}};
+  for (const Case& c : cases) {
+    const auto run = RunKovhost({"catalogue", "--kind", c.kind, "--lang", c.lang, "--no-docs"});
+    EXPECT_EQ(run.exitCode, 0u) << c.kind << " " << c.lang << "\n" << run.err;
+    EXPECT_EQ(run.out.rfind(c.heading, 0), 0u) << run.out.substr(0, 200);
+  }
+}
+
+// kovhost's own version and the plug-in's identity strings.
+TEST(KovhostUsage, VersionNamesKovhostAndThePlugIn) {
+  const auto run = RunKovhost({"--version"});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(run.out.rfind("kovhost 16.0", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("plug-in Kovrim V16.0: Composant Resistance"), std::string::npos) << run.out;
+}
+
+// Output to files and pipes carries no colour, nor does a terminal when NO_COLOR is set.
+TEST(KovhostUsage, NoColourOutsideATerminal) {
+  const auto run = RunKovhost({"run", "--kind", "0", "--dt", "-1"});
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
+// A folder without the DLLs: the message names the DLL, the path tried and the system's
+// reason, and the exit code is 7.
+TEST(KovhostUsage, AMissingDllIsNamedWithItsPathAndTheReason) {
+  const std::wstring folder = kovhosttest::ScratchFolder(L"lonely");
+  const std::wstring exe = folder + L"\\kovhost.exe";
+  ASSERT_TRUE(CopyFileW((refhost::ExecutableFolder() + L"\\kovhost.exe").c_str(), exe.c_str(), FALSE));
+  const auto run = kovhosttest::RunProgram(exe, {"catalogue"});
+  EXPECT_EQ(run.exitCode, 7u) << run.err;
+  std::string path;
+  for (wchar_t c : folder + L"\\numlib.dll") path += static_cast<char>(c);
+  EXPECT_NE(run.err.find("cannot load numlib.dll from " + path + ": "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(error 126)"), std::string::npos) << run.err;  // ERROR_MOD_NOT_FOUND, after its text
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  DeleteFileW(exe.c_str());
 }
 
 TEST(KovhostUsage, HelpOfEveryCommandGoesToStandardOutputWithSuccess) {

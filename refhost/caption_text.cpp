@@ -1,0 +1,77 @@
+// A 32-bit DIB section of the box's size, DrawTextW into it, and its pixels copied back: no
+// window or display is needed.
+#include "refhost/caption_text.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace refhost {
+
+namespace {
+
+uint32_t Bgr(uint32_t rgb) { return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
+
+HFONT Font(const std::wstring& face, int pixelHeight) {
+  return CreateFontW(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str());
+}
+
+// Whether the font selected into `dc` has a glyph for every character of the text: a script's
+// own face often lacks Latin letters (a kind name left in English), and GDI links no fonts.
+bool HasEveryGlyph(HDC dc, const std::u16string& text) {
+  std::vector<WORD> glyphs(text.size());
+  if (GetGlyphIndicesW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), glyphs.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+    return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (glyphs[i] == 0xFFFF && text[i] != u' ') return false;
+  return true;
+}
+
+}  // namespace
+
+void DrawCaption(Pixels& sheet, int left, int top, int width, int height, const std::u16string& text,
+                 const CaptionStyle& style) {
+  if (width <= 0 || height <= 0) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HFONT font = Font(style.fontFace, style.pixelHeight);
+  if (dc && bitmap && font) {
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    if (!HasEveryGlyph(dc, text) && style.fallbackFace != style.fontFace) {
+      if (HFONT fallback = Font(style.fallbackFace, style.pixelHeight)) {
+        SelectObject(dc, fallback);
+        DeleteObject(font);
+        font = fallback;
+      }
+    }
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) pixels[i] = style.background;  // DIB pixels are 0x00RRGGBB
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, Bgr(style.colour));
+    RECT box{0, 0, width, height};
+    const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (style.rightToLeft ? DT_RTLREADING : 0);
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &box, format);
+    GdiFlush();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        sheet.rgb[static_cast<size_t>(top + y) * sheet.width + left + x] = pixels[y * width + x] & 0xFFFFFF;
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+  }
+  if (font) DeleteObject(font);
+  if (bitmap) DeleteObject(bitmap);
+  if (dc) DeleteDC(dc);
+}
+
+}  // namespace refhost

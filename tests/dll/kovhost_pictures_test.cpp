@@ -1,0 +1,61 @@
+// kovhost pictures as a person uses it: the sheet decodes, stays small, holds the seven
+// pictures and six symbols, and has a caption under each tile in the chosen language.
+#include <gtest/gtest.h>
+
+#include "kovhost_child.h"
+#include "png_decoding.h"
+
+using namespace kovhosttest;
+
+namespace {
+
+constexpr uint32_t kBackground = 0x404040;
+
+std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += static_cast<char>(c);  // the scratch paths are ASCII
+  return s;
+}
+
+// The pictures' background, also where the enlargement darkens it into a grid line.
+bool IsMagenta(uint32_t c) { return (c >> 8 & 0xFF) == 0 && (c >> 16) >= 0xA0 && (c & 0xFF) >= 0xA0; }
+
+bool HasMagenta(const pngtest::DecodedPng& png, uint32_t y) {
+  for (uint32_t x = 0; x < png.width; ++x)
+    if (IsMagenta(png.rgb[y * png.width + x])) return true;
+  return false;
+}
+
+// Pixels other than the background from row `from` on, up to the next row of pictures.
+size_t InkBeforeNextPictures(const pngtest::DecodedPng& png, uint32_t from) {
+  size_t ink = 0;
+  for (uint32_t y = from; y < png.height && !HasMagenta(png, y); ++y)
+    for (uint32_t x = 0; x < png.width; ++x) ink += png.rgb[y * png.width + x] != kBackground;
+  return ink;
+}
+
+TEST(KovhostPictures, TheSheetDecodesIsSmallAndHasCaptions) {
+  const std::wstring folder = ScratchFolder(L"pictures");
+  for (const char* lang : {"en", "ja", "ar", "hi"}) {
+    const std::wstring path = folder + L"\\sheet-" + Widen(lang) + L".png";
+    const auto run = RunKovhost({"pictures", "--out", Narrow(path), "--lang", lang});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(run.out.find("seven catalogue pictures"), std::string::npos) << run.out;
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_LT(bytes.size(), 100u * 1024) << lang;
+    const pngtest::DecodedPng png = pngtest::DecodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(png.ok) << lang << ": " << png.fault;
+    EXPECT_GT(png.width, 7u * 120);  // seven tiles across, each over 120 pixels at scale 12
+    // Find the rows of the top row's pictures (their magenta background) and look for text in
+    // the gap beneath them, which without captions is sheet background alone up to the symbols.
+    uint32_t firstPictureEnd = 0;
+    for (uint32_t y = 0; y < png.height; ++y) {
+      if (HasMagenta(png, y)) firstPictureEnd = y + 1;
+      else if (firstPictureEnd) break;
+    }
+    ASSERT_GT(firstPictureEnd, 0u);
+    EXPECT_GT(InkBeforeNextPictures(png, firstPictureEnd), 200u) << lang << ": no caption under the top row";
+  }
+}
+
+}  // namespace
