@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/win -j "$(nproc)" --target kovhost >/dev/null
+cmake --build build/win -j "$(nproc)" --target kovhost kovbench >/dev/null
 . scripts/wine-env.sh build/win
 
 demo=build/win/demo
+bench_actions=$(pwd)/workbench/demo-actions.txt
 mkdir -p "$demo"
 cd "$demo"
 kovhost() { wine ../bin/kovhost.exe "$@"; }
@@ -41,6 +42,12 @@ step "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
 step "Power above the rating: destruction messages" \
   run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 4 --out destroyed
 step "The seven pictures" pictures --out pictures.png
+
+printf '\n\033[1m=== %s\033[0m\n$ kovbench --script %s\n' "The windowed bench under Xvfb: palette, mended form, control, run" "$bench_actions"
+rm -f bench-*.png
+xvfb-run -a -s "-screen 0 1280x1024x24" wine explorer /desktop=kovbench,1200x800 ../bin/kovbench.exe \
+  --script "$bench_actions" </dev/null >/dev/null 2>&1 || true
+[ -f bench-run-plot.png ] || { echo "(the bench wrote no screenshots)"; failures=$((failures + 1)); }
 
 wineserver -k >/dev/null 2>&1 || true
 printf '\nFiles written to %s:\n' "$(pwd)"

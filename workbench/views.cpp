@@ -84,7 +84,7 @@ void BenchWindow::PaintPlot(HDC dc) {
   GetClientRect(plot_, &client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SetBkMode(dc, TRANSPARENT);
-  const RECT area{44, 40, client.right - 10, client.bottom - 22};
+  const RECT area{76, 22, client.right - 8, client.bottom - 20};
   FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   if (!run_) {
     SetTextColor(dc, RGB(120, 120, 120));
@@ -97,21 +97,31 @@ void BenchWindow::PaintPlot(HDC dc) {
   if (steps.empty()) return;
   const double t0 = steps.front().time, t1 = std::max(steps.back().time, t0 + 1e-12);
   const double span = t1 - t0;
+  // One band per series, each on its own scale, so that no curve hides another.
+  const int bandHeight = (area.bottom - area.top) / static_cast<int>(kSeriesCount);
   for (size_t s = 0; s < kSeriesCount; ++s) {
     const Series& series = kSeries[s];
+    const RECT band{area.left, area.top + static_cast<int>(s) * bandHeight, area.right,
+                    area.top + static_cast<int>(s + 1) * bandHeight};
+    if (s > 0) {
+      const RECT rule{band.left + 1, band.top, band.right - 1, band.top + 1};
+      FillRect(dc, &rule, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    }
     double low = series.value(steps[0]), high = low;
     for (const kovhost::StepRecord& r : steps) {
       low = std::min(low, series.value(r));
       high = std::max(high, series.value(r));
     }
-    if (!(high > low)) {
-      high = low + 1;
-      low -= 1;
+    const std::string range = high > low ? Short(low) + "\xE2\x80\xA6" + Short(high) : Short(low);
+    if (!(high > low)) {  // a constant: drawn across the middle of its band
+      const double pad = low != 0 ? std::fabs(low) * 0.1 : 1;
+      low -= pad;
+      high += pad;
     }
     std::vector<POINT> line;
     for (const kovhost::StepRecord& r : steps) {
-      const double x = area.left + 1 + (area.right - area.left - 3) * (steps.size() == 1 ? 0 : (r.time - t0) / span);
-      const double y = area.bottom - 2 - (area.bottom - area.top - 4) * (series.value(r) - low) / (high - low);
+      const double x = band.left + 1 + (band.right - band.left - 3) * (steps.size() == 1 ? 0 : (r.time - t0) / span);
+      const double y = band.bottom - 4 - (band.bottom - band.top - 8) * (series.value(r) - low) / (high - low);
       line.push_back({static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
     }
     HPEN pen = CreatePen(PS_SOLID, 2, series.colour);
@@ -121,10 +131,10 @@ void BenchWindow::PaintPlot(HDC dc) {
     SelectObject(dc, old);
     DeleteObject(pen);
     SetTextColor(dc, series.colour);
-    const int column = 4 + static_cast<int>(s) * ((client.right - 8) / 4);
-    DrawMixed(dc, *smallFonts_,
-              kovhost::FromUtf8(std::string(series.name) + " " + Short(low) + "\xE2\x80\xA6" + Short(high) + " " + series.unit),
-              {column, 20, column + (client.right - 8) / 4 - 4, 38}, false);
+    DrawMixed(dc, *smallFonts_, kovhost::FromUtf8(std::string(series.name) + " (" + series.unit + ")"),
+              {2, band.top, area.left - 2, band.top + 16}, false);
+    DrawMixed(dc, *smallFonts_, kovhost::FromUtf8(range), {0, band.top + 16, area.left - 2, band.top + 30}, false,
+              Align::End);
   }
   SetTextColor(dc, RGB(0, 0, 0));
   DrawMixed(dc, *smallFonts_, kovhost::FromUtf8(Short(t0) + " s"), {area.left, area.bottom, area.left + 80, client.bottom}, false);
