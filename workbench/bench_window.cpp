@@ -341,13 +341,17 @@ LRESULT CALLBACK BenchWindow::MainProc(HWND window, UINT message, WPARAM w, LPAR
   return DefWindowProcW(window, message, w, l);
 }
 
+void BenchWindow::Paint(HWND window, void (BenchWindow::*paint)(HDC)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  (this->*paint)(dc);
+  EndPaint(window, &ps);
+}
+
 LRESULT CALLBACK BenchWindow::PaletteProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   BenchWindow* self = Of(window);
   if (self && message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    self->PaintPalette(dc);
-    EndPaint(window, &ps);
+    self->Paint(window, &BenchWindow::PaintPalette);
     return 0;
   }
   if (self && message == WM_LBUTTONDOWN) {
@@ -367,13 +371,9 @@ LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LP
   if (!self) return DefWindowProcW(window, message, w, l);
   const POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      self->PaintCanvas(dc);
-      EndPaint(window, &ps);
+    case WM_PAINT:
+      self->Paint(window, &BenchWindow::PaintCanvas);
       return 0;
-    }
     case WM_LBUTTONDOWN:
       if (self->armedItem_ >= 0) {
         self->PlaceItem(self->armedItem_, p);
@@ -393,10 +393,7 @@ LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LP
 LRESULT CALLBACK BenchWindow::PlotProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   BenchWindow* self = Of(window);
   if (self && message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    self->PaintPlot(dc);
-    EndPaint(window, &ps);
+    self->Paint(window, &BenchWindow::PaintPlot);
     return 0;
   }
   return DefWindowProcW(window, message, w, l);

@@ -61,6 +61,7 @@ class BenchWindow {
   bool RightToLeft() const;
 
   // Painting.
+  void Paint(HWND window, void (BenchWindow::*paint)(HDC));
   void PaintPalette(HDC dc);
   void PaintCanvas(HDC dc);
   void PaintPlot(HDC dc);

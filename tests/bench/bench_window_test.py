@@ -117,8 +117,16 @@ def setUpModule():
         f.write(SCRIPT)
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", "explorer", "/desktop=kovbench,1200x800",
                os.path.abspath(ARGS.bench), "--script", "actions.txt"]
-    subprocess.run(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=240, check=False)
+    # A second try only when the first never reached the end: the X server or Wine's first
+    # connection to it can stall on a busy machine; a bench that ends early fails the checks.
+    for _ in range(2):
+        try:
+            subprocess.run(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=120, check=False)
+        except subprocess.TimeoutExpired:
+            print("the bench did not end within 120 s; trying once more", flush=True)
+            continue
+        break
     if not os.path.exists(os.path.join(OUT, "status.state")):
         raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
 
