@@ -8,6 +8,7 @@ Wine's environment (WINEPREFIX) comes from the caller."""
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import unittest
@@ -120,13 +121,15 @@ def setUpModule():
     # A second try only when the first never reached the end: the X server or Wine's first
     # connection to it can stall on a busy machine; a bench that ends early fails the checks.
     for _ in range(2):
+        bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True)
         try:
-            subprocess.run(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=120, check=False)
+            bench.wait(timeout=120)
+            break
         except subprocess.TimeoutExpired:
+            os.killpg(bench.pid, signal.SIGKILL)  # xvfb-run, its X server and the bench
+            bench.wait()
             print("the bench did not end within 120 s; trying once more", flush=True)
-            continue
-        break
     if not os.path.exists(os.path.join(OUT, "status.state")):
         raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
 
