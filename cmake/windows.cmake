@@ -69,6 +69,7 @@ target_link_libraries(refhost PUBLIC gdi32 user32 ${KOVRIM_ZLIB})
 add_dependencies(refhost Kovrim numlib)
 
 add_subdirectory(kovhost)
+add_subdirectory(workbench)
 add_subdirectory(bench)
 
 # One executable per test file, one ctest test per executable: a Wine start per file.

@@ -28,6 +28,10 @@ class HostSession {
   const refhost::Exports& Api() const { return plugin_->Api(); }
   // Error reports the plug-in sent to the host window, each shown once on standard error.
   void ShowReports();
+  // The window that receives the reports, for hosts that show them in a window of their own.
+  const refhost::HostWindow& ReportWindow() const { return window_; }
+  // PElectro with a module list that lacks the math library, as a host that forgot it binds.
+  void BindWithoutMathLibrary(uint16_t lang) { plugin_->BindWithoutConversions(window_.Handle(), lang); }
 
  private:
   std::unique_ptr<refhost::Plugin> plugin_;

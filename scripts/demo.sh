@@ -7,11 +7,12 @@ cd "$(dirname "$0")/.."
 . scripts/progress.sh
 step "Installing what is missing" bash scripts/install-deps.sh
 step "Configuring the Windows tree" cmake --preset win
-step "Building kovhost and the DLLs" cmake --build build/win -j "$(nproc)" --target kovhost
+step "Building kovhost, the bench and the DLLs" cmake --build build/win -j "$(nproc)" --target kovhost kovbench
 step "Starting Wine" . scripts/wine-env.sh build/win
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT  # the persistent server ends with the script
 
 demo=build/win/demo
+bench_actions=$(pwd)/workbench/demo-actions.txt
 mkdir -p "$demo"
 cd "$demo"
 kovhost() { wine ../bin/kovhost.exe "$@"; }
@@ -47,6 +48,12 @@ show "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
 show "Power above the rating: destruction messages" \
   run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 4 --out destroyed
 show "The seven pictures and six symbols, captioned in Japanese" pictures --out pictures.png --lang ja
+
+printf '\n%s=== %s%s\n$ kovbench --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, run" "$plain" "$bench_actions"
+rm -f bench-*.png
+xvfb-run -a -s "-screen 0 1280x1024x24" wine explorer /desktop=kovbench,1200x800 ../bin/kovbench.exe \
+  --script "$bench_actions" </dev/null >/dev/null 2>&1 || true
+[ -f bench-run-plot.png ] || { echo "(the bench wrote no screenshots)"; failures=$((failures + 1)); }
 
 printf '\nFiles written to %s:\n' "$(pwd)"
 (ls -1 *.csv *.svg *.png 2>/dev/null || true) | sed 's/^/  /'

@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""The windowed bench as a person checks it: kovbench.exe runs one script of actions under
+Xvfb with Wine's X11 driver, then its screenshots and state dumps are read back.
+
+Usage: bench_window_test.py --bench kovbench.exe --pictures DIR --out DIR
+(DIR of --pictures holds the module's pictures as the build drew them, SIMPLE.bmp and so on).
+Wine's environment (WINEPREFIX) comes from the caller."""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pictures import read_bmp, read_png  # noqa: E402
+
+SCRIPT = """\
+shot en.png
+state en.state
+place 0 40 40
+open Res1
+state form-default.state
+type 0 4k65
+type 2 E12
+ok
+shot form-mended.png
+state form-mended.state
+lang Hebrew
+state form-hebrew.state
+shot he.png
+state he.state
+lang English
+close
+place 1 200 40
+state control-default.state
+open Res2
+type 3 12.5
+type 4 true
+ok
+close
+state control-log.state
+slide Res2 40
+state control-slid.state
+place 4 40 200
+open Res3
+state form-varistor.state
+close
+place 0 40 300
+open Res4
+type 0 100
+type 1 0.25
+type 3 3900
+type 4 2
+type 5 10
+type 6 0.05
+ok
+close
+run Res4 dc:12 rs=20 dt=1 steps=12
+state run.state
+shot run.png
+mathlib off
+open Res1
+ok
+close
+mathlib on
+frobnicate
+state status.state
+quit
+"""
+
+# What the catalogue and the edit forms say, as the module's string table has it.
+ENGLISH_ITEMS = ["Standard", "Variable", "Potensiometer", "Thermistor CTN", "Varistor", "Variable with time"]
+HEBREW_ITEMS = ["קל", "משתנה", "משתנה", "Thermistor", "Varistor", "משתנה בזמן"]
+CATALOGUE_PICTURES = ["SIMPLE", "POTENTIO", "POTENTIO", "THERMIS", "VARISTANCE", "TEMPS"]
+STANDARD_LABELS = ["Value", "Power", "Serie", "Temperature", "Cooling", "Time-cons.", "Rate of  Newton"]
+STANDARD_UNITS = ["Ohm", "Watts", "", "ppm", "cm2", "s", "J.cm-2"]
+STANDARD_DEFAULTS = ["1k", "0", "E24", "0", "0", "0", "0"]
+HEBREW_STANDARD_LABELS = ["ערך", "כוח", "סדרה", "טמפרטורה", "קירור", "ש. שעה", "Coef. ניוטון"]
+VARISTOR_LABELS = ["Coef. dependent on geometry", "Power", "Nonlinear coef. of material"]
+MAGENTA = (255, 0, 255)
+MENDED_GROUND = (255, 230, 120)
+
+ARGS = None
+OUT = None
+
+
+def state(name):
+    values = {}
+    with open(os.path.join(OUT, name), encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition("=")
+            values[key] = value
+    return values
+
+
+def rect(text):
+    x, y, w, h = (int(v) for v in text.split())
+    return x, y, w, h
+
+
+def colour(hex_text):
+    return tuple(int(hex_text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def dark(pixel):
+    return max(pixel) < 110
+
+
+def setUpModule():
+    global OUT
+    OUT = os.path.abspath(ARGS.out)
+    os.makedirs(OUT, exist_ok=True)
+    for name in os.listdir(OUT):
+        os.remove(os.path.join(OUT, name))
+    with open(os.path.join(OUT, "actions.txt"), "w", encoding="utf-8") as f:
+        f.write(SCRIPT)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", "explorer", "/desktop=kovbench,1200x800",
+               os.path.abspath(ARGS.bench), "--script", "actions.txt"]
+    # A second try only when the first never reached the end: the X server or Wine's first
+    # connection to it can stall on a busy machine; a bench that ends early fails the checks.
+    for _ in range(2):
+        bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            bench.wait(timeout=120)
+            break
+        except subprocess.TimeoutExpired:
+            os.killpg(bench.pid, signal.SIGKILL)  # xvfb-run, its X server and the bench
+            bench.wait()
+            print("the bench did not end within 120 s; trying once more", flush=True)
+    if not os.path.exists(os.path.join(OUT, "status.state")):
+        raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
+
+
+class Palette(unittest.TestCase):
+    def check_pictures(self, st, shot):
+        background = colour(st["palette.background"])
+        for i, name in enumerate(CATALOGUE_PICTURES):
+            stored = read_bmp(os.path.join(ARGS.pictures, name + ".bmp"))
+            x, y, w, h = rect(st[f"palette.item.{i}.picture"])
+            scale = int(st[f"palette.item.{i}.scale"])
+            self.assertEqual((w, h), (len(stored[0]) * scale, len(stored) * scale), name)
+            for py, row in enumerate(stored):
+                for px, want in enumerate(row):
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            got = shot[y + py * scale + dy][x + px * scale + dx]
+                            expected = background if want == MAGENTA else want
+                            self.assertEqual(got, expected, f"{name} pixel ({px}, {py}) of item {i}")
+
+    def test_six_items_with_their_pictures_keyed(self):
+        st = state("en.state")
+        self.assertEqual(st["palette.page"], "Resistors")
+        self.assertEqual(st["palette.items"], "6")
+        self.assertEqual([st[f"palette.item.{i}.name"] for i in range(6)], ENGLISH_ITEMS)
+        self.check_pictures(st, read_png(os.path.join(OUT, "en.png")))
+
+    def test_hebrew_mirrors_the_palette(self):
+        en, he = state("en.state"), state("he.state")
+        self.assertEqual((en["layout"], he["layout"]), ("ltr", "rtl"))
+        self.assertEqual([he[f"palette.item.{i}.name"] for i in range(6)], HEBREW_ITEMS)
+        width = int(he["window"].split()[0])
+        ex, ey, ew, eh = rect(en["palette.rect"])
+        self.assertEqual(rect(he["palette.rect"]), (width - ex - ew, ey, ew, eh))
+        en_shot, he_shot = read_png(os.path.join(OUT, "en.png")), read_png(os.path.join(OUT, "he.png"))
+        for i in range(6):
+            x, y, w, h = rect(en[f"palette.item.{i}.picture"])
+            self.assertEqual(rect(he[f"palette.item.{i}.picture"]), (width - x - w, y, w, h))
+        # The pictures keep their own orientation; only their places are mirrored.
+        self.check_pictures(he, he_shot)
+        # The names stand after the picture in reading order: right of it in English, left in Hebrew.
+        px, _, pw, _ = rect(he["palette.item.0.picture"])
+        for shot, st, side in ((en_shot, en, "right"), (he_shot, he, "left")):
+            x, y, w, h = rect(st["palette.item.0.picture"])
+            lx, _, lw, _ = rect(st["palette.rect"])
+            left = sum(dark(p) for row in shot[y:y + h] for p in row[lx:x - 2])
+            right = sum(dark(p) for row in shot[y:y + h] for p in row[x + w + 2:lx + lw])
+            self.assertGreater(right if side == "right" else left, 20, f"name {side} of the picture")
+            self.assertEqual(left if side == "right" else right, 0, f"nothing on the other side ({side})")
+
+
+class EditForm(unittest.TestCase):
+    def rows(self, st):
+        return [st[f"form.row.{r}.label"] for r in range(int(st["form.rows"]))]
+
+    def test_rows_follow_the_descriptor(self):
+        st = state("form-default.state")
+        self.assertEqual((st["form"], st["form.instance"]), ("edit", "Res1"))
+        self.assertEqual(self.rows(st), STANDARD_LABELS)
+        self.assertEqual([st[f"form.row.{r}.unit"] for r in range(7)], STANDARD_UNITS)
+        self.assertEqual([st[f"form.row.{r}.value"] for r in range(7)], STANDARD_DEFAULTS)
+        self.assertEqual(self.rows(state("form-varistor.state")), VARISTOR_LABELS)
+
+    def test_a_mended_value_is_shown_as_mended(self):
+        st = state("form-mended.state")
+        self.assertEqual((st["form.row.0.mended"], st["form.row.0.typed"], st["form.row.0.value"]), ("1", "4k65", "4.7k"))
+        self.assertIn("4k65", st["form.row.0.note"])
+        self.assertIn("4k65", st["form.row.0.tooltip"])
+        self.assertIn("4.7k", st["form.row.0.tooltip"])
+        self.assertEqual([st[f"form.row.{r}.mended"] for r in range(1, 7)], ["0"] * 6)
+        self.assertTrue(state("control-default.state")["instance.0.values"].startswith("4.7k;0;E12;"))
+        shot = read_png(os.path.join(OUT, "form-mended.png"))
+
+        def ground(row):
+            x, y, w, h = rect(st[f"form.row.{row}.edit"])
+            return sum(p == MENDED_GROUND for line in shot[y:y + h] for p in line[x:x + w]) / (w * h)
+
+        self.assertGreater(ground(0), 0.4)
+        self.assertEqual(ground(1), 0)
+
+    def test_a_language_switch_fetches_the_labels_again(self):
+        st = state("form-hebrew.state")
+        self.assertEqual(self.rows(st), HEBREW_STANDARD_LABELS)
+        self.assertEqual(st["form.row.0.value"], "4.7k")
+
+
+class Control(unittest.TestCase):
+    def test_trackbar_follows_the_visual_record(self):
+        default, log, slid = state("control-default.state"), state("control-log.state"), state("control-slid.state")
+        self.assertEqual((default["control"], default["control.instance"]), ("trackbar", "Res2"))
+        self.assertEqual((default["control.range"], default["control.position"]), ("1 99", "50"))
+        self.assertEqual(default["control.caption"], "50 %")
+        self.assertEqual((log["control.range"], log["control.position"]), ("10 90", "12"))  # 12.5 to even
+        self.assertEqual(slid["control.position"], "40")
+        self.assertEqual(slid["instance.1.values"].split(";")[3], "40")
+
+    def test_kinds_without_a_control_show_none(self):
+        self.assertEqual(state("form-varistor.state")["control"], "none")
+
+
+class Run(unittest.TestCase):
+    def test_the_plot_is_drawn_and_the_destruction_list_fills(self):
+        st = state("run.state")
+        self.assertEqual((st["plot.points"], st["plot.running"]), ("12", "0"))
+        count = int(st["destruction.count"])
+        self.assertGreaterEqual(count, 1)
+        for k in range(count):
+            self.assertTrue(st[f"destruction.{k}"].startswith("Resistor Res4 was destroyed (P)"), st[f"destruction.{k}"])
+        shot = read_png(os.path.join(OUT, "run.png"))
+        x, y, w, h = rect(st["plot.rect"])
+        for series in "VIPT":
+            want = colour(st[f"plot.colour.{series}"])
+            drawn = sum(p == want for row in shot[y:y + h] for p in row[x:x + w])
+            self.assertGreater(drawn, 40, f"series {series}")
+
+
+class Status(unittest.TestCase):
+    def test_reports_and_failures_go_to_the_status_list(self):
+        st = state("status.state")
+        lines = [st[f"status.{k}"] for k in range(int(st["status.count"]))]
+        self.assertTrue(any("StrKyvToFloat" in line for line in lines), lines)
+        self.assertTrue(any("frobnicate" in line for line in lines), lines)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--pictures", required=True)
+    parser.add_argument("--out", required=True)
+    ARGS, rest = parser.parse_known_args()
+    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    failed = len(result.failures) + len(result.errors)
+    print(f"{result.testsRun - failed} passed, {failed} failed")
+    sys.exit(1 if failed or not result.testsRun else 0)

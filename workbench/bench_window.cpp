@@ -1,0 +1,402 @@
+// The bench's main window: building it, its window procedures and the user's actions.
+#include "workbench/bench_window.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "kovhost/languages.h"
+#include "kovhost/utf8.h"
+#include "workbench/drawing.h"
+
+namespace workbench {
+
+namespace {
+
+constexpr UINT kNextAction = WM_APP + 1;
+constexpr UINT_PTR kRunTimer = 1;
+constexpr int kMenuLanguage = 1000;  // + index in kovhost::Languages()
+constexpr int kMenuRun = 2001, kMenuRemove = 2002;
+constexpr int kTrackbarId = 300, kOk = IDOK, kClose = IDCANCEL;
+
+BenchWindow* Of(HWND window) { return reinterpret_cast<BenchWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+void RegisterClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style = 0) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.style = style | CS_HREDRAW | CS_VREDRAW;
+  c.lpfnWndProc = proc;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  c.lpszClassName = name;
+  RegisterClassExW(&c);
+}
+
+}  // namespace
+
+BenchWindow::BenchWindow(HINSTANCE instance, std::vector<ScriptLine> script)
+    : instance_(instance), script_(std::move(script)) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  RegisterClass(instance, L"KovbenchMain", MainProc);
+  RegisterClass(instance, L"KovbenchPalette", PaletteProc);
+  RegisterClass(instance, L"KovbenchCanvas", CanvasProc, CS_DBLCLKS);
+  RegisterClass(instance, L"KovbenchPlot", PlotProc);
+  RegisterClass(instance, L"KovbenchForm", FormProc);
+  model_ = std::make_unique<BenchModel>([this](const std::u16string& line) { AddStatus(line); });
+  for (const PaletteItem& item : model_->Items()) itemPixels_.push_back(PixelsOf(item.picture));
+  Build();
+}
+
+BenchWindow::~BenchWindow() {
+  run_.reset();
+  model_.reset();  // gives back every picture through SupImage
+}
+
+bool BenchWindow::RightToLeft() const {
+  const kovhost::Language* l = kovhost::LanguageOfCode(model_->Language());
+  return l && l->rightToLeft;
+}
+
+HWND BenchWindow::Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w,
+                        int h, int id, DWORD exStyle) {
+  if (std::wstring(cls) == L"STATIC") style |= SS_OWNERDRAW;  // drawn in the fonts of its scripts
+  HWND child = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  return child;
+}
+
+void BenchWindow::Build() {
+  const uint16_t lang = model_->Language();
+  fonts_ = std::make_unique<ScriptFonts>(lang, 15, false);
+  boldFonts_ = std::make_unique<ScriptFonts>(lang, 16, true);
+  smallFonts_ = std::make_unique<ScriptFonts>(lang, 12, false);
+  font_ = fonts_->Latin();
+
+  HWND old = main_;
+  const DWORD ex = RightToLeft() ? WS_EX_LAYOUTRTL | WS_EX_RTLREADING : 0;
+  RECT frame{0, 0, Layout::kWidth, Layout::kHeight};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, TRUE, ex);
+  main_ = CreateWindowExW(ex, L"KovbenchMain", L"Kovrim bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, nullptr);
+  SetWindowLongPtrW(main_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (old) {
+    rebuilding_ = true;
+    DestroyWindow(old);
+    rebuilding_ = false;
+  }
+
+  HMENU bar = CreateMenu(), languages = CreatePopupMenu(), run = CreatePopupMenu();
+  const auto& all = kovhost::Languages();
+  for (size_t i = 0; i < all.size(); ++i)
+    AppendMenuW(languages, MF_STRING | (all[i].code == lang ? MF_CHECKED : 0), kMenuLanguage + i,
+                Wide(kovhost::FromUtf8(all[i].native)));
+  AppendMenuW(run, MF_STRING, kMenuRun, L"&Run the selected instance...");
+  AppendMenuW(run, MF_STRING, kMenuRemove, L"Re&move the selected instance");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), L"&Language");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(run), L"&Instance");
+  SetMenu(main_, bar);
+
+  const int right = Layout::kPaletteWidth + Layout::kCanvasWidth;
+  const int panel = Layout::kWidth - right;
+  palette_ = Child(main_, L"KovbenchPalette", L"", WS_CLIPSIBLINGS, 0, 0, Layout::kPaletteWidth, Layout::kTopHeight);
+  canvas_ = Child(main_, L"KovbenchCanvas", L"", WS_CLIPSIBLINGS | WS_BORDER, Layout::kPaletteWidth, 0,
+                  Layout::kCanvasWidth, Layout::kTopHeight);
+  // A circuit and a time axis read left to right in every language: not mirrored inside.
+  SetWindowLongPtrW(canvas_, GWL_EXSTYLE, GetWindowLongPtrW(canvas_, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
+  controlTitle_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + 10, 8, panel - 20, 22);
+  trackbar_ = Child(main_, TRACKBAR_CLASSW, L"", WS_CLIPSIBLINGS | TBS_HORZ | TBS_AUTOTICKS | TBS_TOOLTIPS, right + 6,
+                    32, panel - 80, 30, kTrackbarId);
+  SendMessageW(trackbar_, TBM_SETTICFREQ, 10, 0);
+  controlValue_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + panel - 70, 38, 64, 22);
+  plot_ = Child(main_, L"KovbenchPlot", L"", WS_CLIPSIBLINGS | WS_BORDER, right + 6, 72, panel - 12, 270);
+  SetWindowLongPtrW(plot_, GWL_EXSTYLE, GetWindowLongPtrW(plot_, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
+  Child(main_, L"STATIC", L"Destruction messages", WS_CLIPSIBLINGS, right + 8, 348, panel - 16, 20);
+  destructionList_ = Child(main_, L"LISTBOX", L"", WS_CLIPSIBLINGS | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                           right + 6, 370, panel - 12, Layout::kTopHeight - 376);
+  statusList_ = Child(main_, WC_LISTVIEWW, L"", WS_CLIPSIBLINGS | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER, 0,
+                      Layout::kTopHeight, Layout::kWidth, Layout::kHeight - Layout::kTopHeight);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = Layout::kWidth - 30;
+  column.pszText = const_cast<wchar_t*>(L"Status: reports of the plug-in and of the bench");
+  SendMessageW(statusList_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_,
+                             nullptr);
+  SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  FillLists();
+  RefreshControl();
+  if (form_.kind != Form::Kind::None) BuildForm();
+  ShowWindow(main_, SW_SHOW);
+  UpdateWindow(main_);
+}
+
+void BenchWindow::FillLists() {
+  SendMessageW(statusList_, LVM_DELETEALLITEMS, 0, 0);
+  for (size_t i = 0; i < statusLines_.size(); ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    item.pszText = const_cast<wchar_t*>(Wide(statusLines_[i]));
+    SendMessageW(statusList_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
+  for (const std::u16string& line : destructionLines_)
+    SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line)));
+}
+
+void BenchWindow::AddStatus(const std::u16string& line) {
+  statusLines_.push_back(line);
+  if (!statusList_) return;
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = static_cast<int>(statusLines_.size() - 1);
+  item.pszText = const_cast<wchar_t*>(Wide(statusLines_.back()));
+  SendMessageW(statusList_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  SendMessageW(statusList_, LVM_ENSUREVISIBLE, item.iItem, FALSE);
+}
+
+std::u16string BenchWindow::ReadText(HWND window) const {
+  std::vector<wchar_t> buffer(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+  return FromWide(buffer.data());
+}
+
+void BenchWindow::DrawItem(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  const bool rtl = RightToLeft();
+  if (item.CtlType == ODT_LISTBOX) {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    std::vector<wchar_t> text(static_cast<size_t>(SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0)) + 1, L'\0');
+    SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(170, 0, 0));
+    RECT r = item.rcItem;
+    InflateRect(&r, -4, 0);
+    DrawMixed(dc, *fonts_, FromWide(text.data()), r, rtl);
+    return;
+  }
+  if (item.CtlType != ODT_STATIC) return;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  SetBkMode(dc, TRANSPARENT);
+  const bool note = std::find(form_.notes.begin(), form_.notes.end(), item.hwndItem) != form_.notes.end();
+  SetTextColor(dc, note ? RGB(170, 0, 0) : GetSysColor(COLOR_BTNTEXT));
+  // The notes are the bench's own English: left to right also in a mirrored form.
+  DrawMixed(dc, item.hwndItem == formHeading_ ? *boldFonts_ : *fonts_, ReadText(item.hwndItem), item.rcItem,
+            rtl && !note);
+}
+
+Instance* BenchWindow::Selected() { return selected_.empty() ? nullptr : model_->Find(selected_); }
+
+void BenchWindow::SetLanguage(uint16_t lang) {
+  if (form_.kind != Form::Kind::None)  // keep what the user typed across the new labels
+    for (size_t i = 0; i < form_.edits.size() && i < form_.texts.size(); ++i) form_.texts[i] = ReadText(form_.edits[i]);
+  model_->SetLanguage(lang);
+  if (form_.kind == Form::Kind::Edit)
+    if (Instance* i = model_->Find(form_.instance)) form_.rows = model_->FormRows(i->record.Kind);
+  Build();  // every window again: the fonts of the script, the direction of the language
+}
+
+bool BenchWindow::PlaceItem(int item, POINT at) {
+  Instance* placed = model_->Place(item, at);
+  if (!placed) return false;
+  Select(placed->Name());
+  return true;
+}
+
+void BenchWindow::Select(const std::u16string& name) {
+  selected_ = name;
+  RefreshControl();
+  InvalidateRect(canvas_, nullptr, TRUE);
+}
+
+Instance* BenchWindow::InstanceAt(POINT p) {
+  for (Instance& i : model_->Instances()) {
+    const RECT r{i.at.x, i.at.y, i.at.x + i.record.SymWidth * Layout::kScale, i.at.y + i.record.SymHeight * Layout::kScale};
+    if (PtInRect(&r, p)) return &i;
+  }
+  return nullptr;
+}
+
+void BenchWindow::RefreshControl() {
+  Instance* instance = Selected();
+  visual_ = instance ? model_->Visual(*instance) : VisualControl{};
+  if (!visual_.present) {
+    SetWindowTextW(controlTitle_, instance ? Wide(instance->Name() + u": no on-screen control") : L"No instance selected");
+    ShowWindow(trackbar_, SW_HIDE);
+    SetWindowTextW(controlValue_, L"");
+    return;
+  }
+  const TVisualRec& v = visual_.record;
+  SendMessageW(trackbar_, TBM_SETRANGEMIN, FALSE, static_cast<LPARAM>(v.VisLow));
+  SendMessageW(trackbar_, TBM_SETRANGEMAX, TRUE, static_cast<LPARAM>(v.VisHigh));
+  SendMessageW(trackbar_, TBM_SETPOS, TRUE, v.VisSetting);
+  ShowWindow(trackbar_, SW_SHOW);
+  SetWindowTextW(controlTitle_, Wide(instance->Name() + u": " + model_->Items()[instance->record.Kind].name));
+  std::u16string caption;
+  for (size_t i = 0; i < 31 && v.VisCaption[i]; ++i) caption += v.VisCaption[i];
+  SetWindowTextW(controlValue_, Wide(kovhost::FromUtf8(std::to_string(v.VisSetting)) + u" " + caption));
+}
+
+void BenchWindow::Slide(int position) {
+  Instance* instance = Selected();
+  if (!instance || !visual_.present) return;
+  SendMessageW(trackbar_, TBM_SETPOS, TRUE, position);
+  const int pos = static_cast<int>(SendMessageW(trackbar_, TBM_GETPOS, 0, 0));
+  model_->SetSetting(*instance, pos);
+  if (form_.kind == Form::Kind::Edit && form_.instance == instance->Name() && form_.edits.size() > 3)
+    SetWindowTextW(form_.edits[3], Wide(kovhost::FromUtf8(std::to_string(pos))));
+  RefreshControl();
+}
+
+void BenchWindow::RemoveInstance(const std::u16string& name) {
+  if (form_.instance == name) CloseForm();
+  model_->Remove(name);
+  if (selected_ == name) Select(u"");
+  InvalidateRect(canvas_, nullptr, TRUE);
+}
+
+void BenchWindow::StepRun() {
+  if (!run_) return;
+  const long steps = std::max<long>(1, static_cast<long>(run_->Trace().steps.size() / 50 + 1));
+  for (long k = 0; k < steps && run_->Step(); ++k) {
+  }
+  model_->PassOnReports();
+  if (run_->Messages().size() > destructionLines_.size()) {
+    for (size_t i = destructionLines_.size(); i < run_->Messages().size(); ++i) {
+      destructionLines_.push_back(run_->Messages()[i]);
+      SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(destructionLines_.back())));
+    }
+  }
+  InvalidateRect(plot_, nullptr, FALSE);
+  if (run_->Done()) {
+    KillTimer(main_, kRunTimer);
+    if (run_->Failed()) AddStatus(u"The run stopped: " + kovhost::FromUtf8(run_->Failure()));
+    PostMessageW(main_, kNextAction, 0, 0);
+  }
+}
+
+int BenchWindow::Run() {
+  PostMessageW(main_, kNextAction, 0, 0);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return failures_ ? 2 : 0;
+}
+
+LRESULT CALLBACK BenchWindow::MainProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  BenchWindow* self = Of(window);
+  if (!self) return DefWindowProcW(window, message, w, l);
+  switch (message) {
+    case kNextAction:
+      self->NextAction();
+      return 0;
+    case WM_APP + 2:  // the form's Close, after the click has been handled
+      self->CloseForm();
+      return 0;
+    case WM_APP + 3:  // the form's OK or Start
+      self->PressOk();
+      return 0;
+    case WM_TIMER:
+      if (w == kRunTimer) self->StepRun();
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(l) == self->trackbar_)
+        self->Slide(static_cast<int>(SendMessageW(self->trackbar_, TBM_GETPOS, 0, 0)));
+      return 0;
+    case WM_COMMAND: {
+      const int id = LOWORD(w);
+      const auto& all = kovhost::Languages();
+      if (id >= kMenuLanguage && id < kMenuLanguage + static_cast<int>(all.size()))
+        self->SetLanguage(all[static_cast<size_t>(id - kMenuLanguage)].code);
+      else if (id == kMenuRun && self->Selected())
+        self->OpenRunForm(self->selected_);
+      else if (id == kMenuRemove && self->Selected())
+        self->RemoveInstance(self->selected_);
+      return 0;
+    }
+    case WM_DRAWITEM:
+      self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+      return TRUE;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 22;
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      if (!self->rebuilding_) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+void BenchWindow::Paint(HWND window, void (BenchWindow::*paint)(HDC)) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  (this->*paint)(dc);
+  EndPaint(window, &ps);
+}
+
+LRESULT CALLBACK BenchWindow::PaletteProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  BenchWindow* self = Of(window);
+  if (self && message == WM_PAINT) {
+    self->Paint(window, &BenchWindow::PaintPalette);
+    return 0;
+  }
+  if (self && message == WM_LBUTTONDOWN) {
+    const int y = static_cast<short>(HIWORD(l));
+    const int item = (y - Layout::kItemTop) / Layout::kItemHeight;
+    if (y >= Layout::kItemTop && item < static_cast<int>(self->model_->Items().size())) {
+      self->armedItem_ = item;
+      InvalidateRect(window, nullptr, TRUE);
+    }
+    return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  BenchWindow* self = Of(window);
+  if (!self) return DefWindowProcW(window, message, w, l);
+  const POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+  switch (message) {
+    case WM_PAINT:
+      self->Paint(window, &BenchWindow::PaintCanvas);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (self->armedItem_ >= 0) {
+        self->PlaceItem(self->armedItem_, p);
+        self->armedItem_ = -1;
+        InvalidateRect(self->palette_, nullptr, TRUE);
+      } else if (Instance* i = self->InstanceAt(p)) {
+        self->Select(i->Name());
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (Instance* i = self->InstanceAt(p)) self->OpenEditForm(i->Name());
+      return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+LRESULT CALLBACK BenchWindow::PlotProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  BenchWindow* self = Of(window);
+  if (self && message == WM_PAINT) {
+    self->Paint(window, &BenchWindow::PaintPlot);
+    return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace workbench

@@ -1,0 +1,332 @@
+// Carrying out the script's actions one by one between messages, and the state dump that
+// tests read back.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "kovhost/arguments.h"
+#include "kovhost/kinds.h"
+#include "kovhost/languages.h"
+#include "kovhost/utf8.h"
+#include "workbench/bench_window.h"
+#include "workbench/drawing.h"
+#include "workbench/plot_colours.h"
+#include "workbench/screenshot.h"
+
+namespace workbench {
+
+namespace {
+
+std::wstring PathOf(const std::string& utf8) {
+  const std::u16string text = kovhost::FromUtf8(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+bool Integer(const std::string& text, long& out) { return kovhost::ParseInteger(text, out); }
+
+// The rectangle of `window` in the pixels of the main window's client area as the screen
+// shows them (after any mirroring): what a screenshot of the client area holds there.
+RECT OnScreen(HWND main, HWND window) {
+  WINDOWINFO info{};
+  info.cbSize = sizeof info;
+  GetWindowInfo(main, &info);
+  RECT r;
+  GetWindowRect(window, &r);
+  OffsetRect(&r, -info.rcClient.left, -info.rcClient.top);
+  return r;
+}
+
+std::string Rect(const RECT& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+         std::to_string(r.bottom - r.top);
+}
+
+std::string Hex(COLORREF c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return text;
+}
+
+}  // namespace
+
+void BenchWindow::NextAction() {
+  if (run_ && !run_->Done()) return;  // the run's end asks for the next action
+  while (nextLine_ < script_.size()) {
+    const ScriptLine& line = script_[nextLine_++];
+    std::string error;
+    if (!Perform(line, error)) {
+      ++failures_;
+      AddStatus(kovhost::FromUtf8("script line " + std::to_string(line.number) + " \"" + line.text + "\": " + error));
+    }
+    if (line.words[0] == "quit") return;
+    if (run_ && !run_->Done()) return;
+    // Let the window paint and settle between actions, as a user's clicks would.
+    PostMessageW(main_, WM_APP + 1, 0, 0);
+    return;
+  }
+}
+
+bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
+  const std::vector<std::string>& w = line.words;
+  const std::string& verb = w[0];
+  const auto need = [&](size_t count, const char* usage) {
+    if (w.size() >= count) return true;
+    error = std::string("usage: ") + usage;
+    return false;
+  };
+  const auto instance = [&](const std::string& name) -> Instance* {
+    Instance* i = model_->Find(kovhost::FromUtf8(name));
+    if (!i) error = "no instance named " + name;
+    return i;
+  };
+  if (verb == "place") {
+    long item = 0, x = 0, y = 0;
+    if (!need(4, "place ITEM X Y")) return false;
+    if (!Integer(w[1], item) || item < 0 || item > 5 || !Integer(w[2], x) || !Integer(w[3], y)) {
+      error = "ITEM is 0 to 5, X and Y are canvas pixels";
+      return false;
+    }
+    if (!PlaceItem(static_cast<int>(item), {x, y})) {
+      error = "the plug-in gave no instance";
+      return false;
+    }
+    return true;
+  }
+  if (verb == "select" || verb == "open" || verb == "remove") {
+    if (!need(2, "select|open|remove NAME")) return false;
+    if (!instance(w[1])) return false;
+    const std::u16string name = kovhost::FromUtf8(w[1]);
+    if (verb == "select") Select(name);
+    if (verb == "open") OpenEditForm(name);
+    if (verb == "remove") RemoveInstance(name);
+    return true;
+  }
+  if (verb == "type") {
+    long row = 0;
+    if (!need(2, "type ROW TEXT") || !Integer(w[1], row)) return false;
+    if (form_.kind == Form::Kind::None || row < 0 || static_cast<size_t>(row) >= form_.edits.size()) {
+      error = "no such row in an open form";
+      return false;
+    }
+    TypeIntoForm(static_cast<size_t>(row), kovhost::FromUtf8(line.After(2)));
+    return true;
+  }
+  if (verb == "ok") {
+    if (form_.kind == Form::Kind::None) {
+      error = "no form is open";
+      return false;
+    }
+    if (!PressOk()) {
+      error = "the form's values were not taken (see the status list)";
+      return false;
+    }
+    return true;
+  }
+  if (verb == "close") {
+    CloseForm();
+    return true;
+  }
+  if (verb == "slide") {
+    long pos = 0;
+    if (!need(3, "slide NAME POS") || !instance(w[1])) return false;
+    if (!Integer(w[2], pos)) {
+      error = "POS is a whole number";
+      return false;
+    }
+    Select(kovhost::FromUtf8(w[1]));
+    if (!visual_.present) {
+      error = w[1] + " has no on-screen control";
+      return false;
+    }
+    Slide(static_cast<int>(pos));
+    return true;
+  }
+  if (verb == "lang") {
+    if (!need(2, "lang LANGUAGE")) return false;
+    try {
+      SetLanguage(kovhost::LanguageFromText(line.After(1)).code);
+    } catch (const std::exception& e) {
+      error = e.what();
+      return false;
+    }
+    return true;
+  }
+  if (verb == "mathlib") {
+    if (!need(2, "mathlib off|on") || (w[1] != "off" && w[1] != "on")) {
+      error = "usage: mathlib off|on";
+      return false;
+    }
+    model_->SetMathLibrary(w[1] == "on");
+    return true;
+  }
+  if (verb == "run") {
+    if (!need(3, "run NAME SOURCE [rs=OHMS] [dt=S] [steps=N]") || !instance(w[1])) return false;
+    OpenRunForm(kovhost::FromUtf8(w[1]));
+    TypeIntoForm(0, kovhost::FromUtf8(w[2]));
+    for (size_t k = 3; k < w.size(); ++k) {
+      const size_t eq = w[k].find('=');
+      const std::string key = w[k].substr(0, eq == std::string::npos ? 0 : eq);
+      const std::u16string value = kovhost::FromUtf8(eq == std::string::npos ? "" : w[k].substr(eq + 1));
+      if (key == "rs") TypeIntoForm(1, value);
+      else if (key == "dt") TypeIntoForm(2, value);
+      else if (key == "steps") TypeIntoForm(3, value);
+      else {
+        error = "unknown setting '" + w[k] + "'; rs=, dt= and steps= are known";
+        CloseForm();
+        return false;
+      }
+    }
+    if (!StartRun()) {
+      error = "the run did not start (see the status list)";
+      CloseForm();
+      return false;
+    }
+    return true;
+  }
+  if (verb == "shot") {
+    if (!need(2, "shot FILE.png")) return false;
+    if (!SaveScreenshot(main_, PathOf(line.After(1)))) {
+      error = "could not write " + line.After(1);
+      return false;
+    }
+    return true;
+  }
+  if (verb == "state") {
+    if (!need(2, "state FILE")) return false;
+    if (!WriteState(PathOf(line.After(1)))) {
+      error = "could not write " + line.After(1);
+      return false;
+    }
+    return true;
+  }
+  if (verb == "quit") {
+    DestroyWindow(main_);
+    return true;
+  }
+  error = "unknown action '" + verb + "'";
+  return false;
+}
+
+bool BenchWindow::WriteState(const std::wstring& path) {
+  RedrawWindow(main_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  std::string out;
+  const auto put = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
+  const auto text = [](const std::u16string& t) { return kovhost::ToUtf8(t); };
+  const kovhost::Language* lang = kovhost::LanguageOfCode(model_->Language());
+  put("language", std::to_string(model_->Language()));
+  put("language.name", lang ? lang->name : "?");
+  put("layout", RightToLeft() ? "rtl" : "ltr");
+  RECT client;
+  GetClientRect(main_, &client);
+  put("window", std::to_string(client.right) + " " + std::to_string(client.bottom));
+
+  // The palette: where each picture is drawn on screen, mirrored or not.
+  const RECT palette = OnScreen(main_, palette_);
+  put("palette.rect", Rect(palette));
+  put("palette.background", Hex(GetSysColor(COLOR_BTNFACE)));
+  put("palette.page", text(model_->PageName()));
+  put("palette.items", std::to_string(model_->Items().size()));
+  for (size_t i = 0; i < model_->Items().size(); ++i) {
+    const std::string key = "palette.item." + std::to_string(i);
+    RECT pic = PictureRect(i);
+    const int width = palette.right - palette.left;
+    if (RightToLeft()) pic = {width - pic.right, pic.top, width - pic.left, pic.bottom};
+    OffsetRect(&pic, palette.left, palette.top);
+    put(key + ".name", text(model_->Items()[i].name));
+    put(key + ".picture", Rect(pic));
+    put(key + ".scale", std::to_string(Layout::kScale));
+  }
+
+  put("canvas.rect", Rect(OnScreen(main_, canvas_)));
+  put("instances", std::to_string(model_->Instances().size()));
+  size_t n = 0;
+  for (Instance& i : model_->Instances()) {
+    const std::string key = "instance." + std::to_string(n++);
+    put(key + ".name", text(i.Name()));
+    put(key + ".kind", std::to_string(i.record.Kind));
+    put(key + ".at", std::to_string(i.at.x) + " " + std::to_string(i.at.y));
+    put(key + ".symbol", std::to_string(i.record.SymWidth) + " " + std::to_string(i.record.SymHeight));
+    put(key + ".bitmap", i.symbol ? "yes" : "no");
+    std::string points;
+    for (uint16_t k = 0; k < i.record.PointCount && k < KOVRIM_MAX_POINTS; ++k)
+      points += (k ? "," : "") + std::to_string(i.record.Points[k].X) + " " + std::to_string(i.record.Points[k].Y);
+    put(key + ".points", points);
+    std::u16string values;
+    for (const std::u16string& v : model_->Values(i)) values += v + u";";
+    put(key + ".values", text(values));
+  }
+  put("selected", text(selected_));
+
+  put("form", form_.kind == Form::Kind::Edit ? "edit" : form_.kind == Form::Kind::Run ? "run" : "none");
+  if (form_.kind != Form::Kind::None) {
+    put("form.instance", text(form_.instance));
+    put("form.rect", Rect(OnScreen(main_, formWindow_)));
+    put("form.rows", std::to_string(form_.edits.size()));
+    for (size_t r = 0; r < form_.edits.size(); ++r) {
+      const std::string key = "form.row." + std::to_string(r);
+      put(key + ".label", text(form_.rows[r].label));
+      put(key + ".unit", text(form_.rows[r].unit));
+      put(key + ".value", text(ReadText(form_.edits[r])));
+      put(key + ".edit", Rect(OnScreen(main_, form_.edits[r])));
+      const bool mended = r < form_.checks.size() && form_.checks[r].Mended();
+      put(key + ".mended", mended ? "1" : "0");
+      if (mended) {
+        put(key + ".typed", text(form_.checks[r].typed));
+        put(key + ".note", text(ReadText(form_.notes[r])));
+        TTTOOLINFOW tool{};
+        wchar_t tip[256] = L"";
+        tool.cbSize = sizeof tool;
+        tool.hwnd = formWindow_;
+        tool.uId = reinterpret_cast<UINT_PTR>(form_.edits[r]);
+        tool.lpszText = tip;
+        SendMessageW(tooltip_, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        put(key + ".tooltip", text(FromWide(tip)));
+      }
+    }
+  }
+
+  // The control, read back from the trackbar itself.
+  const bool shown = visual_.present && IsWindowVisible(trackbar_);
+  put("control", shown ? "trackbar" : "none");
+  if (shown) {
+    put("control.instance", text(selected_));
+    put("control.range", std::to_string(SendMessageW(trackbar_, TBM_GETRANGEMIN, 0, 0)) + " " +
+                             std::to_string(SendMessageW(trackbar_, TBM_GETRANGEMAX, 0, 0)));
+    put("control.position", std::to_string(SendMessageW(trackbar_, TBM_GETPOS, 0, 0)));
+    put("control.caption", text(ReadText(controlValue_)));
+    put("control.rect", Rect(OnScreen(main_, trackbar_)));
+  }
+
+  put("plot.rect", Rect(OnScreen(main_, plot_)));
+  put("plot.points", std::to_string(run_ ? run_->Trace().steps.size() : 0));
+  put("plot.running", run_ && !run_->Done() ? "1" : "0");
+  for (size_t s = 0; s < kSeriesCount; ++s) put(std::string("plot.colour.") + kSeries[s].name, Hex(kSeries[s].colour));
+  const int destruction = static_cast<int>(SendMessageW(destructionList_, LB_GETCOUNT, 0, 0));
+  put("destruction.count", std::to_string(destruction));
+  for (int k = 0; k < destruction; ++k) {
+    std::vector<wchar_t> item(static_cast<size_t>(SendMessageW(destructionList_, LB_GETTEXTLEN, k, 0)) + 1, L'\0');
+    SendMessageW(destructionList_, LB_GETTEXT, k, reinterpret_cast<LPARAM>(item.data()));
+    put("destruction." + std::to_string(k), text(FromWide(item.data())));
+  }
+  const int status = static_cast<int>(SendMessageW(statusList_, LVM_GETITEMCOUNT, 0, 0));
+  put("status.count", std::to_string(status));
+  for (int k = 0; k < status; ++k) {
+    wchar_t item[1024] = L"";
+    LVITEMW get{};
+    get.iSubItem = 0;
+    get.pszText = item;
+    get.cchTextMax = 1024;
+    SendMessageW(statusList_, LVM_GETITEMTEXTW, k, reinterpret_cast<LPARAM>(&get));
+    put("status." + std::to_string(k), text(FromWide(item)));
+  }
+
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (!file) return false;
+  const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
+  return fclose(file) == 0 && written;
+}
+
+}  // namespace workbench

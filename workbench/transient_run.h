@@ -1,0 +1,54 @@
+// One transient run of an instance as kovhost's run takes it (a source through a series
+// resistance, the node solved with the plug-in's own calls, then CalCompo mode 5), taken one
+// step at a time so that the window can plot it while it runs. No printing: the bench shows
+// the trace and the messages itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kovhost/host_session.h"
+#include "kovhost/run_trace.h"
+#include "kovhost/source_waveform.h"
+#include "kovrim.h"
+#include "refhost/simulation_driver.h"
+
+namespace workbench {
+
+struct RunSetup {
+  kovhost::SourceWaveform source;
+  double rs = 1, dt = 0.1, ambient = 25;
+  long steps = 50;
+  int maxIterations = 50;
+};
+
+class TransientRun {
+ public:
+  // Emits the instance's elements (InitParCompo) and prepares the driver of element 0.
+  // Failed() tells whether that worked.
+  TransientRun(kovhost::HostSession& host, const TCompoRec& instance, const RunSetup& setup, uint16_t lang);
+
+  // Takes the next step; false when the run is over (all steps, or a failure).
+  bool Step();
+  bool Done() const { return failed_ || static_cast<long>(trace_.steps.size()) >= setup_.steps; }
+  bool Failed() const { return failed_; }
+  const std::string& Failure() const { return failure_; }
+  const kovhost::RunTrace& Trace() const { return trace_; }
+  // Destruction messages in the order they came, without their ";".
+  const std::vector<std::u16string>& Messages() const { return messages_; }
+
+ private:
+  void Fail(const std::string& why);
+
+  RunSetup setup_;
+  std::unique_ptr<refhost::SimulationDriver> driver_;
+  kovhost::RunTrace trace_;
+  std::vector<std::u16string> messages_;
+  long double voltage_ = 0;
+  bool failed_ = false;
+  std::string failure_;
+};
+
+}  // namespace workbench
