@@ -112,6 +112,14 @@ if(TARGET kovhost_core)
   kovrim_add_tests(kovhost kovhost_core kovrim_core)
 endif()
 
+# Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).
+file(GLOB KOVRIM_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)
+foreach(script ${KOVRIM_SCRIPT_TESTS})
+  get_filename_component(stem ${script} NAME_WE)
+  add_test(NAME scripts_${stem} COMMAND python3 ${script} ${KOVRIM_BIN})
+  set_tests_properties(scripts_${stem} PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+endforeach()
+
 install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES include/kovrim.h DESTINATION include)
 install(FILES README.md DESTINATION share/doc/kovrim OPTIONAL)

@@ -9,7 +9,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 arch_ok=1
 dpkg --print-foreign-architectures | grep -qx i386 || arch_ok=0
 
-for p in cmake make g++-mingw-w64-i686 wine wine32:i386 googletest clang libfuzzer-14-dev libclang-rt-14-dev python3; do
+for p in cmake make g++-mingw-w64-i686 wine wine32:i386 googletest clang libfuzzer-14-dev libclang-rt-14-dev python3 \
+    ngspice librsvg2-bin; do
   have "$p" || need+=("$p")
 done
 
