@@ -30,9 +30,9 @@ namespace {
 struct RunSettings {
   int32_t kind = 0;
   std::u16string values;
-  RunPlan plan;
-  double ambient = 25, startTemp = 25;
-  long printEvery = 1;
+  SourceWaveform source;
+  double rs = 1, dt = 0.1, ambient = 25, startTemp = 25;
+  long steps = 50, maxIterations = 50, printEvery = 1;
   bool quiet = false;
   std::string csvPath, svgPath;
   char csvSeparator = ',';
@@ -60,17 +60,16 @@ RunSettings ReadSettings(const Arguments& a) {
     throw ArgumentError(std::string("kind ") + std::to_string(s.kind) + " (" + KindName(s.kind) +
                         ") becomes chain elements that the host calculates itself; run takes kinds 0, 3, 4 and 5");
   s.values = FromUtf8(a.TextOr("values", ""));
-  s.plan.source = ParseSource(a.TextOr("source", "dc:10"));
-  s.plan.rs = a.Real("rs", 1);
-  if (s.plan.rs < 0) throw ArgumentError("--rs must not be negative");
-  s.plan.dt = a.Real("dt", 0.1);
-  if (!(s.plan.dt > 0)) throw ArgumentError("--dt must be above 0");
-  s.plan.steps = a.Integer("steps", 50, 1, 1000000);
+  s.source = ParseSource(a.TextOr("source", "dc:10"));
+  s.rs = a.Real("rs", 1);
+  if (s.rs < 0) throw ArgumentError("--rs must not be negative");
+  s.dt = a.Real("dt", 0.1);
+  if (!(s.dt > 0)) throw ArgumentError("--dt must be above 0");
+  s.steps = a.Integer("steps", 50, 1, 1000000);
   s.ambient = a.Real("ambient", 25);
   s.startTemp = a.Real("start-temp", s.ambient);
-  s.plan.maxIterations = static_cast<int>(a.Integer("max-iter", 50, 1, 100000));
-  const long steps = s.plan.steps;
-  s.printEvery = a.Integer("print-every", steps <= 40 ? 1 : (steps + 19) / 20, 1, 1000000);
+  s.maxIterations = a.Integer("max-iter", 50, 1, 100000);
+  s.printEvery = a.Integer("print-every", s.steps <= 40 ? 1 : (s.steps + 19) / 20, 1, 1000000);
   s.quiet = a.Has("quiet");
   const std::string out = FileOption(a, "out", "kovhost-run");
   s.csvPath = FileOption(a, "csv", out + ".csv");
@@ -95,12 +94,12 @@ std::string Row(const std::vector<std::string>& cells) {
 std::string Seconds(double t) { return Number(t) + " s"; }
 
 // One line on why the node had no voltage; the run stops there.
-std::string NodeFailure(const RunEnd& end, const RunSettings& s) {
+std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
   const NodeSolution& node = end.node;
   std::string why;
   switch (node.outcome) {
     case NodeSolution::Outcome::NoOperatingPoint:
-      why = "no operating point: at the source's " + Number(s.plan.source.At(end.failedTime)) +
+      why = "no operating point: at the source's " + Number(source.At(end.failedTime)) +
             " V the element's current has the wrong sign (as an even n gives at a negative voltage), so no node "
             "voltage between 0 V and the source balances it";
       break;
@@ -115,6 +114,15 @@ std::string NodeFailure(const RunEnd& end, const RunSettings& s) {
   }
   return "kovhost run: step " + std::to_string(end.failedStep) + " at t = " + Seconds(end.failedTime) + ": " + why +
          "; the run stops here.";
+}
+
+RunPlan PlanOf(const RunSettings& s) {
+  RunPlan plan;
+  plan.source = s.source;
+  plan.rs = s.rs, plan.dt = s.dt;
+  plan.steps = s.steps;
+  plan.maxIterations = static_cast<int>(s.maxIterations);
+  return plan;
 }
 
 int Transient(HostSession& host, const RunSettings& s) {
@@ -135,6 +143,7 @@ int Transient(HostSession& host, const RunSettings& s) {
   OutputFile csv, svg;
   if (!csv.Open(s.csvPath) || !svg.Open(s.svgPath)) return kExitFileError;
 
+  const RunPlan plan = PlanOf(s);
   const TElemRec& element = emitted.elements[0];
   std::u16string name;
   for (size_t i = 0; i < 10 && instance.record.Name[i]; ++i) name += static_cast<char16_t>(instance.record.Name[i]);
@@ -144,7 +153,7 @@ int Transient(HostSession& host, const RunSettings& s) {
   PlotHeader header;
   header.powerRating = element.ParVal[1];
   header.title = InstanceName(instance.record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) +
-                 "): " + s.plan.source.Describe() + " through " + Number(s.plan.rs) + " Ω, Δt " + Number(s.plan.dt) +
+                 "): " + plan.source.Describe() + " through " + Number(plan.rs) + " Ω, Δt " + Number(plan.dt) +
                  " s";
   OutLine("Transient run of " + header.title);
   OutLine("  values: " + ToUtf8(instance.checked));
@@ -154,7 +163,7 @@ int Transient(HostSession& host, const RunSettings& s) {
           Number(element.ParVal[4]) + " " + Number(element.ParVal[5]) + " " + Number(element.ParVal[6]) + " " +
           Number(element.ParVal[7]));
   OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +
-          std::to_string(s.plan.maxIterations) + " iterations; then CalCompo mode 5");
+          std::to_string(plan.maxIterations) + " iterations; then CalCompo mode 5");
   OutLine("  ambient " + Number(s.ambient) + " °C, start " + Number(s.startTemp) + " °C");
   OutLine();
   if (!s.quiet) {
@@ -162,17 +171,17 @@ int Transient(HostSession& host, const RunSettings& s) {
     OutLine(Row({"-----", "----------", "-----", "-----", "-----", "-----", "------", "--"}));
   }
   csv.Write(CsvHeading(s.csvSeparator));
-  PlotEnvelope envelope(s.plan.steps, s.plan.dt, PlotColumns());
+  PlotEnvelope envelope(plan.steps, plan.dt, PlotColumns());
   AlternationWatch alternation;
   size_t messages = 0;
   double firstDestroyed = -1;
   long firstDestroyedStep = -1, k = 0;
-  const RunEnd end = RunSteps(driver, s.plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
+  const RunEnd end = RunSteps(driver, plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
     host.ShowReports();
     csv.Write(CsvRow(record, s.csvSeparator));
     envelope.Add(record);
     if (!arrived.empty() && firstDestroyedStep < 0) firstDestroyedStep = k, firstDestroyed = record.time;
-    if (!s.quiet && (k % s.printEvery == 0 || k + 1 == s.plan.steps || !arrived.empty()))
+    if (!s.quiet && (k % s.printEvery == 0 || k + 1 == plan.steps || !arrived.empty()))
       OutLine(Row({Number(record.time), Number(record.source), Number(record.voltage), Number(record.current),
                    Number(record.resistance), Number(record.power), Number(record.temperature),
                    std::to_string(record.iterations)}));
@@ -190,7 +199,7 @@ int Transient(HostSession& host, const RunSettings& s) {
   });
   int status = kExitOk;
   if (end.reason == RunEnd::Reason::NodeFailed) {
-    ErrLine(NodeFailure(end, s));
+    ErrLine(NodeFailure(end, s.source));
     status = kExitNotConverged;
   } else if (end.reason == RunEnd::Reason::CallFailed) {
     ErrLine("kovhost run: CalCompo returned " + std::to_string(end.callResult) + " at step " +
@@ -208,10 +217,10 @@ int Transient(HostSession& host, const RunSettings& s) {
   svg.Write(RunSvg(header, envelope));
   const bool csvWritten = csv.Close(), svgWritten = svg.Close();
   const std::string rows = std::to_string(end.steps) + " row" + (end.steps == 1 ? "" : "s");
-  if (end.steps < s.plan.steps) {
+  if (end.steps < plan.steps) {
     if (csvWritten || svgWritten)
-      OutLine("The run stopped after " + std::to_string(end.steps) + " of " + std::to_string(s.plan.steps) +
-              " steps" + (end.steps ? " (t = 0 to " + Seconds(envelope.End() - s.plan.dt) + ")" : "") + ": " +
+      OutLine("The run stopped after " + std::to_string(end.steps) + " of " + std::to_string(plan.steps) +
+              " steps" + (end.steps ? " (t = 0 to " + Seconds(envelope.End() - plan.dt) + ")" : "") + ": " +
               (csvWritten ? s.csvPath + " holds " + rows + (svgWritten ? ", " : "") : "") +
               (svgWritten ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
   } else {

@@ -41,7 +41,7 @@ TEST(KovhostUsage, BadArgumentsNameTheFaultAndShowTheUsage) {
       {{"run", "--kind", "0", "--source", "square:1"}, "unknown source 'square:1'", "usage: kovhost run"},
       {{"run", "--kind", "0", "--source", "ramp:0:5"}, "has 2 numbers", "usage: kovhost run"},
       {{"run", "--kind", "0", "--source", "dc:ten"}, "'ten' is not a number", "usage: kovhost run"},
-      {{"run", "--kind", "0", "--solve-with", "magic"}, "--solve-with takes opera or current", "usage: kovhost run"},
+      {{"run", "--kind", "0", "--csv-sep", "|"}, "--csv-sep takes , ; or tab", "usage: kovhost run"},
       {{"pictures", "--scale", "0"}, "outside 1 to 64", "usage: kovhost pictures"},
   };
   for (const Case& c : cases) {
