@@ -29,13 +29,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  OutputFile file;
-  if (!file.Open(path)) return false;
-  file.Write(bytes);
-  return file.Close();
-}
-
 OutputFile::~OutputFile() { Close(); }
 
 bool OutputFile::Open(const std::string& path) {

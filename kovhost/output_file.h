@@ -1,14 +1,11 @@
-// Writing an output file (CSV, SVG) in binary, whole or as it comes, with a clear message on
-// failure. Paths are UTF-8.
+// Writing an output file (CSV, SVG) in binary as it comes, with a clear message on failure.
+// Paths are UTF-8.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace kovhost {
-
-// False (and a message on standard error) when the file cannot be written.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // A file written piece by piece through a buffer of its own, so that a long run's CSV needs
 // no more memory than one buffer. The first failure is reported once; later writes do nothing.
@@ -19,7 +16,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  bool Open(const std::string& path);  // creates or truncates it
+  bool Open(const std::string& path);  // creates or truncates it; false with a message
   void Write(std::string_view bytes);
   bool Close();  // flushes; true when every byte reached the file
   const std::string& Path() const { return path_; }
