@@ -5,46 +5,51 @@
 
 namespace kovhost {
 
-RunEnd RunSteps(refhost::SimulationDriver& driver, const RunPlan& plan, const StepSink& sink) {
+bool RunStepper::Next(StepRecord& record, std::vector<std::u16string>& messages) {
+  if (stopped_ || end_.steps >= plan_.steps) return false;
   // The law of the step, from CalOpera (mode 5's coefficient scale): I = V / R.
   const auto current = [&](long double v) -> long double {
     if (v == 0) return 0;  // every law passes through the origin; CalOpera's V/I is 0/0 there
-    return v / driver.Resistance(v);
+    return v / driver_.Resistance(v);
   };
-  RunEnd end;
-  long double v = 0;
-  for (long k = 0; k < plan.steps; ++k) {
-    const long double t = driver.Time();
-    const long double vs = plan.source.At(static_cast<double>(t));
-    const long double before = driver.Temperature();
-    const NodeSolution node = SolveNode(current, vs, plan.rs, plan.maxIterations, v);
-    if (!node.Converged()) {
-      end.reason = RunEnd::Reason::NodeFailed;
-      end.failedStep = k;
-      end.failedTime = static_cast<double>(t);
-      end.node = node;
-      return end;
-    }
-    v = node.voltage;
-    const long double r = driver.Resistance(v);
-    const refhost::StepOutcome step = driver.Step(v, plan.dt);
-    const std::vector<std::u16string> arrived = refhost::SplitFields(driver.Messages());
-    driver.ClearMessages();
-    const StepRecord record{static_cast<double>(t), static_cast<double>(vs), static_cast<double>(v),
-                            static_cast<double>(step.current), static_cast<double>(r),
-                            static_cast<double>(step.power), static_cast<double>(before), node.iterations,
-                            !arrived.empty()};
-    ++end.steps;
-    sink(record, arrived);
-    if (step.result != 0) {
-      end.reason = RunEnd::Reason::CallFailed;
-      end.failedStep = k;
-      end.failedTime = static_cast<double>(t);
-      end.callResult = step.result;
-      return end;
-    }
+  const long k = end_.steps;
+  const long double t = driver_.Time();
+  const long double vs = plan_.source.At(static_cast<double>(t));
+  const long double before = driver_.Temperature();
+  const NodeSolution node = SolveNode(current, vs, plan_.rs, plan_.maxIterations, voltage_);
+  if (!node.Converged()) {
+    stopped_ = true;
+    end_.reason = RunEnd::Reason::NodeFailed;
+    end_.failedStep = k;
+    end_.failedTime = static_cast<double>(t);
+    end_.node = node;
+    return false;
   }
-  return end;
+  voltage_ = node.voltage;
+  const long double r = driver_.Resistance(voltage_);
+  const refhost::StepOutcome step = driver_.Step(voltage_, plan_.dt);
+  messages = refhost::SplitFields(driver_.Messages());
+  driver_.ClearMessages();
+  record = {static_cast<double>(t), static_cast<double>(vs), static_cast<double>(voltage_),
+            static_cast<double>(step.current), static_cast<double>(r), static_cast<double>(step.power),
+            static_cast<double>(before), node.iterations, !messages.empty()};
+  ++end_.steps;
+  if (step.result != 0) {  // the row stands; the run stops after it
+    stopped_ = true;
+    end_.reason = RunEnd::Reason::CallFailed;
+    end_.failedStep = k;
+    end_.failedTime = static_cast<double>(t);
+    end_.callResult = step.result;
+  }
+  return true;
+}
+
+RunEnd RunSteps(refhost::SimulationDriver& driver, const RunPlan& plan, const StepSink& sink) {
+  RunStepper stepper(driver, plan);
+  StepRecord record;
+  std::vector<std::u16string> messages;
+  while (stepper.Next(record, messages)) sink(record, messages);
+  return stepper.End();
 }
 
 }  // namespace kovhost

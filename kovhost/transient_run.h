@@ -37,11 +37,30 @@ struct RunEnd {
   uint8_t callResult = 0;
 };
 
+// The run one step at a time, from the driver's present time and temperature, for a host
+// that draws or pauses between steps. Nothing of the run is kept but the last voltage, the
+// solver's first guess for the next step.
+class RunStepper {
+ public:
+  RunStepper(refhost::SimulationDriver& driver, const RunPlan& plan) : driver_(driver), plan_(plan) {}
+
+  // Takes the next step: true with its row and the destruction messages that came with it;
+  // false when the plan is done or the run stopped (then End() says why).
+  bool Next(StepRecord& record, std::vector<std::u16string>& messages);
+  const RunEnd& End() const { return end_; }
+
+ private:
+  refhost::SimulationDriver& driver_;
+  RunPlan plan_;
+  RunEnd end_;
+  long double voltage_ = 0;
+  bool stopped_ = false;
+};
+
 // Called once per step taken, with the destruction messages that came with it.
 using StepSink = std::function<void(const StepRecord&, const std::vector<std::u16string>& messages)>;
 
-// Runs the plan from the driver's present time and temperature. The sink sees each step as
-// it is taken, so nothing of the run is kept here.
+// The whole plan, each step handed to the sink as it is taken.
 RunEnd RunSteps(refhost::SimulationDriver& driver, const RunPlan& plan, const StepSink& sink);
 
 }  // namespace kovhost
