@@ -32,8 +32,9 @@ TEST(RunPlot, TheEnvelopeOfALongRunKeepsItsPeaksAndStaysSmall) {
   EXPECT_EQ(power[column].high.y, 7.5);
   EXPECT_DOUBLE_EQ(power[column].high.t, spike * dt);
   EXPECT_TRUE(envelope.Marks()[column].destroyed);
-  for (size_t c = 0; c < power.size(); ++c)
+  for (size_t c = 0; c < power.size(); ++c) {
     if (c != column) EXPECT_EQ(power[c].high.y, 1.0) << c;
+  }
   EXPECT_DOUBLE_EQ(envelope.End(), (steps - 1) * dt + dt);
 
   const std::string svg = RunSvg({"a long run", 5}, envelope);
