@@ -38,9 +38,9 @@ NodeSolution SolveNode(const std::function<long double(long double)>& current, l
 
   // The far end first: an element that takes next to no current at the full source is
   // answered there (an open circuit), and one whose current there has the wrong sign (an
-  // even power at a negative voltage) has no operating point at all.
+  // even power at a negative voltage) has no operating point between 0 and Vs.
   s.iterations = 1;
-  const long double fEnd = a - a - rs * J(a);
+  const long double fEnd = -rs * J(a);  // F(a)
   if (std::isnan(fEnd)) return done(NodeSolution::Outcome::NotANumber, a, fEnd);
   if (std::fabs(fEnd) <= tolerance) return done(NodeSolution::Outcome::Converged, a, fEnd);
   if (fEnd > 0) return done(NodeSolution::Outcome::NoOperatingPoint, a, fEnd);
