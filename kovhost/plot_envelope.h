@@ -37,6 +37,7 @@ class PlotEnvelope {
   void Add(const StepRecord& step);
 
   long Steps() const { return steps_; }
+  long PlannedSteps() const { return plannedSteps_; }
   bool Thinned() const { return columns_.size() < static_cast<size_t>(plannedSteps_); }
   double Start() const { return start_; }
   double End() const { return end_; }  // the end of the last step taken

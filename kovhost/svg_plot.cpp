@@ -18,8 +18,9 @@ namespace {
 constexpr double kWidth = 960, kLeft = 96, kRight = 28, kPanel = 132, kGap = 50;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
 constexpr double kTitleSize = 15, kTitleLine = 20;
-// Sans-serif glyphs average about 0.56 of the font size: enough to wrap a title in time.
-constexpr double kCharWidth = 0.56;
+// Sans-serif glyphs average about 0.56 of the font size (0.62 in bold, digits 0.64): enough
+// to wrap a title and to fit tick labels in the margin.
+constexpr double kCharWidth = 0.56, kBoldCharWidth = 0.62, kDigitWidth = 0.64, kTickSize = 12;
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -47,7 +48,7 @@ size_t Glyphs(const std::string& utf8) {
 
 // Words into lines that fit `width` pixels at `size`.
 std::vector<std::string> Wrapped(const std::string& text, double width, double size) {
-  const size_t fits = static_cast<size_t>(width / (size * kCharWidth));
+  const size_t fits = static_cast<size_t>(width / (size * kBoldCharWidth));
   std::vector<std::string> lines(1);
   size_t from = 0;
   while (from < text.size()) {
@@ -127,6 +128,7 @@ class Drawing {
       body_ += Text(24, 16 + (i + 1) * kTitleLine - 4, title[i], "font-size=\"15\" font-weight=\"bold\"");
     std::string note = std::to_string(e_.Steps()) + " step" + (e_.Steps() == 1 ? "" : "s") + " of " +
                        Engineering(e_.Dt(), "s");
+    if (e_.Steps() < e_.PlannedSteps()) note += " (the run stopped there, of " + std::to_string(e_.PlannedSteps()) + ")";
     if (e_.Thinned()) note += "; each pixel column shows the lowest and highest value of its steps";
     body_ += Text(24, 16 + title.size() * kTitleLine + 14, note, "fill=\"#555\"");
     for (size_t p = 0; p < panels.size(); ++p) Panel(panels[p], top + p * (kPanel + kGap), p + 1 == panels.size());
@@ -171,10 +173,14 @@ class Drawing {
     body_ += Text(kLeft, top - 9, heading, "font-size=\"13\" font-weight=\"bold\"");
     body_ += "<rect x=\"" + Px(kLeft) + "\" y=\"" + Px(top) + "\" width=\"" + Px(kPlotWidth) + "\" height=\"" +
              Px(kPanel) + "\" fill=\"#fbfbfb\" stroke=\"#555\"/>\n";
+    // Labels of a narrow range around a large value are long: smaller type keeps them in the margin.
+    size_t longest = 1;
+    for (const Tick& tick : ticks) longest = std::max(longest, Glyphs(tick.label));
+    const double size = std::min(kTickSize, (kLeft - 10) / (longest * kDigitWidth));
     for (const Tick& tick : ticks) {
       const double y = logarithmic ? bottom - (tick.value - r.low) / (r.high - r.low) * kPanel : Y(tick.value);
       body_ += Line(kLeft, y, kLeft + kPlotWidth, y, "stroke=\"#e2e2e2\"");
-      body_ += Text(kLeft - 6, y + 4, tick.label, "text-anchor=\"end\"");
+      body_ += Text(kLeft - 6, y + 4, tick.label, "text-anchor=\"end\" font-size=\"" + Px(size) + "\"");
     }
     for (const Tick& tick : LinearTicks(time_, 8, "s")) {
       const double x = X(tick.value);
@@ -208,7 +214,7 @@ class Drawing {
     double x = kLeft + kPlotWidth;
     for (auto it = legend.rbegin(); it != legend.rend(); ++it) {
       body_ += Text(x, top - 9, it->second, "text-anchor=\"end\" fill=\"" + it->first + "\"");
-      x -= Glyphs(it->second) * 12 * kCharWidth + 18;
+      x -= Glyphs(it->second) * kTickSize * kCharWidth + 18;
     }
     body_ += "</g>\n";
   }
