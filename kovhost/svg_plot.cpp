@@ -125,7 +125,7 @@ class Drawing {
     const double height = top + panels.size() * (kPanel + kGap) + 10;
     body_ += "<rect x=\"0\" y=\"0\" width=\"" + Px(kWidth) + "\" height=\"" + Px(height) + "\" fill=\"white\"/>\n";
     for (size_t i = 0; i < title.size(); ++i)
-      body_ += Text(24, 16 + (i + 1) * kTitleLine - 4, title[i], "font-size=\"15\" font-weight=\"bold\"");
+      body_ += Text(24, 16 + (i + 1) * kTitleLine - 4, title[i], "font-size=\"" + Px(kTitleSize) + "\" font-weight=\"bold\"");
     std::string note = std::to_string(e_.Steps()) + " step" + (e_.Steps() == 1 ? "" : "s") + " of " +
                        Engineering(e_.Dt(), "s");
     if (e_.Steps() < e_.PlannedSteps()) note += " (the run stopped there, of " + std::to_string(e_.PlannedSteps()) + ")";
