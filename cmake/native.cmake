@@ -14,6 +14,16 @@ foreach(src ${tests})
   add_test(NAME native_${stem} COMMAND native_${stem})
 endforeach()
 
+# The console host's Win32-free part, with its tests.
+include(${CMAKE_SOURCE_DIR}/kovhost/core_sources.cmake)
+file(GLOB kovhost_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/kovhost/*_test.cpp)
+foreach(src ${kovhost_tests})
+  get_filename_component(stem ${src} NAME_WE)
+  add_executable(native_kovhost_${stem} ${src})
+  target_link_libraries(native_kovhost_${stem} PRIVATE kovhost_core kovrim_core GTest::gtest_main)
+  add_test(NAME native_kovhost_${stem} COMMAND native_kovhost_${stem})
+endforeach()
+
 # libFuzzer targets: fuzz/<name>_fuzz.cpp, with a corpus of kept inputs in fuzz/corpus/<name>.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)

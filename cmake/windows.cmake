@@ -97,6 +97,15 @@ target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 add_test(NAME c_host_test COMMAND c_host_test WORKING_DIRECTORY ${KOVRIM_BIN})
 set_tests_properties(c_host_test PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
 kovrim_add_tests(core kovrim_core)
+kovrim_add_tests(kovhost kovhost_core kovrim_core)
+
+# Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).
+file(GLOB KOVRIM_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)
+foreach(script ${KOVRIM_SCRIPT_TESTS})
+  get_filename_component(stem ${script} NAME_WE)
+  add_test(NAME scripts_${stem} COMMAND python3 ${script} ${KOVRIM_BIN})
+  set_tests_properties(scripts_${stem} PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+endforeach()
 
 include(cmake/pascal.cmake)
 include(cmake/docs.cmake)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kovhost/alternation_watch.h"
 #include "kovhost/command.h"
 #include "kovhost/console.h"
 #include "kovhost/csv_writer.h"
@@ -13,16 +14,14 @@
 #include "kovhost/instance_setup.h"
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
-#include "kovhost/node_solver.h"
 #include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
-#include "kovhost/run_trace.h"
+#include "kovhost/plot_envelope.h"
 #include "kovhost/source_waveform.h"
 #include "kovhost/svg_plot.h"
+#include "kovhost/transient_run.h"
 #include "kovhost/utf8.h"
-#include "refhost/values_check.h"
 #include "refhost/elements_table.h"
-#include "refhost/simulation_driver.h"
 
 namespace kovhost {
 
@@ -34,10 +33,24 @@ struct RunSettings {
   SourceWaveform source;
   double rs = 1, dt = 0.1, ambient = 25, startTemp = 25;
   long steps = 50, maxIterations = 50, printEvery = 1;
-  bool solveWithCurrent = false, quiet = false;
+  bool quiet = false;
   std::string csvPath, svgPath;
+  char csvSeparator = ',';
   const Language* language = nullptr;
 };
+
+// A file name option given as '' would write a file without a name.
+std::string FileOption(const Arguments& a, const std::string& name, const std::string& fallback) {
+  const std::string text = a.TextOr(name, fallback);
+  if (text.empty()) throw ArgumentError("--" + name + " '': an empty name; allowed: a file name");
+  return text;
+}
+
+char CsvSeparator(const std::string& text) {
+  if (text == "," || text == ";") return text[0];
+  if (text == "tab" || text == "\t") return '\t';
+  throw ArgumentError("--csv-sep '" + text + "': unknown separator; allowed: , ; or tab");
+}
 
 RunSettings ReadSettings(const Arguments& a) {
   RunSettings s;
@@ -57,14 +70,11 @@ RunSettings ReadSettings(const Arguments& a) {
   s.startTemp = a.Real("start-temp", s.ambient);
   s.maxIterations = a.Integer("max-iter", 50, 1, 100000);
   s.printEvery = a.Integer("print-every", s.steps <= 40 ? 1 : (s.steps + 19) / 20, 1, 1000000);
-  const std::string solver = a.TextOr("solve-with", "opera");
-  if (solver != "opera" && solver != "current")
-    throw ArgumentError("--solve-with takes opera or current, not '" + solver + "'");
-  s.solveWithCurrent = solver == "current";
   s.quiet = a.Has("quiet");
-  const std::string out = a.TextOr("out", "kovhost-run");
-  s.csvPath = a.TextOr("csv", out + ".csv");
-  s.svgPath = a.TextOr("svg", out + ".svg");
+  const std::string out = FileOption(a, "out", "kovhost-run");
+  s.csvPath = FileOption(a, "csv", out + ".csv");
+  s.svgPath = FileOption(a, "svg", out + ".svg");
+  s.csvSeparator = CsvSeparator(a.TextOr("csv-sep", ","));
   s.language = &ChosenLanguage(a);
   return s;
 }
@@ -79,6 +89,40 @@ std::string Row(const std::vector<std::string>& cells) {
   std::string line = " ";
   for (size_t i = 0; i < cells.size(); ++i) line += Cell(cells[i], widths[i]);
   return line;
+}
+
+std::string Seconds(double t) { return Number(t) + " s"; }
+
+// One line on why the node had no voltage; the run stops there.
+std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
+  const NodeSolution& node = end.node;
+  std::string why;
+  switch (node.outcome) {
+    case NodeSolution::Outcome::NoOperatingPoint:
+      why = "no operating point: at the source's " + Number(source.At(end.failedTime)) +
+            " V the element's current has the wrong sign (as an even n gives at a negative voltage), so no node "
+            "voltage between 0 V and the source balances it";
+      break;
+    case NodeSolution::Outcome::NotANumber:
+      why = "the element's current is not a number at " + Number(static_cast<double>(node.voltage)) +
+            " V (as a fractional n gives at a negative voltage)";
+      break;
+    default:
+      why = "the node voltage did not settle within " + std::to_string(node.iterations) + " iterations (V = " +
+            Number(static_cast<double>(node.voltage)) + " V, " + Number(static_cast<double>(node.residual)) +
+            " V off the balance); a larger --max-iter may help";
+  }
+  return "kovhost run: step " + std::to_string(end.failedStep) + " at t = " + Seconds(end.failedTime) + ": " + why +
+         "; the run stops here.";
+}
+
+RunPlan PlanOf(const RunSettings& s) {
+  RunPlan plan;
+  plan.source = s.source;
+  plan.rs = s.rs, plan.dt = s.dt;
+  plan.steps = s.steps;
+  plan.maxIterations = static_cast<int>(s.maxIterations);
+  return plan;
 }
 
 int Transient(HostSession& host, const RunSettings& s) {
@@ -96,67 +140,48 @@ int Transient(HostSession& host, const RunSettings& s) {
     ErrLine("kovhost: InitParCompo wrote no element (result " + std::to_string(emitted.result) + ")");
     return kExitUnavailable;
   }
+  OutputFile csv, svg;
+  if (!csv.Open(s.csvPath) || !svg.Open(s.svgPath)) return kExitFileError;
+
+  const RunPlan plan = PlanOf(s);
   const TElemRec& element = emitted.elements[0];
   std::u16string name;
   for (size_t i = 0; i < 10 && instance.record.Name[i]; ++i) name += static_cast<char16_t>(instance.record.Name[i]);
   refhost::SimulationDriver driver(host.Plugin(), element, s.ambient, name.c_str(), instance.record.Number, lang);
   driver.SetTemperature(s.startTemp);
 
-  RunTrace trace;
-  trace.powerRating = element.ParVal[1];
-  trace.title = InstanceName(instance.record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " +
-                s.source.Describe() + " through " + Number(s.rs) + " Ω, Δt " + Number(s.dt) + " s";
-  OutLine("Transient run of " + trace.title);
+  PlotHeader header;
+  header.powerRating = element.ParVal[1];
+  header.title = InstanceName(instance.record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) +
+                 "): " + plan.source.Describe() + " through " + Number(plan.rs) + " Ω, Δt " + Number(plan.dt) +
+                 " s";
+  OutLine("Transient run of " + header.title);
   OutLine("  values: " + ToUtf8(instance.checked));
   for (const std::string& m : instance.mended) OutLine("  mended " + m);
   OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal " + Number(element.ParVal[0]) + " " +
           Number(element.ParVal[1]) + " " + Number(element.ParVal[2]) + " " + Number(element.ParVal[3]) + " " +
           Number(element.ParVal[4]) + " " + Number(element.ParVal[5]) + " " + Number(element.ParVal[6]) + " " +
           Number(element.ParVal[7]));
-  OutLine(std::string("  node voltage by Newton iteration on ") +
-          (s.solveWithCurrent ? "the current of CalCompo mode 2" : "the resistance of CalOpera") +
-          ", at most " + std::to_string(s.maxIterations) + " iterations; then CalCompo mode 5");
+  OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +
+          std::to_string(plan.maxIterations) + " iterations; then CalCompo mode 5");
   OutLine("  ambient " + Number(s.ambient) + " °C, start " + Number(s.startTemp) + " °C");
   OutLine();
   if (!s.quiet) {
     OutLine(Row({"t (s)", "source (V)", "V (V)", "I (A)", "R (Ω)", "P (W)", "T (°C)", "it"}));
     OutLine(Row({"-----", "----------", "-----", "-----", "-----", "-----", "------", "--"}));
   }
-  const auto current = [&](long double v) -> long double {
-    if (s.solveWithCurrent) return driver.Current(v);
-    if (v == 0) return 0;  // every law passes through the origin; CalOpera's V/I is 0/0 there
-    return v / driver.Resistance(v);
-  };
-  int status = kExitOk;
-  long double v = 0;
+  csv.Write(CsvHeading(s.csvSeparator));
+  PlotEnvelope envelope(plan.steps, plan.dt, PlotColumns());
+  AlternationWatch alternation;
   size_t messages = 0;
-  long firstDestroyed = -1;
-  for (long k = 0; k < s.steps; ++k) {
-    const long double t = driver.Time();
-    const long double vs = s.source.At(static_cast<double>(t));
-    const long double before = driver.Temperature();
-    const NodeSolution node = SolveNode(current, vs, s.rs, static_cast<int>(s.maxIterations), v);
-    if (!node.converged) {
-      ErrLine("kovhost run: step " + std::to_string(k) + " at t = " + Number(static_cast<double>(t)) + " s: " + node.failure +
-              " after " + std::to_string(node.iterations) + " iterations (last change " +
-              Number(static_cast<double>(node.lastChange)) + " V, V = " + Number(static_cast<double>(node.voltage)) +
-              " V); the run stops here. Try a smaller --dt, a larger --max-iter or --solve-with opera.");
-      status = kExitNotConverged;
-      break;
-    }
-    v = node.voltage;
-    const long double r = driver.Resistance(v);
-    const refhost::StepOutcome step = driver.Step(v, s.dt);
+  double firstDestroyed = -1;
+  long firstDestroyedStep = -1, k = 0;
+  const RunEnd end = RunSteps(driver, plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
     host.ShowReports();
-    const std::u16string text = driver.Messages();
-    driver.ClearMessages();
-    const std::vector<std::u16string> arrived = refhost::SplitFields(text);
-    StepRecord record{static_cast<double>(t), static_cast<double>(vs), static_cast<double>(v),
-                      static_cast<double>(step.current), static_cast<double>(r), static_cast<double>(step.power),
-                      static_cast<double>(before), node.iterations, !arrived.empty()};
-    trace.steps.push_back(record);
-    if (!arrived.empty() && firstDestroyed < 0) firstDestroyed = k;
-    if (!s.quiet && (k % s.printEvery == 0 || k + 1 == s.steps || !arrived.empty()))
+    csv.Write(CsvRow(record, s.csvSeparator));
+    envelope.Add(record);
+    if (!arrived.empty() && firstDestroyedStep < 0) firstDestroyedStep = k, firstDestroyed = record.time;
+    if (!s.quiet && (k % s.printEvery == 0 || k + 1 == plan.steps || !arrived.empty()))
       OutLine(Row({Number(record.time), Number(record.source), Number(record.voltage), Number(record.current),
                    Number(record.resistance), Number(record.power), Number(record.temperature),
                    std::to_string(record.iterations)}));
@@ -164,25 +189,45 @@ int Transient(HostSession& host, const RunSettings& s) {
       OutLine("   ! " + ToUtf8(m));
       ++messages;
     }
-    if (step.result != 0) {
-      ErrLine("kovhost run: CalCompo returned " + std::to_string(step.result) + " at step " + std::to_string(k));
-      status = kExitUnavailable;
-      break;
-    }
+    if (s.kind == 3 && alternation.Alternates(record.temperature))
+      OutLine("   ~ From step " + std::to_string(alternation.Since()) + " on, the temperature jumps between " +
+              Number(alternation.Low()) + " °C and " + Number(alternation.High()) + " °C and will not settle.\n"
+              "     Each step's temperature is the steady state of the previous step's power (the model has no\n"
+              "     thermal mass), and with B > 0 the hotter step has the higher resistance and so draws the\n"
+              "     lower power. A smaller B or thermal resistance lets it settle.");
+    ++k;
+  });
+  int status = kExitOk;
+  if (end.reason == RunEnd::Reason::NodeFailed) {
+    ErrLine(NodeFailure(end, s.source));
+    status = kExitNotConverged;
+  } else if (end.reason == RunEnd::Reason::CallFailed) {
+    ErrLine("kovhost run: CalCompo returned " + std::to_string(end.callResult) + " at step " +
+            std::to_string(end.failedStep) + "; the run stops here.");
+    status = kExitUnavailable;
   }
   OutLine();
-  OutLine("After " + std::to_string(trace.steps.size()) + " step(s): T = " + Number(static_cast<double>(driver.Temperature())) +
-          " °C at t = " + Number(static_cast<double>(driver.Time())) + " s");
+  OutLine("After " + std::to_string(end.steps) + " step(s): T = " + Number(static_cast<double>(driver.Temperature())) +
+          " °C at t = " + Seconds(static_cast<double>(driver.Time())));
   if (messages)
-    OutLine(std::to_string(messages) + " destruction message(s), the first at step " + std::to_string(firstDestroyed) +
-            " (t = " + Number(trace.steps[firstDestroyed].time) + " s)");
+    OutLine(std::to_string(messages) + " destruction message(s), the first at step " +
+            std::to_string(firstDestroyedStep) + " (t = " + Seconds(firstDestroyed) + ")");
   else
     OutLine("No destruction message.");
-  const bool csv = WriteWholeFile(s.csvPath, RunCsv(trace));
-  const bool svg = WriteWholeFile(s.svgPath, RunSvg(trace));
-  if (csv) OutLine("CSV written to " + s.csvPath);
-  if (svg) OutLine("SVG plot written to " + s.svgPath);
-  if (status == kExitOk && !(csv && svg)) status = kExitFileError;
+  svg.Write(RunSvg(header, envelope));
+  const bool csvWritten = csv.Close(), svgWritten = svg.Close();
+  const std::string rows = std::to_string(end.steps) + " row" + (end.steps == 1 ? "" : "s");
+  if (end.steps < plan.steps) {
+    if (csvWritten || svgWritten)
+      OutLine("The run stopped after " + std::to_string(end.steps) + " of " + std::to_string(plan.steps) +
+              " steps" + (end.steps ? " (t = 0 to " + Seconds(envelope.End() - plan.dt) + ")" : "") + ": " +
+              (csvWritten ? s.csvPath + " holds " + rows + (svgWritten ? ", " : "") : "") +
+              (svgWritten ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
+  } else {
+    if (csvWritten) OutLine("CSV written to " + s.csvPath + " (" + rows + ")");
+    if (svgWritten) OutLine("SVG plot written to " + s.svgPath);
+  }
+  if (status == kExitOk && !(csvWritten && svgWritten)) status = kExitFileError;
   return status;
 }
 
@@ -207,12 +252,11 @@ Command RunCommand() {
            {"steps", "N", "number of time steps (default 50)", WholeFrom(1, 1000000)},
            {"ambient", "C", "ambient temperature in °C (default 25)", CelsiusTemperature()},
            {"start-temp", "C", "the instance's temperature at t = 0 (default the ambient)", CelsiusTemperature()},
-           {"solve-with", "WAY", "opera: the node from CalOpera's resistance, the law of the step (default);"
-                                 " current: from CalCompo mode 2, whose temperature scale is 0.001"},
            {"max-iter", "N", "iteration limit of the node solver per step (default 50)", WholeFrom(1, 100000)},
            {"out", "PREFIX", "write PREFIX.csv and PREFIX.svg (default kovhost-run)"},
            {"csv", "FILE", "where the CSV goes"},
            {"svg", "FILE", "where the SVG plot goes"},
+           {"csv-sep", "SEP", "separator of the CSV cells: , (default), ; or tab"},
            {"print-every", "N", "print every N-th step (default: about 20 rows)", WholeFrom(1, 1000000)},
            {"quiet", nullptr, "no step table; messages, summary and files only"},
            LanguageOption()},

@@ -1,4 +1,7 @@
-// The CSV of a transient run: a heading row and one row per step, comma-separated, C locale.
+// The CSV of a transient run, row by row as the run goes: a heading row and one row per step,
+// in the C locale, numbers in the shortest form that reads back to the same double and an
+// empty cell for a NaN. The separator is ',' or, for spreadsheets that read ',' as the
+// decimal separator, ';' (or a tab).
 #pragma once
 
 #include <string>
@@ -7,6 +10,7 @@
 
 namespace kovhost {
 
-std::string RunCsv(const RunTrace& trace);
+std::string CsvHeading(char separator);
+std::string CsvRow(const StepRecord& step, char separator);
 
 }  // namespace kovhost

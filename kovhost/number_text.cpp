@@ -1,6 +1,7 @@
 // Formatting in the C locale: a file written here reads the same everywhere.
 #include "kovhost/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,11 @@ std::string Number(double v, int significant) {
   return text;
 }
 
-std::string FullNumber(double v) { return Number(v, 17); }
+std::string RoundTripNumber(double v) {
+  if (std::isnan(v)) return "";
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
 
 }  // namespace kovhost

@@ -1,4 +1,4 @@
-// Numbers as kovhost prints them: short for people, full precision for files.
+// Numbers as kovhost prints them: short for people, exact for files.
 #pragma once
 
 #include <string>
@@ -6,6 +6,8 @@
 namespace kovhost {
 
 std::string Number(double v, int significant = 6);  // %g with `significant` digits
-std::string FullNumber(double v);                   // 17 significant digits, round-trips
+// The shortest text that reads back to the same double ("0.1", "1e-40", "inf"); empty for a
+// NaN, which a spreadsheet then shows as an empty cell.
+std::string RoundTripNumber(double v);
 
 }  // namespace kovhost

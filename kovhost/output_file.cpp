@@ -8,19 +8,64 @@
 
 namespace kovhost {
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+namespace {
+
+constexpr size_t kBufferBytes = 1 << 20;
+
+HANDLE Create(const std::string& path) {
   const std::u16string wide = FromUtf8(path);
-  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_WRITE, 0,
-                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
     ErrLine("kovhost: cannot write " + path + " (error " + std::to_string(GetLastError()) + ")");
+  return file;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  DWORD written = 0;
+  return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::Open(const std::string& path) {
+  Close();
+  path_ = path;
+  failed_ = false;
+  HANDLE file = Create(path);
+  if (file == INVALID_HANDLE_VALUE) {
+    failed_ = true;
     return false;
   }
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(file);
-  if (!ok) ErrLine("kovhost: writing " + path + " failed");
+  handle_ = file;
+  buffer_.reserve(kBufferBytes);
+  return true;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (!handle_ || failed_) return;
+  buffer_ += bytes;
+  if (buffer_.size() >= kBufferBytes) Flush();
+}
+
+bool OutputFile::Flush() {
+  if (!handle_ || failed_) return false;
+  if (!WriteAll(static_cast<HANDLE>(handle_), buffer_)) {
+    failed_ = true;
+    ErrLine("kovhost: writing " + path_ + " failed (error " + std::to_string(GetLastError()) + ")");
+  }
+  buffer_.clear();
+  return !failed_;
+}
+
+bool OutputFile::Close() {
+  if (!handle_) return !failed_;
+  const bool ok = Flush();
+  CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
   return ok;
 }
 

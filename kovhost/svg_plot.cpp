@@ -1,21 +1,26 @@
-// Drawing of the run plot: axes with round tick values, one polyline per quantity, the power
-// rating as a dashed line and the steps that brought a destruction message as red marks.
+// Drawing of the run plot: panels with engineering-notation ticks, one line per quantity
+// through each pixel column's first, lowest, highest and last value (each row held over its
+// step), the power rating as a dashed line and the steps with a destruction message as red
+// marks.
 #include "kovhost/svg_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
-#include "kovhost/number_text.h"
+#include "kovhost/plot_axis.h"
 
 namespace kovhost {
 
 namespace {
 
-constexpr double kWidth = 900, kLeft = 90, kRight = 24, kTop = 70, kPanel = 170, kGap = 34;
+constexpr double kWidth = 960, kLeft = 96, kRight = 28, kPanel = 132, kGap = 50;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
+constexpr double kTitleSize = 15, kTitleLine = 20;
+// Sans-serif glyphs average about 0.56 of the font size (0.62 in bold, digits 0.64): enough
+// to wrap a title and to fit tick labels in the margin.
+constexpr double kCharWidth = 0.56, kBoldCharWidth = 0.62, kDigitWidth = 0.64, kTickSize = 12;
 
 std::string Escape(const std::string& text) {
   std::string out;
@@ -29,153 +34,229 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-std::string Fixed(double v) {
+std::string Px(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
+  std::snprintf(text, sizeof text, "%.1f", v);
   return text;
 }
 
-struct Range {
-  double low, high;
+size_t Glyphs(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Words into lines that fit `width` pixels at `size`.
+std::vector<std::string> Wrapped(const std::string& text, double width, double size) {
+  const size_t fits = static_cast<size_t>(width / (size * kBoldCharWidth));
+  std::vector<std::string> lines(1);
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t to = text.find(' ', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string word = text.substr(from, to - from);
+    if (!lines.back().empty() && Glyphs(lines.back()) + 1 + Glyphs(word) > fits) lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+    from = to + 1;
+  }
+  return lines;
+}
+
+std::string Text(double x, double y, const std::string& text, const std::string& attributes = "") {
+  return "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\"" + (attributes.empty() ? "" : " " + attributes) + ">" +
+         Escape(text) + "</text>\n";
+}
+
+std::string Line(double x1, double y1, double x2, double y2, const std::string& attributes) {
+  return "<line x1=\"" + Px(x1) + "\" y1=\"" + Px(y1) + "\" x2=\"" + Px(x2) + "\" y2=\"" + Px(y2) + "\" " +
+         attributes + "/>\n";
+}
+
+struct Curve {
+  Quantity quantity;
+  const char* colour;
+  double strokeWidth;
 };
 
-// Widens an empty or one-sided range so that a constant curve sits in the middle of its panel.
-Range Padded(double low, double high) {
-  if (!(low <= high)) return {0, 1};
-  if (high - low <= 1e-12 * std::max(std::fabs(low), std::fabs(high))) {
-    const double pad = low == 0 ? 1 : std::fabs(low) * 0.05;
-    return {low - pad, high + pad};
+struct PanelSpec {
+  const char* title;
+  const char* unit;
+  bool prefixes;
+  std::vector<Curve> curves;
+};
+
+// The lowest and highest finite value of the curves, over every column.
+bool Extent(const PlotEnvelope& e, const std::vector<Curve>& curves, double& low, double& high) {
+  low = INFINITY, high = -INFINITY;
+  for (const Curve& c : curves)
+    for (const ColumnSpan& s : e.Spans(c.quantity))
+      if (s.filled) low = std::min(low, s.low.y), high = std::max(high, s.high.y);
+  return low <= high;
+}
+
+// A column's points in time order, without repeats.
+std::vector<ColumnPoint> Points(const ColumnSpan& s) {
+  std::vector<ColumnPoint> p = {s.first, s.low, s.high, s.last};
+  std::stable_sort(p.begin() + 1, p.end() - 1, [](const ColumnPoint& a, const ColumnPoint& b) { return a.t < b.t; });
+  std::vector<ColumnPoint> out;
+  for (const ColumnPoint& q : p)
+    if (out.empty() || q.t != out.back().t || q.y != out.back().y) out.push_back(q);
+  return out;
+}
+
+class Drawing {
+ public:
+  Drawing(const PlotHeader& header, const PlotEnvelope& e) : header_(header), e_(e) {
+    const double end = e.Steps() ? e.End() : 1;
+    const double start = e.Steps() ? e.Start() : 0;
+    time_ = end > start ? AxisRange{start, end} : PaddedRange(start, end);
   }
-  const double pad = (high - low) * 0.05;
-  return {low - pad, high + pad};
-}
 
-// A tick spacing of 1, 2 or 5 times a power of ten, giving about `count` ticks.
-double TickStep(const Range& r, int count) {
-  const double raw = (r.high - r.low) / count;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double fraction = raw / magnitude;
-  return magnitude * (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10);
-}
-
-std::vector<double> Ticks(const Range& r, int count) {
-  std::vector<double> ticks;
-  const double step = TickStep(r, count);
-  for (double k = std::ceil(r.low / step); k * step <= r.high + step * 1e-9; k += 1) {
-    const double v = k * step;
-    ticks.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+  std::string Svg() {
+    const std::vector<PanelSpec> panels = {
+        {"Voltage", "V", true, {{Quantity::Source, "#95a5a6", 2.5}, {Quantity::Voltage, "#1f5fbf", 1.6}}},
+        {"Current", "A", true, {{Quantity::Current, "#1e8449", 1.6}}},
+        {"Power", "W", true, {{Quantity::Power, "#8e44ad", 1.6}}},
+        {"Resistance", "Ω", true, {{Quantity::Resistance, "#b9770e", 1.6}}},
+        {"Temperature", "°C", false, {{Quantity::Temperature, "#c0392b", 1.6}}},
+    };
+    const std::vector<std::string> title = Wrapped(header_.title, kWidth - 2 * 24, kTitleSize);
+    const double top = 16 + title.size() * kTitleLine + 52;
+    const double height = top + panels.size() * (kPanel + kGap) + 10;
+    body_ += "<rect x=\"0\" y=\"0\" width=\"" + Px(kWidth) + "\" height=\"" + Px(height) + "\" fill=\"white\"/>\n";
+    for (size_t i = 0; i < title.size(); ++i)
+      body_ += Text(24, 16 + (i + 1) * kTitleLine - 4, title[i], "font-size=\"" + Px(kTitleSize) + "\" font-weight=\"bold\"");
+    std::string note = std::to_string(e_.Steps()) + " step" + (e_.Steps() == 1 ? "" : "s") + " of " +
+                       Engineering(e_.Dt(), "s");
+    if (e_.Steps() < e_.PlannedSteps()) note += " (the run stopped there, of " + std::to_string(e_.PlannedSteps()) + ")";
+    if (e_.Thinned()) note += "; each pixel column shows the lowest and highest value of its steps";
+    body_ += Text(24, 16 + title.size() * kTitleLine + 14, note, "fill=\"#555\"");
+    for (size_t p = 0; p < panels.size(); ++p) Panel(panels[p], top + p * (kPanel + kGap), p + 1 == panels.size());
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           Px(kWidth) + "\" height=\"" + Px(height) + "\" viewBox=\"0 0 " + Px(kWidth) + " " + Px(height) +
+           "\" font-family=\"DejaVu Sans, Noto Sans, Arial, sans-serif\" font-size=\"12\">\n" + body_ + "</svg>\n";
   }
-  return ticks;
-}
 
-struct Panel {
-  const char* label;
-  const char* colour;
-  std::function<double(const StepRecord&)> value;
+ private:
+  double X(double t) const { return kLeft + (t - time_.low) / (time_.high - time_.low) * kPlotWidth; }
+
+  void Panel(const PanelSpec& spec, double top, bool last) {
+    const double bottom = top + kPanel;
+    const bool isPower = spec.curves.front().quantity == Quantity::Power;
+    double low, high;
+    const bool any = Extent(e_, spec.curves, low, high);
+    const double rating = header_.powerRating;
+    // The rating is drawn when it lies near the curve; far above, it would flatten the curve.
+    const bool ratingShown = isPower && rating > 0 && any && rating <= 2 * high;
+    if (ratingShown) low = std::min(low, rating), high = std::max(high, rating);
+    // A resistance that spans decades (a varistor) reads on a logarithmic axis.
+    const bool logarithmic = spec.curves.front().quantity == Quantity::Resistance && any && low > 0 && high / low > 100;
+    AxisRange r{0, 1};
+    std::vector<Tick> ticks;
+    if (logarithmic) {
+      r = {std::log10(low), std::log10(high)};
+      const double pad = (r.high - r.low) * 0.05;
+      r = {r.low - pad, r.high + pad};
+      ticks = DecadeTicks(r, 6, spec.unit);
+    } else {
+      if (any) r = PaddedRange(low, high);
+      ticks = LinearTicks(r, 4, spec.unit, spec.prefixes);
+    }
+    const auto Y = [&](double v) {
+      const double u = logarithmic ? std::log10(v) : v;
+      return bottom - (u - r.low) / (r.high - r.low) * kPanel;
+    };
+
+    body_ += "<g>\n";
+    std::string heading = std::string(spec.title) + " (" + spec.unit + ")";
+    if (logarithmic) heading += ", logarithmic";
+    body_ += Text(kLeft, top - 9, heading, "font-size=\"13\" font-weight=\"bold\"");
+    body_ += "<rect x=\"" + Px(kLeft) + "\" y=\"" + Px(top) + "\" width=\"" + Px(kPlotWidth) + "\" height=\"" +
+             Px(kPanel) + "\" fill=\"#fbfbfb\" stroke=\"#555\"/>\n";
+    // Labels of a narrow range around a large value are long: smaller type keeps them in the margin.
+    size_t longest = 1;
+    for (const Tick& tick : ticks) longest = std::max(longest, Glyphs(tick.label));
+    const double size = std::min(kTickSize, (kLeft - 10) / (longest * kDigitWidth));
+    for (const Tick& tick : ticks) {
+      const double y = logarithmic ? bottom - (tick.value - r.low) / (r.high - r.low) * kPanel : Y(tick.value);
+      body_ += Line(kLeft, y, kLeft + kPlotWidth, y, "stroke=\"#e2e2e2\"");
+      body_ += Text(kLeft - 6, y + 4, tick.label, "text-anchor=\"end\" font-size=\"" + Px(size) + "\"");
+    }
+    for (const Tick& tick : LinearTicks(time_, 8, "s")) {
+      const double x = X(tick.value);
+      if (x < kLeft - 0.5 || x > kLeft + kPlotWidth + 0.5) continue;
+      body_ += Line(x, top, x, bottom, "stroke=\"#eeeeee\"");
+      if (last) body_ += Text(x, bottom + 16, tick.label, "text-anchor=\"middle\"");
+    }
+    if (last) body_ += Text(kLeft + kPlotWidth / 2, bottom + 34, "time", "text-anchor=\"middle\" font-weight=\"bold\"");
+
+    std::vector<std::pair<std::string, std::string>> legend;  // colour, text
+    if (spec.curves.size() > 1) legend = {{spec.curves[0].colour, "source"},
+                                          {spec.curves[1].colour, "across the element"}};
+    for (const Curve& c : spec.curves) Polyline(c, Y);
+    if (isPower && rating > 0) {
+      if (ratingShown) {
+        body_ += Line(kLeft, Y(rating), kLeft + kPlotWidth, Y(rating),
+                      "stroke=\"#e67e22\" stroke-width=\"1.4\" stroke-dasharray=\"7 4\"");
+        legend.push_back({"#e67e22", "rating " + Engineering(rating, "W") + " (dashed)"});
+      } else {
+        legend.push_back({"#e67e22", "rating " + Engineering(rating, "W") + ", above the plot"});
+      }
+      bool marks = false;
+      for (const ColumnMarks& m : e_.Marks())
+        if (m.destroyed) {
+          marks = true;
+          body_ += "<circle cx=\"" + Px(X(m.highestPower.t)) + "\" cy=\"" + Px(Y(m.highestPower.y)) +
+                   "\" r=\"3.2\" fill=\"#e00000\"/>\n";
+        }
+      if (marks) legend.push_back({"#e00000", "● destruction message: power above the rating"});
+    }
+    double x = kLeft + kPlotWidth;
+    for (auto it = legend.rbegin(); it != legend.rend(); ++it) {
+      body_ += Text(x, top - 9, it->second, "text-anchor=\"end\" fill=\"" + it->first + "\"");
+      x -= Glyphs(it->second) * kTickSize * kCharWidth + 18;
+    }
+    body_ += "</g>\n";
+  }
+
+  template <typename YOf>
+  void Polyline(const Curve& c, const YOf& Y) {
+    std::string points;
+    const auto flush = [&] {
+      if (points.find(' ') != std::string::npos)
+        body_ += "<polyline fill=\"none\" stroke=\"" + std::string(c.colour) + "\" stroke-width=\"" +
+                 Px(c.strokeWidth) + "\" stroke-linejoin=\"round\" points=\"" + points + "\"/>\n";
+      else if (!points.empty()) {  // a lone point between breaks
+        const size_t comma = points.find(',');
+        body_ += "<circle cx=\"" + points.substr(0, comma) + "\" cy=\"" + points.substr(comma + 1) +
+                 "\" r=\"1.5\" fill=\"" + c.colour + "\"/>\n";
+      }
+      points.clear();
+    };
+    for (const ColumnSpan& s : e_.Spans(c.quantity)) {
+      if (s.filled)
+        for (const ColumnPoint& p : Points(s)) {
+          const double y = Y(p.y);
+          if (!std::isfinite(y)) continue;
+          points += (points.empty() ? "" : " ") + Px(X(p.t)) + "," + Px(y);
+        }
+      if (s.broken) flush();
+    }
+    flush();
+  }
+
+  const PlotHeader& header_;
+  const PlotEnvelope& e_;
+  AxisRange time_{0, 1};
+  std::string body_;
 };
 
 }  // namespace
 
-std::string RunSvg(const RunTrace& trace) {
-  const std::vector<Panel> panels = {
-      {"Resistance (Ω)", "#1f5fbf", [](const StepRecord& s) { return s.resistance; }},
-      {"Temperature (°C)", "#c0392b", [](const StepRecord& s) { return s.temperature; }},
-      {"Power (W)", "#8e44ad", [](const StepRecord& s) { return s.power; }},
-      {"Current (A)", "#1e8449", [](const StepRecord& s) { return s.current; }},
-  };
-  const double height = kTop + panels.size() * (kPanel + kGap) + 30;
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kWidth) + "\" height=\"" +
-         Fixed(height) + "\" viewBox=\"0 0 " + Fixed(kWidth) + " " + Fixed(height) +
-         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-  svg += "<rect x=\"0\" y=\"0\" width=\"" + Fixed(kWidth) + "\" height=\"" + Fixed(height) +
-         "\" fill=\"white\"/>\n";
-  svg += "<text x=\"" + Fixed(kLeft) + "\" y=\"28\" font-size=\"16\" font-weight=\"bold\">" +
-         Escape(trace.title) + "</text>\n";
+int PlotColumns() { return static_cast<int>(kPlotWidth); }
 
-  double tLow = 0, tHigh = 1;
-  if (!trace.steps.empty()) {
-    tLow = trace.steps.front().time;
-    tHigh = trace.steps.back().time;
-  }
-  const Range tRange = tHigh > tLow ? Range{tLow, tHigh} : Padded(tLow, tHigh);
-  const auto xOf = [&](double t) { return kLeft + (t - tRange.low) / (tRange.high - tRange.low) * kPlotWidth; };
-  const std::vector<double> tTicks = Ticks(tRange, 8);
-
-  for (size_t p = 0; p < panels.size(); ++p) {
-    const Panel& panel = panels[p];
-    const double top = kTop + p * (kPanel + kGap);
-    const double bottom = top + kPanel;
-    double low = INFINITY, high = -INFINITY;
-    for (const StepRecord& s : trace.steps) {
-      const double v = panel.value(s);
-      if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
-    }
-    const bool isPower = p == 2;
-    // The rating is drawn when it lies near the curve; far above, it would flatten the curve.
-    const bool ratingShown = isPower && trace.powerRating > 0 && std::isfinite(high) && trace.powerRating <= 2 * high;
-    if (ratingShown) low = std::min(low, trace.powerRating), high = std::max(high, trace.powerRating);
-    const Range r = std::isfinite(low) ? Padded(low, high) : Range{0, 1};
-    const auto yOf = [&](double v) { return bottom - (v - r.low) / (r.high - r.low) * kPanel; };
-
-    svg += "<g>\n<text x=\"" + Fixed(kLeft) + "\" y=\"" + Fixed(top - 8) + "\" font-weight=\"bold\">" +
-           Escape(panel.label) + "</text>\n";
-    svg += "<rect x=\"" + Fixed(kLeft) + "\" y=\"" + Fixed(top) + "\" width=\"" + Fixed(kPlotWidth) +
-           "\" height=\"" + Fixed(kPanel) + "\" fill=\"#fbfbfb\" stroke=\"#444\"/>\n";
-    for (double v : Ticks(r, 5)) {
-      const double y = yOf(v);
-      svg += "<line x1=\"" + Fixed(kLeft) + "\" y1=\"" + Fixed(y) + "\" x2=\"" + Fixed(kLeft + kPlotWidth) +
-             "\" y2=\"" + Fixed(y) + "\" stroke=\"#ddd\"/>\n";
-      svg += "<text x=\"" + Fixed(kLeft - 6) + "\" y=\"" + Fixed(y + 4) + "\" text-anchor=\"end\">" +
-             Escape(Number(v, 5)) + "</text>\n";
-    }
-    for (double t : tTicks) {
-      const double x = xOf(t);
-      svg += "<line x1=\"" + Fixed(x) + "\" y1=\"" + Fixed(top) + "\" x2=\"" + Fixed(x) + "\" y2=\"" +
-             Fixed(bottom) + "\" stroke=\"#eee\"/>\n";
-      svg += "<text x=\"" + Fixed(x) + "\" y=\"" + Fixed(bottom + 14) + "\" text-anchor=\"middle\">" +
-             Escape(Number(t, 5)) + "</text>\n";
-    }
-    if (isPower && trace.powerRating > 0 && !ratingShown)
-      svg += "<text x=\"" + Fixed(kLeft + kPlotWidth - 4) + "\" y=\"" + Fixed(top + 14) +
-             "\" text-anchor=\"end\" fill=\"#e67e22\">rating " + Escape(Number(trace.powerRating)) +
-             " W, above the plot</text>\n";
-    if (ratingShown) {
-      const double y = yOf(trace.powerRating);
-      svg += "<line x1=\"" + Fixed(kLeft) + "\" y1=\"" + Fixed(y) + "\" x2=\"" + Fixed(kLeft + kPlotWidth) +
-             "\" y2=\"" + Fixed(y) + "\" stroke=\"#e67e22\" stroke-dasharray=\"6 4\"/>\n";
-      svg += "<text x=\"" + Fixed(kLeft + kPlotWidth - 4) + "\" y=\"" + Fixed(y - 4) +
-             "\" text-anchor=\"end\" fill=\"#e67e22\">rating " + Escape(Number(trace.powerRating)) +
-             " W</text>\n";
-    }
-    // Non-finite values break the line rather than bending it to an edge.
-    std::string points;
-    const auto flush = [&] {
-      if (!points.empty())
-        svg += "<polyline fill=\"none\" stroke=\"" + std::string(panel.colour) +
-               "\" stroke-width=\"2\" points=\"" + points + "\"/>\n";
-      points.clear();
-    };
-    for (const StepRecord& s : trace.steps) {
-      const double v = panel.value(s);
-      if (!std::isfinite(v)) {
-        flush();
-        continue;
-      }
-      points += (points.empty() ? "" : " ") + Fixed(xOf(s.time)) + "," + Fixed(yOf(v));
-    }
-    flush();
-    if (isPower)
-      for (const StepRecord& s : trace.steps)
-        if (s.destroyed && std::isfinite(s.power))
-          svg += "<circle cx=\"" + Fixed(xOf(s.time)) + "\" cy=\"" + Fixed(yOf(s.power)) +
-                 "\" r=\"3\" fill=\"red\"/>\n";
-    svg += "</g>\n";
-  }
-  svg += "<text x=\"" + Fixed(kLeft + kPlotWidth / 2) + "\" y=\"" + Fixed(height - 8) +
-         "\" text-anchor=\"middle\">time (s)</text>\n";
-  svg += "</svg>\n";
-  return svg;
+std::string RunSvg(const PlotHeader& header, const PlotEnvelope& envelope) {
+  return Drawing(header, envelope).Svg();
 }
 
 }  // namespace kovhost

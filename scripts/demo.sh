@@ -43,6 +43,8 @@ show "A thermistor's self-heating" \
   run --kind thermistor --values '1k;2;;3500;50;' --source dc:30 --rs 100 --dt 1 --steps 10 --out thermistor
 show "A varistor clamping a 400 V surge on a 10 V line" \
   run --kind varistor --values '3.2e-9;0;5;' --source pulse:10:400:0.1:0.2 --rs 50 --dt 0.05 --steps 8 --out varistor
+show "A hard solve: a stiff varistor (K 1e-40, n 30) after a step to 1000 V settles at 25.0976 V" \
+  run --kind varistor --values '1e-40;5;30;' --source pulse:0:1000:0.5:1 --rs 10 --dt 0.1 --steps 20 --print-every 2 --out stiff-varistor
 show "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
   run --kind time --values '1k;0;;0;0;0;0;2;false;' --source dc:5 --rs 10 --dt 0.25 --steps 12 --out time
 show "Power above the rating: destruction messages" \

@@ -16,10 +16,10 @@ constexpr int kNoteColumn = 376;
 constexpr COLORREF kMendedBackground = RGB(255, 230, 120);
 
 const kovhost::SlotLabel kRunRows[] = {
-    {u"Source (dc:V, ramp:V0:V1:T, pulse:V0:V1:START:WIDTH)", u"dc:12", u""},
-    {u"Series resistance", u"20", u"Ω"},
-    {u"Time step", u"1", u"s"},
-    {u"Steps", u"40", u""},
+    {u"Source (dc:V, ramp:V0:V1:T, pulse:V0:V1:START:WIDTH)", u"dc:12", u"", u"st"},
+    {u"Series resistance", u"20", u"Ω", u"ft"},
+    {u"Time step", u"1", u"s", u"ft"},
+    {u"Steps", u"40", u"", u"ft"},
 };
 
 HBRUSH MendedBrush() {

@@ -1,9 +1,8 @@
-// Stepping a transient run; the same calls, in the same order, as kovhost run.
+// Stepping a transient run through kovhost's stepper, the rows kept for the window.
 #include "workbench/transient_run.h"
 
 #include "kovhost/node_solver.h"
 #include "refhost/elements_table.h"
-#include "refhost/values_check.h"
 
 namespace workbench {
 
@@ -20,6 +19,13 @@ TransientRun::TransientRun(kovhost::HostSession& host, const TCompoRec& instance
   for (size_t i = 0; i < 10 && instance.Name[i]; ++i) name += instance.Name[i];
   driver_ = std::make_unique<refhost::SimulationDriver>(host.Plugin(), element, setup.ambient, name.c_str(),
                                                         instance.Number, lang);
+  kovhost::RunPlan plan;
+  plan.source = setup.source;
+  plan.rs = setup.rs;
+  plan.dt = setup.dt;
+  plan.steps = setup.steps;
+  plan.maxIterations = setup.maxIterations;
+  stepper_ = std::make_unique<kovhost::RunStepper>(*driver_, plan);
   trace_.powerRating = static_cast<double>(element.ParVal[1]);
 }
 
@@ -30,31 +36,22 @@ void TransientRun::Fail(const std::string& why) {
 
 bool TransientRun::Step() {
   if (Done()) return false;
-  refhost::SimulationDriver& driver = *driver_;
-  const auto current = [&](long double v) -> long double {
-    if (v == 0) return 0;  // every law passes through the origin; CalOpera's V/I is 0/0 there
-    return v / driver.Resistance(v);
-  };
-  const long double t = driver.Time();
-  const long double vs = setup_.source.At(static_cast<double>(t));
-  const long double before = driver.Temperature();
-  const kovhost::NodeSolution node = kovhost::SolveNode(current, vs, setup_.rs, setup_.maxIterations, voltage_);
-  if (!node.converged) {
-    Fail(std::string("the node did not converge: ") + node.failure);
-    return false;
+  kovhost::StepRecord record;
+  std::vector<std::u16string> arrived;
+  if (stepper_->Next(record, arrived)) {
+    trace_.steps.push_back(record);
+    messages_.insert(messages_.end(), arrived.begin(), arrived.end());
   }
-  voltage_ = node.voltage;
-  const long double r = driver.Resistance(voltage_);
-  const refhost::StepOutcome step = driver.Step(voltage_, setup_.dt);
-  const std::vector<std::u16string> arrived = refhost::SplitFields(driver.Messages());
-  driver.ClearMessages();
-  messages_.insert(messages_.end(), arrived.begin(), arrived.end());
-  trace_.steps.push_back({static_cast<double>(t), static_cast<double>(vs), static_cast<double>(voltage_),
-                          static_cast<double>(step.current), static_cast<double>(r), static_cast<double>(step.power),
-                          static_cast<double>(before), node.iterations, !arrived.empty()});
-  if (step.result != 0) {
-    Fail("CalCompo returned " + std::to_string(step.result));
-    return false;
+  const kovhost::RunEnd& end = stepper_->End();
+  switch (end.reason) {
+    case kovhost::RunEnd::Reason::NodeFailed:
+      Fail("the node did not converge at step " + std::to_string(end.failedStep));
+      return false;
+    case kovhost::RunEnd::Reason::CallFailed:
+      Fail("CalCompo returned " + std::to_string(end.callResult));
+      return false;
+    case kovhost::RunEnd::Reason::Completed:
+      break;
   }
   return !Done();
 }

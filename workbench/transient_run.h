@@ -1,7 +1,7 @@
-// One transient run of an instance as kovhost's run takes it (a source through a series
-// resistance, the node solved with the plug-in's own calls, then CalCompo mode 5), taken one
-// step at a time so that the window can plot it while it runs. No printing: the bench shows
-// the trace and the messages itself.
+// One transient run of an instance as kovhost's run takes it (kovhost::RunStepper: a source
+// through a series resistance, the node solved with the plug-in's own calls, then CalCompo
+// mode 5), taken one step at a time so that the window can plot it while it runs. No
+// printing: the bench shows the trace and the messages itself.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "kovhost/host_session.h"
 #include "kovhost/run_trace.h"
-#include "kovhost/source_waveform.h"
+#include "kovhost/transient_run.h"
 #include "kovrim.h"
 #include "refhost/simulation_driver.h"
 
@@ -22,6 +22,12 @@ struct RunSetup {
   double rs = 1, dt = 0.1, ambient = 25;
   long steps = 50;
   int maxIterations = 50;
+};
+
+// The rows of a run so far, for the plot and the state dump.
+struct RunTrace {
+  std::vector<kovhost::StepRecord> steps;
+  double powerRating = 0;  // ParVal[1] of the element, W; 0: no destruction test
 };
 
 class TransientRun {
@@ -35,7 +41,7 @@ class TransientRun {
   bool Done() const { return failed_ || static_cast<long>(trace_.steps.size()) >= setup_.steps; }
   bool Failed() const { return failed_; }
   const std::string& Failure() const { return failure_; }
-  const kovhost::RunTrace& Trace() const { return trace_; }
+  const RunTrace& Trace() const { return trace_; }
   // Destruction messages in the order they came, without their ";".
   const std::vector<std::u16string>& Messages() const { return messages_; }
 
@@ -44,9 +50,9 @@ class TransientRun {
 
   RunSetup setup_;
   std::unique_ptr<refhost::SimulationDriver> driver_;
-  kovhost::RunTrace trace_;
+  std::unique_ptr<kovhost::RunStepper> stepper_;
+  RunTrace trace_;
   std::vector<std::u16string> messages_;
-  long double voltage_ = 0;
   bool failed_ = false;
   std::string failure_;
 };

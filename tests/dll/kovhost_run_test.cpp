@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "kovhost_child.h"
+#include "kovhost_csv.h"
 
 using namespace kovhosttest;
 
@@ -19,21 +20,6 @@ std::string Narrow(const std::wstring& w) {
   std::string s;
   for (wchar_t c : w) s += static_cast<char>(c);  // the scratch paths are ASCII
   return s;
-}
-
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::istringstream parts(line);
-    while (std::getline(parts, cell, ',')) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.push_back("");
-    rows.push_back(cells);
-  }
-  return rows;
 }
 
 bool IsNumber(const std::string& s) {
@@ -150,8 +136,8 @@ TEST(KovhostRun, CsvAndSvgAreWellFormed) {
   EXPECT_EQ(elements.front(), "svg");
   size_t polylines = 0;
   for (const auto& e : elements) polylines += e == "polyline";
-  EXPECT_EQ(polylines, 4u) << "resistance, temperature, power and current";
-  for (const char* label : {"Resistance", "Temperature", "Power", "Current"})
+  EXPECT_EQ(polylines, 6u) << "source and voltage, current, power, resistance, temperature";
+  for (const char* label : {"Voltage (V)", "Current (A)", "Power (W)", "Resistance (Ω)", "Temperature (°C)"})
     EXPECT_NE(svg.find(label), std::string::npos) << label;
   EXPECT_EQ(svg.find("href"), std::string::npos) << "the plot refers to nothing outside itself";
 }
@@ -172,6 +158,47 @@ TEST(KovhostRun, PowerAboveTheRatingBringsTheDestructionMessageEachStep) {
   const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
   ASSERT_EQ(rows.size(), 4u);
   for (size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r].back(), "1");
+}
+
+TEST(KovhostRun, CsvCellsReadBackExactlyWithTheChosenSeparator) {
+  Circuit c;
+  c.steps = 5;
+  const std::wstring out = ScratchFolder(L"separator") + L"\\separator";
+  std::vector<std::string> args = RunArguments(c, out);
+  args.insert(args.end(), {"--csv-sep", ";", "--quiet"});
+  const auto run = RunKovhost(args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out << run.err;
+  const auto rows = CsvRows(ReadFileBytes(out + L".csv"), ';');
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0][0], "time_s");
+  for (size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), rows[0].size());
+    for (const auto& cell : rows[r]) EXPECT_TRUE(IsNumber(cell)) << "row " << r << ": '" << cell << "'";
+  }
+  // 12 V over 100 + 20 ohm: the shortest texts of the doubles the run computed.
+  EXPECT_EQ(rows[1][kVoltage], "10");
+  EXPECT_EQ(rows[1][kCurrent], "0.1");
+  EXPECT_EQ(rows[2][kTime], "1");
+}
+
+TEST(KovhostRun, ANotANumberIsAnEmptyCell) {
+  // At 0 V the varistor's resistance V / (K V^n) is 0/0.
+  const std::wstring out = ScratchFolder(L"nan") + L"\\nan";
+  const auto run = RunKovhost({"run", "--kind", "varistor", "--values", "1e-4;0;5;", "--source", "dc:0", "--steps", "2",
+                               "--quiet", "--out", Narrow(out)});
+  ASSERT_EQ(run.exitCode, 0u) << run.out << run.err;
+  const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][kResistance], "");
+  EXPECT_EQ(rows[1][kVoltage], "0");
+}
+
+TEST(KovhostRun, EmptyFileNamesAreRefused) {
+  for (const char* option : {"--out", "--csv", "--svg"}) {
+    const auto run = RunKovhost({"run", "--kind", "standard", option, ""});
+    EXPECT_EQ(run.exitCode, 2u) << option;
+    EXPECT_NE(run.err.find(std::string(option) + " needs a file name"), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

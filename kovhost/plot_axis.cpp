@@ -1,0 +1,89 @@
+// Ticks and their labels.
+#include "kovhost/plot_axis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace kovhost {
+
+namespace {
+
+// SI prefixes from femto (10^-15) to tera (10^12), by the power of 1000.
+const char* const kPrefixes[] = {"f", "p", "n", "µ", "m", "", "k", "M", "G", "T"};
+constexpr int kLowestThousand = -5, kHighestThousand = 4;
+
+int ThousandOf(double magnitude) {
+  if (!(magnitude > 0) || !std::isfinite(magnitude)) return 0;
+  const int k = static_cast<int>(std::floor(std::log10(magnitude) / 3 + 1e-9));
+  return std::clamp(k, kLowestThousand, kHighestThousand);
+}
+
+std::string Fixed(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", std::max(0, decimals), v);
+  return text;
+}
+
+std::string WithUnit(const std::string& number, int thousand, const std::string& unit) {
+  return number + " " + kPrefixes[thousand - kLowestThousand] + unit;
+}
+
+}  // namespace
+
+AxisRange PaddedRange(double low, double high) {
+  if (!(low <= high) || !std::isfinite(low) || !std::isfinite(high)) return {0, 1};
+  if (high - low <= 1e-12 * std::max(std::fabs(low), std::fabs(high))) {
+    const double pad = low == 0 ? 1 : std::fabs(low) * 0.05;
+    return {low - pad, high + pad};
+  }
+  const double pad = (high - low) * 0.05;
+  return {low - pad, high + pad};
+}
+
+std::vector<Tick> LinearTicks(const AxisRange& r, int count, const std::string& unit, bool prefixes) {
+  const double raw = (r.high - r.low) / count;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double fraction = raw / magnitude;
+  const double step = magnitude * (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10);
+  std::vector<double> values;
+  for (double k = std::ceil(r.low / step); k * step <= r.high + step * 1e-9; k += 1)
+    values.push_back(std::fabs(k * step) < step * 1e-9 ? 0.0 : k * step);
+  double largest = 0;
+  for (double v : values) largest = std::max(largest, std::fabs(v));
+  const int thousand = prefixes ? ThousandOf(largest) : 0;
+  const double scale = std::pow(1000.0, thousand);
+  // Enough decimals to tell neighbouring ticks apart, and no more.
+  const int decimals = static_cast<int>(std::ceil(-std::log10(step / scale) - 1e-9));
+  std::vector<Tick> ticks;
+  for (double v : values) ticks.push_back({v, WithUnit(v == 0 ? "0" : Fixed(v / scale, decimals), thousand, unit)});
+  return ticks;
+}
+
+std::vector<Tick> DecadeTicks(const AxisRange& r, int count, const std::string& unit) {
+  const int first = static_cast<int>(std::ceil(r.low - 1e-9)), last = static_cast<int>(std::floor(r.high + 1e-9));
+  const int gaps = std::max(1, count - 1);
+  const int stride = std::max(1, (last - first + gaps - 1) / gaps);
+  std::vector<Tick> ticks;
+  for (int e = first; e <= last; e += stride) ticks.push_back({static_cast<double>(e), Engineering(std::pow(10.0, e), unit)});
+  return ticks;
+}
+
+std::string Engineering(double v, const std::string& unit, int significant) {
+  if (std::isnan(v)) return "not a number";
+  if (std::isinf(v)) return (v > 0 ? "∞ " : "−∞ ") + unit;
+  if (v == 0) return "0 " + unit;
+  const double magnitude = std::fabs(v);
+  const bool outside = magnitude >= 1e15 || magnitude < 1e-15;
+  if (outside) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*g", significant, v);
+    return std::string(text) + " " + unit;
+  }
+  const int thousand = ThousandOf(magnitude);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*g", significant, v / std::pow(1000.0, thousand));
+  return WithUnit(text, thousand, unit);
+}
+
+}  // namespace kovhost

@@ -1,0 +1,83 @@
+// The CSV's numbers: the shortest text that reads back to the same double, no digit more;
+// an empty cell for a NaN; the separator chosen.
+#include "kovhost/csv_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "kovhost/number_text.h"
+
+namespace {
+
+using kovhost::RoundTripNumber;
+
+uint64_t Bits(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+int SignificantDigits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+  std::string digits;
+  for (char c : mantissa)
+    if (c >= '0' && c <= '9') digits += c;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  const size_t last = digits.find_last_not_of('0');
+  return static_cast<int>(last - first + 1);
+}
+
+void ExpectShortestRoundTrip(double v) {
+  const std::string text = RoundTripNumber(v);
+  ASSERT_FALSE(text.empty()) << v;
+  EXPECT_EQ(Bits(std::strtod(text.c_str(), nullptr)), Bits(v)) << text;
+  // A whole number may be written in full when that is the shorter text (5665411556800804864
+  // has fewer characters than 5.665411556800805e+18).
+  if (!std::isfinite(v) || v == 0 || text.find_first_of(".e") == std::string::npos) return;
+  // The nearest text of one digit fewer must read back to another double.
+  const int digits = SignificantDigits(text);
+  if (digits <= 1) return;
+  char shorter[64];
+  std::snprintf(shorter, sizeof shorter, "%.*e", digits - 2, v);
+  EXPECT_NE(Bits(std::strtod(shorter, nullptr)), Bits(v)) << text << " could be " << shorter;
+}
+
+TEST(CsvNumbers, ShortestTextReadsBackToTheSameDouble) {
+  for (double v : {0.0, -0.0, 0.1, 0.3, 1.0 / 3, 25.097591030374655, 1e-40, 2446.770195484671, 1e300,
+                   std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                   std::numeric_limits<double>::denorm_min(), -5e-324, 123456789012345678.0,
+                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+    ExpectShortestRoundTrip(v);
+  std::mt19937_64 random(14);
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isnan(v)) ExpectShortestRoundTrip(v);
+  }
+  EXPECT_EQ(RoundTripNumber(0.1), "0.1");
+  EXPECT_EQ(RoundTripNumber(25), "25");
+}
+
+TEST(CsvNumbers, NotANumberIsAnEmptyCell) {
+  EXPECT_EQ(RoundTripNumber(std::nan("")), "");
+  const kovhost::StepRecord step{0.5, 12, 11, 0.11, std::nan(""), 1.21, 25, 3, true};
+  EXPECT_EQ(kovhost::CsvRow(step, ';'), "0.5;12;11;0.11;;1.21;25;3;1\n");
+  EXPECT_EQ(kovhost::CsvRow(step, ','), "0.5,12,11,0.11,,1.21,25,3,1\n");
+}
+
+TEST(CsvNumbers, HeadingNamesEveryColumnWithItsUnit) {
+  EXPECT_EQ(kovhost::CsvHeading('\t'),
+            "time_s\tsource_V\tvoltage_V\tcurrent_A\tresistance_ohm\tpower_W\ttemperature_C\titerations\tdestroyed\n");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""kovhost run against ngspice: the same circuit (a source, its internal resistance and the
+element), the element's law as a behavioural current source, and the temperature update done
+step by step in ngspice's control language. Each step's node voltage, current, power and
+temperature must agree within 1e-9 relative.
+
+Usage: kovhost_ngspice_test.py BIN_DIR   (kovhost.exe runs under wine, ngspice natively)
+"""
+import csv
+import os
+import re
+import subprocess
+import sys
+
+TOLERANCE = 1e-9
+C = 1e-6        # the temperature-coefficient scale of the step (mode 5) and of CalOpera
+KELVIN = 273.15
+
+# Each case: kovhost's arguments and the element's parameters by name, as the values text
+# gives them (slot order of the kind's edit form).
+CASES = [
+    dict(name="standard heating", kind="standard", values="100;5;;3900;2;10;0.01;",
+         p=dict(r0=100, a=3900, s=2, tau=10, h=0.01), source="dc:12", rs=20, dt=2, steps=15),
+    dict(name="standard on a falling ramp", kind="standard", values="47;0;;1000;1;5;0.02;",
+         p=dict(r0=47, a=1000, s=1, tau=5, h=0.02), source="ramp:0:-30:10", rs=5, dt=1, steps=12),
+    dict(name="thermistor self-heating", kind="thermistor", values="1k;2;;3500;50;",
+         p=dict(r0=1000, b=3500, rth=50), source="dc:30", rs=100, dt=1, steps=10),
+    dict(name="thermistor on a pulse", kind="thermistor", values="4.7k;0;;2000;20;",
+         p=dict(r0=4700, b=2000, rth=20), source="pulse:5:60:2:3", rs=1000, dt=0.5, steps=12),
+    dict(name="stiff varistor step", kind="varistor", values="1e-40;5;30;",
+         p=dict(k=1e-40, n=30), source="pulse:0:1000:0.5:1", rs=10, dt=0.1, steps=20),
+    dict(name="varistor clamping a surge", kind="varistor", values="3.2e-9;0;5;",
+         p=dict(k=3.2e-9, n=5), source="pulse:10:400:0.1:0.2", rs=50, dt=0.05, steps=8),
+    dict(name="varistor at a negative source", kind="varistor", values="1e-6;0;7;",
+         p=dict(k=1e-6, n=7), source="ramp:0:-400:1", rs=50, dt=0.1, steps=12),
+    dict(name="time variable rising", kind="time", values="1k;0;;0;0;0;0;2;false;",
+         p=dict(r0=1000, a=0, s=0, tau=0, h=0, ts=2, decreasing=False), source="dc:5", rs=10, dt=0.25, steps=12),
+    dict(name="time variable falling, heated", kind="time", values="200;0;;3900;2;10;0.01;4;true;",
+         p=dict(r0=200, a=3900, s=2, tau=10, h=0.01, ts=4, decreasing=True), source="dc:20", rs=10, dt=0.5,
+         steps=12),
+]
+
+
+def law(case, ambient):
+    """The element's current as an ngspice B-source expression of v(n2), the temperature v(tn)
+    and the time v(tt)."""
+    p, kind = case["p"], case["kind"]
+    if kind == "standard":
+        return f"v(n2)*(1+{C}*{p['a']}*{ambient})/((1+{C}*{p['a']}*v(tn))*{p['r0']})"
+    if kind == "thermistor":
+        return f"v(n2)/({p['r0']}*exp({p['b']}*(1/({ambient}+{KELVIN})-1/(v(tn)+{KELVIN}))))"
+    if kind == "varistor":  # K V^n for a whole n: pwr keeps the sign of V, as an odd power does
+        return f"{p['k']}*pwr(v(n2),{p['n']})"
+    rt = f"({p['r0']}*(1+{C}*{p['a']}*v(tn))/(1+{C}*{p['a']}*{ambient}))"
+    ramp = f"(1-v(tt)/{p['ts']})*{rt}" if p["decreasing"] else f"(v(tt)/{p['ts']})*{rt}"
+    return f"v(n2)/min(max({ramp},1),{rt})"
+
+
+def heating(case, ambient, dt):
+    """The control-language statement that takes the temperature t0 to the next step's."""
+    p, kind = case["p"], case["kind"]
+    if kind == "thermistor":
+        return f"let t0 = {ambient} + pw*{p['rth']}"
+    if kind in ("standard", "time") and p["h"] != 0 and p["s"] != 0:
+        span = dt + p["tau"]
+        return f"let t0 = pw*{dt}/({p['h']}*{p['s']}*{span}) + ({ambient}*{dt} + t0*{p['tau']})/{span}"
+    return "let t0 = t0"
+
+
+def netlist(case, rows, ambient):
+    count = len(rows)
+    sources = "\n".join(f"let src[{k}] = {r['source_V']}\nlet tim[{k}] = {r['time_s']}" for k, r in enumerate(rows))
+    return f"""{case['name']}
+V1 n1 0 DC 0
+R1 n1 n2 {case['rs']}
+VT tn 0 DC {ambient}
+VTT tt 0 DC 0
+VI n2 n3 DC 0
+B1 n3 0 I = {law(case, ambient)}
+.options reltol=1e-14 vntol=1e-15 abstol=1e-20 itl1=1000 gmin=1e-300
+.control
+set numdgt=17
+let src = vector({count})
+let tim = vector({count})
+{sources}
+let t0 = {ambient}
+let k = 0
+while k < {count}
+  alter V1 dc = src[k]
+  alter VT dc = t0
+  alter VTT dc = tim[k]
+  op
+  let vn = v(n2)
+  let cur = i(VI)
+  let pw = abs(vn*cur)
+  let te = t0
+  print k vn cur pw te
+  {heating(case, ambient, case['dt'])}
+  destroy all
+  let k = k + 1
+end
+.endc
+.end
+"""
+
+
+def run_kovhost(bin_dir, work, case):
+    prefix = os.path.join(work, re.sub(r"\W+", "_", case["name"]))
+    args = ["wine", os.path.join(bin_dir, "kovhost.exe"), "run", "--kind", case["kind"], "--values", case["values"],
+            "--source", case["source"], "--rs", str(case["rs"]), "--dt", str(case["dt"]),
+            "--steps", str(case["steps"]), "--quiet", "--out", prefix]
+    with open(prefix + ".out", "wb") as out:
+        code = subprocess.call(args, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+    text = open(prefix + ".out", encoding="utf-8", errors="replace").read()
+    if code != 0 or "mended" in text:
+        raise RuntimeError(f"kovhost ended with {code} (or mended the values):\n{text}")
+    with open(prefix + ".csv", newline="") as f:
+        return prefix, list(csv.DictReader(f))
+
+
+def run_ngspice(prefix, text):
+    with open(prefix + ".cir", "w") as f:
+        f.write(text)
+    done = subprocess.run(["ngspice", "-b", prefix + ".cir"], stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=120)
+    steps = {}
+    current = None
+    for line in done.stdout.splitlines():
+        m = re.match(r"\s*\w+\.(k|vn|cur|pw|te) = (\S+)", line)
+        if not m:
+            continue
+        if m.group(1) == "k":
+            current = int(float(m.group(2)))
+            steps[current] = {}
+        elif current is not None:
+            steps[current][m.group(1)] = float(m.group(2))
+    return steps, done
+
+
+def agree(a, b, scale):
+    return abs(a - b) <= TOLERANCE * max(abs(a), abs(b)) + 1e-15 * scale
+
+
+def main():
+    bin_dir = sys.argv[1]
+    work = os.path.join(bin_dir, "..", "ngspice-crosscheck")
+    os.makedirs(work, exist_ok=True)
+    failures = 0
+    ambient = 25
+    for case in CASES:
+        prefix, rows = run_kovhost(bin_dir, work, case)
+        spice, done = run_ngspice(prefix, netlist(case, rows, ambient))
+        if len(spice) != len(rows):
+            print(f"FAIL {case['name']}: ngspice gave {len(spice)} of {len(rows)} steps\n{done.stdout[-2000:]}"
+                  f"{done.stderr[-2000:]}")
+            failures += 1
+            continue
+        columns = [("voltage_V", "vn"), ("current_A", "cur"), ("power_W", "pw"), ("temperature_C", "te")]
+        scales = {c: max(abs(float(r[c])) for r in rows) for c, _ in columns}
+        worst = 0.0
+        bad = []
+        for k, row in enumerate(rows):
+            for column, name in columns:
+                ours, theirs = float(row[column]), spice[k][name]
+                worst = max(worst, abs(ours - theirs) / max(abs(ours), abs(theirs), 1e-300))
+                if not agree(ours, theirs, scales[column]):
+                    bad.append(f"step {k} {column}: kovhost {ours!r}, ngspice {theirs!r}")
+        if bad:
+            failures += 1
+            print(f"FAIL {case['name']}:\n  " + "\n  ".join(bad[:10]))
+        else:
+            print(f"ok   {case['name']}: {len(rows)} steps, largest relative difference {worst:.1e}")
+    print(f"{len(CASES) - failures} of {len(CASES)} runs agree with ngspice within {TOLERANCE:g}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
