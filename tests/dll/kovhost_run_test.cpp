@@ -197,7 +197,7 @@ TEST(KovhostRun, EmptyFileNamesAreRefused) {
   for (const char* option : {"--out", "--csv", "--svg"}) {
     const auto run = RunKovhost({"run", "--kind", "standard", option, ""});
     EXPECT_EQ(run.exitCode, 2u) << option;
-    EXPECT_NE(run.err.find(std::string(option) + " needs a file name"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string(option) + " '': an empty name; allowed: a file name"), std::string::npos) << run.err;
   }
 }
 

@@ -66,7 +66,6 @@ TEST(KovhostUsage, BadArgumentsNameTheFaultInOneLineAndPointToTheHelp) {
       {{"run", "--kind", "0", "--source", "pulse:0:5:-1m:1"}, "--source 'pulse:0:5:-1m:1': START '-1m': out of range; allowed: a number not below 0",
        "see kovhost run --help"},
       {{"run", "--kind", "0", "--csv-sep", "|"}, "--csv-sep '|': unknown separator; allowed: , ; or tab", "see kovhost run --help"},
-      {{"run", "--kind", "0", "--out", ""}, "--out '': an empty name; allowed: a file name", "see kovhost run --help"},
       {{"pictures", "--scale", "0"}, "--scale '0': out of range; allowed: a whole number from 1 to 64", "see kovhost pictures --help"},
   };
   for (const Case& c : cases) {
