@@ -16,6 +16,7 @@
 #include "bench/allocations.h"
 #include "bench/floors.h"
 #include "bench/timing.h"
+#include "refhost/crash_exit.h"
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/sample_circuit.h"
@@ -72,6 +73,7 @@ const char16_t* const kStandardTexts[7] = {u"1k", u"0.5", u"E24", u"100", u"2", 
 }  // namespace
 
 int main() {
+  InstallCrashExit();
   Plugin plugin;
   HostWindow window;
   plugin.Bind(window.Handle(), 9);

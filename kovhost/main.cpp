@@ -11,6 +11,7 @@
 #include "kovhost/console.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/utf8.h"
+#include "refhost/crash_exit.h"
 
 using namespace kovhost;
 
@@ -27,6 +28,7 @@ bool WantsHelp(const std::string& word) { return word == "--help" || word == "-h
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  InstallCrashExit();
   PrepareConsole();
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
