@@ -8,3 +8,8 @@ add_test(NAME harness_crash_fails
           ${CMAKE_COMMAND} ${CMAKE_CTEST_COMMAND} ${CMAKE_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/harness ${KOVRIM_TEST_RUNNER} $<TARGET_FILE:harness_thread_then_fault>)
 set_tests_properties(harness_crash_fails PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+
+# The holder of Wine's desktop for a session of tests (started by scripts/wine-env.sh).
+add_executable(desktop_session ${CMAKE_SOURCE_DIR}/tests/harness/desktop_session.c)
+target_link_libraries(desktop_session PRIVATE user32)
+target_link_options(desktop_session PRIVATE ${KOVRIM_STATIC_LINK})
