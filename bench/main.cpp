@@ -13,6 +13,7 @@
 #include "bench/floors.h"
 #include "bench/timing.h"
 #include "host/fpu_guard.h"
+#include "refhost/crash_exit.h"
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 
@@ -79,6 +80,7 @@ bench::MathLibrary MathLibraryOf(const Plugin& plugin) {
 }  // namespace
 
 int main() {
+  InstallCrashExit();
   Plugin plugin;
   HostWindow window;
   plugin.Bind(window.Handle(), 9);

@@ -26,8 +26,8 @@ add_dependencies(pascal_host Kovrim numlib)
 
 # The host compares the texts with the list the C++ tests use, given as a Windows path.
 string(REPLACE "/" "\\" kovrim_expected_texts "Z:${CMAKE_SOURCE_DIR}/tests/dll/string_table_expected.inc")
-add_test(NAME pascal_host_test
-  COMMAND ${WINE_PROGRAM} ${KOVRIM_PASCAL_HOST} ${kovrim_expected_texts}
-  WORKING_DIRECTORY ${KOVRIM_BIN})
+# Judged as every test: exit status 0 and its summary of success.
+kovrim_add_checked_test(pascal_host_test "^[0-9]+ passed, 0 failed" ${KOVRIM_PASCAL_HOST}
+                        ${kovrim_expected_texts})
 set_tests_properties(pascal_host_test PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300
-  PASS_REGULAR_EXPRESSION "[0-9]+ passed, 0 failed" FAIL_REGULAR_EXPRESSION "FAILED")
+  WORKING_DIRECTORY ${KOVRIM_BIN})

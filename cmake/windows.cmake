@@ -57,6 +57,11 @@ set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
 target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 
+# The unhandled-exception filter that every program of ours installs first thing in main
+# (InstallCrashExit): plain C, for the C and C++ programs alike.
+add_library(kovrim_crash_exit STATIC ${CMAKE_SOURCE_DIR}/refhost/crash_exit.c)
+target_include_directories(kovrim_crash_exit PUBLIC ${CMAKE_SOURCE_DIR})
+
 # The reference host: what the tests, the demo program and the benchmarks drive the DLL with.
 file(GLOB KOVRIM_REFHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/refhost/*.cpp)
 add_library(refhost STATIC ${KOVRIM_REFHOST_SOURCES}
@@ -65,12 +70,25 @@ target_include_directories(refhost PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR
 # zlib (Debian's libz-mingw-w64-dev) by its static archive, so that no program of the host side
 # needs zlib1.dll; Kovrim.dll itself does not use it.
 find_library(KOVRIM_ZLIB NAMES libz.a REQUIRED)
-target_link_libraries(refhost PUBLIC gdi32 user32 ${KOVRIM_ZLIB})
+target_link_libraries(refhost PUBLIC kovrim_crash_exit gdi32 user32 ${KOVRIM_ZLIB})
 add_dependencies(refhost Kovrim numlib)
 
 add_subdirectory(kovhost)
 add_subdirectory(workbench)
 add_subdirectory(bench)
+
+# The GoogleTest executables' main: it installs the crash filter first.
+add_library(kovrim_test_main STATIC tests/test_main.cpp)
+target_link_libraries(kovrim_test_main PUBLIC GTest::gtest kovrim_crash_exit)
+
+# Every test passes only with exit status 0 and its summary of success in its output.
+set(KOVRIM_TEST_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
+include(cmake/checked_test.cmake)
+function(kovrim_add_wine_test name summary)
+  kovrim_add_checked_test(${name} "${summary}" $<TARGET_FILE:${name}> ${ARGN})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300
+                       WORKING_DIRECTORY ${KOVRIM_BIN})
+endfunction()
 
 # One executable per test file, one ctest test per executable: a Wine start per file.
 function(kovrim_add_tests folder)
@@ -79,23 +97,25 @@ function(kovrim_add_tests folder)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${folder}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARGN} kovrim_test_main)
     target_link_options(${target} PRIVATE ${KOVRIM_STATIC_LINK})
-    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${KOVRIM_BIN})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+    kovrim_add_wine_test(${target} "${KOVRIM_GTEST_SUMMARY}")
   endforeach()
 endfunction()
 kovrim_add_tests(dll refhost)
 
-# A host written in C, built against the public header and the import library alone.
+# A host written in C, built against the public header and the import library alone (and
+# the crash filter every program of ours installs).
 add_executable(c_host_test tests/c_host/c_host_test.c)
 set_target_properties(c_host_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_include_directories(c_host_test PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(c_host_test PRIVATE -pedantic)
-target_link_libraries(c_host_test PRIVATE Kovrim)
+target_link_libraries(c_host_test PRIVATE Kovrim kovrim_crash_exit)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
-add_test(NAME c_host_test COMMAND c_host_test WORKING_DIRECTORY ${KOVRIM_BIN})
-set_tests_properties(c_host_test PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
+
+# The test of the harness: a program that ends a thread and then faults must be reported failed.
+include(tests/harness/harness.cmake)
 kovrim_add_tests(core kovrim_core)
 kovrim_add_tests(kovhost kovhost_core kovrim_core)
 

@@ -1,6 +1,8 @@
 // Exit codes of kovhost, for scripts: each failure class has its own.
 #pragma once
 
+#include "refhost/crash_exit.h"
+
 namespace kovhost {
 
 enum ExitCode : int {
@@ -12,6 +14,7 @@ enum ExitCode : int {
   kExitFileError = 5,      // an output file could not be written
   kExitRefused = 6,        // the DLL refused a call with a structured exception
   kExitLoadError = 7,      // Kovrim.dll or numlib.dll could not be loaded
+  kExitCrashed = KOVRIM_CRASH_EXIT_STATUS,  // 8: an unhandled exception; code and address on stderr
 };
 
 }  // namespace kovhost

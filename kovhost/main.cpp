@@ -12,6 +12,7 @@
 #include "kovhost/dll_loading.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/utf8.h"
+#include "refhost/crash_exit.h"
 
 using namespace kovhost;
 
@@ -41,6 +42,7 @@ int UnknownCommand(const std::string& word) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  InstallCrashExit();
   PrepareConsole();
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));

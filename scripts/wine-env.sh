@@ -15,3 +15,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
+
+# The desktop (explorer.exe) likewise: brought up once and held for the server's life by
+# desktop_session.exe, so that no test starts it, races it or lends it its pipe. Until the
+# build has made the holder, Wine starts the desktop on demand.
+kovrim_desktop_session="$kovrim_build_dir/bin/desktop_session.exe"
+if [ -f "$kovrim_desktop_session" ]; then
+  (wine "$kovrim_desktop_session" hold </dev/null >/dev/null 2>&1 &)
+  wine "$kovrim_desktop_session" wait </dev/null >/dev/null 2>&1 || true
+fi

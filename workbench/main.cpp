@@ -4,12 +4,14 @@
 //   kovbench [--script FILE] [--do "ACTION | ACTION ..."]
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kovhost/utf8.h"
+#include "refhost/crash_exit.h"
 #include "workbench/bench_window.h"
 #include "workbench/script.h"
 
@@ -19,14 +21,16 @@ std::string Utf8Argument(const wchar_t* text) {
   return kovhost::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text)));
 }
 
+// A bad command line: to standard error, never a box that would stop a test.
 int Refuse(const std::wstring& message) {
-  MessageBoxW(nullptr, message.c_str(), L"kovbench", MB_ICONERROR | MB_OK);  // only before any script runs
+  std::fputs((kovhost::ToUtf8(std::u16string(message.begin(), message.end())) + "\n").c_str(), stderr);
   return 2;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  InstallCrashExit();
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<workbench::ScriptLine> script;

@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include "kovrim.h"
+#include "refhost/crash_exit.h"
 
 static int passed, failed;
 
@@ -23,6 +24,7 @@ int main(void) {
   TCompoRec compo;
   TModuleEntry *noModules = NULL;
 
+  InstallCrashExit();
   PElectro(0, NULL, 9, &noModules, 0);
   Check(RInCompo(0, 0, 0, 0) == 5, "RInCompo gives 5");
   Check(GetTypOp() == 2, "GetTypOp gives 2");

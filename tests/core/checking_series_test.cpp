@@ -159,6 +159,18 @@ TEST(CheckingSeries, PowerOfTenJustBelowItsWholeLogarithmStaysPut) {
   }
 }
 
+// A value that snaps to 1 must give 1 exactly: one a hair below would lose its series when
+// the text is checked again, since below 1 ohm the series is cleared.
+TEST(CheckingSeries, ValuesThatSnapToOneGiveExactlyOne) {
+  for (int n : {3, 6, 12, 24, 48, 96, 192}) {
+    for (const char* v : {"1", "1.004", "1.0000000001"})
+      EXPECT_EQ(SnapToSeries(Decimal(v), n), 1.0L) << v << " E" << n;
+    EXPECT_EQ(SnapToSeries(nextafterl(1.0L, 2.0L), n), 1.0L) << n;
+  }
+  EXPECT_EQ(SnapToSeries(Decimal("1.05"), 24), 1.0L);
+  EXPECT_EQ(SnapToSeries(Decimal("1.04"), 12), 1.0L);
+}
+
 // For values spread over sixteen decades of every series: the result is a member (or the
 // top) times 10^d, where d and the rounded mantissa x are those the snapping defines
 // (d = floor(log10 v) - digitShift, x = 10^(log10 v - d) rounded half to even), and no
