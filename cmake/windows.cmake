@@ -10,6 +10,12 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 # winpthread are linked in.
 set(KOVRIM_STATIC_LINK -static -static-libgcc -static-libstdc++)
 add_compile_options(-Wall -Wextra -fno-strict-aliasing)
+# Reproducible binaries: the folders of the sources and of the build appear in no output (debug
+# information, __FILE__). The build folder's map comes last, as it may lie inside the source
+# folder and the last matching map wins.
+add_compile_options(
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>)
 
 # Wine for everything that runs at build or test time: a prefix of this build's own.
 set(KOVRIM_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -54,6 +60,16 @@ add_custom_command(TARGET Kovrim POST_BUILD
   COMMAND ${KOVRIM_DLLTOOL} --def ${CMAKE_SOURCE_DIR}/Kovrim.def --dllname Kovrim.dll
           --kill-at --output-lib $<TARGET_LINKER_FILE:Kovrim>
   COMMENT "Writing the import library of Kovrim.dll")
+# The same for hosts linked by link.exe or lld-link: -k maps the decorated names to the plain
+# exports (without it the loader would look for GetCompo@16).
+find_program(KOVRIM_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+set(KOVRIM_MSVC_IMPORT_LIBRARY ${CMAKE_BINARY_DIR}/lib/Kovrim.lib)
+add_custom_command(TARGET Kovrim POST_BUILD
+  COMMAND ${KOVRIM_LLVM_DLLTOOL} -m i386 -k -d ${CMAKE_SOURCE_DIR}/Kovrim.def
+          -l ${KOVRIM_MSVC_IMPORT_LIBRARY}
+  COMMENT "Writing the MSVC-style import library of Kovrim.dll")
+include(cmake/release.cmake)
+kovrim_release_dll(Kovrim)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
@@ -108,8 +124,10 @@ target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 add_test(NAME c_host_test COMMAND c_host_test WORKING_DIRECTORY ${KOVRIM_BIN})
 set_tests_properties(c_host_test PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
 kovrim_add_tests(core kovrim_core)
+target_link_libraries(dll_texts_version_test PRIVATE version)
 
-install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(FILES include/kovrim.h DESTINATION include)
-install(FILES README.md DESTINATION share/doc/kovrim OPTIONAL)
+# A host written in C for the MSVC ABI, built with clang and lld-link against Kovrim.lib.
+add_subdirectory(tests/msvc_host)
+
 install(TARGETS numlib RUNTIME DESTINATION tools COMPONENT tools)
+include(cmake/package.cmake)
