@@ -24,7 +24,8 @@ install(FILES cmake/KovrimConfig.cmake ${CMAKE_BINARY_DIR}/KovrimConfigVersion.c
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Kovrim)
 set(CPACK_PACKAGE_VENDOR "The Kovrim developers")
-set(CPACK_PACKAGE_FILE_NAME Kovrim-${PROJECT_VERSION}-win32)
+set(KOVRIM_ZIP_NAME Kovrim-${PROJECT_VERSION}-win32)
+set(CPACK_PACKAGE_FILE_NAME ${KOVRIM_ZIP_NAME})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
@@ -33,7 +34,7 @@ include(CPack)
 # the example host, a separate CMake project with the toolchain file a host developer uses.
 add_test(NAME package_zip
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
-          -DZIP=${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip
+          -DZIP=${CPACK_PACKAGE_DIRECTORY}/${KOVRIM_ZIP_NAME}.zip
           -P ${CMAKE_SOURCE_DIR}/tests/package/package_zip.cmake)
 add_test(NAME example_host
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR}

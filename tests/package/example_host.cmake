@@ -2,6 +2,7 @@
 # does (a CMake project of its own, the project's toolchain file, find_package through
 # CMAKE_PREFIX_PATH) and runs it under Wine.
 # cmake -DSOURCE_DIR=.. -DBUILD_DIR=<Windows build> -DWORK_DIR=.. -DWINE=.. -P example_host.cmake
+cmake_minimum_required(VERSION 3.20)
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

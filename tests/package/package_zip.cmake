@@ -1,5 +1,6 @@
 # Builds the ZIP of the kit with cpack and lists it: it must hold the whole install layout.
 # cmake -DBUILD_DIR=<Windows build> -DZIP=<the ZIP cpack writes> -P package_zip.cmake
+cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -20,6 +20,7 @@ copy_sources() {
      xargs -0 cp --parents -t "$1")
 }
 build() {
+  mkdir -p "$2"
   cmake -S "$1" -B "$2" -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$2.log" 2>&1 &&
   cmake --build "$2" --target Kovrim -j 4 >>"$2.log" 2>&1 || { cat "$2.log"; return 1; }
