@@ -19,7 +19,7 @@ __declspec(dllimport) void *__stdcall LoadLibraryW(const wchar_t *fileName);
 __declspec(dllimport) UnhandledExceptionFilter __stdcall
 SetUnhandledExceptionFilter(UnhandledExceptionFilter filter);
 __declspec(dllimport) void __stdcall ExitProcess(unsigned exitCode);
-#define GetExceptionCode _exception_code
+#define GetExceptionCode _exception_code /* as MSVC's excpt.h has it */
 
 enum { LANG_ENGLISH = 9, EXIT_CRASHED = 8 };
 
