@@ -7,6 +7,7 @@
 #   lib/cmake/Kovrim/                             find_package(Kovrim): Kovrim::Kovrim
 #   include/kovrim.h                              the records, codes and prototypes
 #   share/doc/kovrim/                             README.md, CHANGELOG.md, LICENSE
+#   share/doc/kovrim/examples/host/               the example host, a CMake project
 #   tools/                                        the stand-in numlib.dll and kovhost.exe
 include(CMakePackageConfigHelpers)
 
@@ -15,6 +16,7 @@ install(FILES $<TARGET_FILE:Kovrim>.debug DESTINATION bin)
 install(FILES ${KOVRIM_MSVC_IMPORT_LIBRARY} Kovrim.def DESTINATION lib)
 install(FILES include/kovrim.h DESTINATION include)
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION share/doc/kovrim)
+install(DIRECTORY examples/host DESTINATION share/doc/kovrim/examples)
 
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/KovrimConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
@@ -30,8 +32,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
 
-# The kit proven by its users: the ZIP holds the install layout; a fresh install prefix serves
-# the example host, a separate CMake project with the toolchain file a host developer uses.
+# The kit proven by its users: the ZIP holds the install layout; the example host is built
+# from a fresh install alone, as a CMake project of its own with the project's toolchain file.
 add_test(NAME package_zip
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
           -DZIP=${CPACK_PACKAGE_DIRECTORY}/${KOVRIM_ZIP_NAME}.zip

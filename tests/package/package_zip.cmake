@@ -19,6 +19,7 @@ set(expected
   lib/cmake/Kovrim/KovrimConfig.cmake lib/cmake/Kovrim/KovrimConfigVersion.cmake
   include/kovrim.h
   share/doc/kovrim/README.md share/doc/kovrim/CHANGELOG.md share/doc/kovrim/LICENSE
+  share/doc/kovrim/examples/host/CMakeLists.txt share/doc/kovrim/examples/host/main.cpp
   tools/numlib.dll tools/kovhost.exe)
 string(REPLACE "\n" ";" entries "${listing}")
 set(passed 0)
