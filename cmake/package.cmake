@@ -46,4 +46,5 @@ add_test(NAME reproducible_build
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/reproducible_build.sh
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/reproducible)
 set_tests_properties(package_zip example_host PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
-set_tests_properties(reproducible_build PROPERTIES TIMEOUT 900)
+# Two builds of four jobs each: ctest counts them against its -j.
+set_tests_properties(reproducible_build PROPERTIES TIMEOUT 900 PROCESSORS 8)
