@@ -49,6 +49,16 @@ add_custom_command(TARGET Kovrim POST_BUILD
   COMMAND ${KOVRIM_DLLTOOL} --def ${CMAKE_SOURCE_DIR}/Kovrim.def --dllname Kovrim.dll
           --kill-at --output-lib $<TARGET_LINKER_FILE:Kovrim>
   COMMENT "Writing the import library of Kovrim.dll")
+# The same for hosts linked by link.exe or lld-link: -k maps the decorated names to the plain
+# exports (without it the loader would look for GetCompo@16).
+find_program(KOVRIM_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+set(KOVRIM_MSVC_IMPORT_LIBRARY ${CMAKE_BINARY_DIR}/lib/Kovrim.lib)
+add_custom_command(TARGET Kovrim POST_BUILD
+  COMMAND ${KOVRIM_LLVM_DLLTOOL} -m i386 -k -d ${CMAKE_SOURCE_DIR}/Kovrim.def
+          -l ${KOVRIM_MSVC_IMPORT_LIBRARY}
+  COMMENT "Writing the MSVC-style import library of Kovrim.dll")
+include(cmake/release.cmake)
+kovrim_release_dll(Kovrim)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
@@ -129,8 +139,10 @@ endforeach()
 
 include(cmake/pascal.cmake)
 include(cmake/docs.cmake)
+target_link_libraries(dll_host_version_test PRIVATE version)
 
-install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(FILES include/kovrim.h DESTINATION include)
-install(FILES README.md DESTINATION share/doc/kovrim OPTIONAL)
+# A host written in C for the MSVC ABI, built with clang and lld-link against Kovrim.lib.
+add_subdirectory(tests/msvc_host)
+
 install(TARGETS numlib RUNTIME DESTINATION tools COMPONENT tools)
+include(cmake/package.cmake)

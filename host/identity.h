@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kovrim.h"
+
 namespace kovrim {
 
 // The most characters a length-prefixed string can hold: its length is one byte.
@@ -22,7 +24,7 @@ struct IdentityStrings {
 inline constexpr IdentityStrings kIdentity{
     "Composant Resistance",
     "The Kovrim developers",
-    "V16.0",
+    "V" KOVRIM_STRINGIFY(KOVRIM_VERSION_MAJOR.KOVRIM_VERSION_MINOR),  // "V16.0"
     "https://kovrim.invalid/",
     "Kovrim",
 };

@@ -13,6 +13,18 @@
 #ifndef KOVRIM_H
 #define KOVRIM_H
 
+/* ---- Version ----------------------------------------------------------------------------
+ * The one source of Kovrim's version: the build reads these lines, and the DLL's version
+ * resource and the version text of Identity ("V16.0") are made from them. The major version
+ * changes with any change of the binary interface. */
+#define KOVRIM_VERSION_MAJOR 16
+#define KOVRIM_VERSION_MINOR 0
+#define KOVRIM_VERSION_PATCH 0
+#define KOVRIM_STRINGIFY_(x) #x
+#define KOVRIM_STRINGIFY(x) KOVRIM_STRINGIFY_(x)
+#define KOVRIM_VERSION_TEXT \
+  KOVRIM_STRINGIFY(KOVRIM_VERSION_MAJOR.KOVRIM_VERSION_MINOR.KOVRIM_VERSION_PATCH) /* "16.0.0" */
+
 #include <stddef.h>
 #include <stdint.h>
 #if defined(_WIN32)

@@ -19,6 +19,11 @@ for p in cmake make g++-mingw-w64-i686 wine wine32:i386 googletest clang libfuzz
          ngspice librsvg2-bin; do
   have "$p" || need+=("$p")
 done
+# The MSVC-ABI host and Kovrim.lib: LLVM 14's clang, lld-link and llvm-dlltool; git copies the
+# sources for the reproducible-build test.
+for p in clang-14 lld-14 llvm-14 git; do
+  have "$p" || need+=("$p")
+done
 
 if [ "$arch_ok" = 1 ] && [ ${#need[@]} -eq 0 ]; then
   exit 0
