@@ -13,17 +13,22 @@
 #ifndef KOVRIM_H
 #define KOVRIM_H
 
-/* ---- Version ----------------------------------------------------------------------------
+/** @name Version
  * The one source of Kovrim's version: the build reads these lines, and the DLL's version
  * resource and the version text of Identity ("V16.0") are made from them. The major version
- * changes with any change of the binary interface. */
-#define KOVRIM_VERSION_MAJOR 16
-#define KOVRIM_VERSION_MINOR 0
-#define KOVRIM_VERSION_PATCH 0
+ * changes with any change of the binary interface.
+ * @{ */
+#define KOVRIM_VERSION_MAJOR 16 /**< changes with any change of the binary interface */
+#define KOVRIM_VERSION_MINOR 0  /**< new features that keep the interface */
+#define KOVRIM_VERSION_PATCH 0  /**< mends only */
+/** Turns its argument into a string literal, as written (used by KOVRIM_STRINGIFY). */
 #define KOVRIM_STRINGIFY_(x) #x
+/** Turns its argument into a string literal after expanding its macros. */
 #define KOVRIM_STRINGIFY(x) KOVRIM_STRINGIFY_(x)
+/** The version as text, "16.0.0". */
 #define KOVRIM_VERSION_TEXT \
-  KOVRIM_STRINGIFY(KOVRIM_VERSION_MAJOR.KOVRIM_VERSION_MINOR.KOVRIM_VERSION_PATCH) /* "16.0.0" */
+  KOVRIM_STRINGIFY(KOVRIM_VERSION_MAJOR.KOVRIM_VERSION_MINOR.KOVRIM_VERSION_PATCH)
+/** @} */
 
 #include <stddef.h>
 #include <stdint.h>
