@@ -3,6 +3,7 @@
 
 #include "checking/check_values.h"
 #include "host/error_texts.h"
+#include "host/fpu_guard.h"
 #include "host/host_fault.h"
 #include "host/structured_catch_win32.h"
 #include "host/export_shell_win32.h"
@@ -32,7 +33,8 @@ StrToStrKyvFn g_hostRewrite = nullptr;
 
 // The rules call the host's conversions through these: a structured exception that leaves
 // the host's function becomes a HostFault, which the series rule counts as a failed reading
-// (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged.
+// (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged. What the
+// host's function left on the x87 register stack when it faulted is cleared.
 long double __stdcall GuardedToFloat(const char16_t* text) {
   struct Call {
     const char16_t* text;
@@ -44,7 +46,10 @@ long double __stdcall GuardedToFloat(const char16_t* text) {
         k->value = g_hostToFloat(k->text);
       },
       &call);
-  if (fault != 0) throw HostFault{fault};
+  if (fault != 0) {
+    EmptyX87RegisterStack();
+    throw HostFault{fault};
+  }
   return call.value;
 }
 
@@ -60,7 +65,10 @@ uint8_t __stdcall GuardedRewrite(char16_t* text, int32_t capacity) {
         k->result = g_hostRewrite(k->text, k->capacity);
       },
       &call);
-  if (fault != 0) throw HostFault{fault};
+  if (fault != 0) {
+    EmptyX87RegisterStack();
+    throw HostFault{fault};
+  }
   return call.result;
 }
 

@@ -3,23 +3,55 @@
 
 #include <algorithm>
 
+#include "host/error_texts.h"
 #include "host/module_state.h"
 #include "host/report.h"
 #include "kovrim.h"
 
 namespace kovrim {
 
+namespace {
+
+static_assert(std::max({errors::kHandleZero.size(), errors::kVisualNoStrKyvToFloat.size(),
+                        errors::kInitNoStrKyvToFloat.size(), errors::kInitNoValues.size(),
+                        errors::kCheckNoStrKyvToFloat.size(), errors::kCheckNoStrToStrKyv.size(),
+                        errors::kCurrentElse.size(), errors::kStepElse.size()}) <=
+                  kReportTextCapacity,
+              "every report text fits the pending report");
+
+// The report of the call that holds CompoLock; guarded by the lock.
+bool g_due = false;
+PendingReport g_pending;
+
+}  // namespace
+
 void ReportHostError(uintptr_t window, std::u16string_view text) {
-  const HWND target = reinterpret_cast<HWND>(window);
-  const LRESULT buffer = SendMessageW(target, KOVRIM_MSG_BUFFER, 10000, 0);
-  if (buffer == 0) return;  // no buffer to write into: writing through 0 would crash the host
-  char16_t* dest = reinterpret_cast<char16_t*>(buffer);
-  std::copy(text.begin(), text.end(), dest);
-  dest[text.size()] = u'\0';
-  SendMessageW(target, KOVRIM_MSG_SHOW, static_cast<WPARAM>(buffer), 0);
-  SendMessageW(target, KOVRIM_MSG_DONE, static_cast<WPARAM>(buffer), 0);
+  g_pending.window = window;
+  g_pending.length = std::min(text.size(), kReportTextCapacity);
+  std::copy_n(text.begin(), g_pending.length, g_pending.text);
+  g_pending.text[g_pending.length] = u'\0';
+  g_due = true;
 }
 
 void ReportHostError(std::u16string_view text) { ReportHostError(State().hostWnd, text); }
+
+bool TakePendingReport(PendingReport& report) {
+  if (!g_due) return false;
+  g_due = false;
+  report = g_pending;
+  return true;
+}
+
+void DropPendingReport() { g_due = false; }
+
+void SendReport(const PendingReport& report) {
+  const HWND target = reinterpret_cast<HWND>(report.window);
+  const LRESULT buffer = SendMessageW(target, KOVRIM_MSG_BUFFER, 10000, 0);
+  if (buffer == 0) return;  // no buffer to write into: writing through 0 would crash the host
+  char16_t* dest = reinterpret_cast<char16_t*>(buffer);
+  std::copy_n(report.text, report.length + 1, dest);
+  SendMessageW(target, KOVRIM_MSG_SHOW, static_cast<WPARAM>(buffer), 0);
+  SendMessageW(target, KOVRIM_MSG_DONE, static_cast<WPARAM>(buffer), 0);
+}
 
 }  // namespace kovrim
