@@ -32,7 +32,7 @@ class ExportFrame {
       PendingReport report;
       const bool due = TakePendingReport(report);
       lock_.Release();
-      if (due) SendReport(report);
+      if (due) SendReport(report, reportTurn_);
     }
     __asm__ __volatile__("movl %0, %%fs:0" : : "r"(record_.previous) : "memory");
   }  // then fpu_ gives the host its x87 state back
@@ -58,6 +58,10 @@ class ExportFrame {
         DropPendingReport();
         self->lock_.Release();
       }
+      if (self->reportTurn_) {  // the host's window procedure raised during the report
+        self->reportTurn_ = false;
+        GiveUpReportTurn();
+      }
       self->fpu_.RestoreAfterFault();
     }
     return ExceptionContinueSearch;
@@ -66,6 +70,7 @@ class ExportFrame {
   FpuGuard fpu_;  // first member: saved before anything else, restored after everything
   Record record_;
   CompoLockHold lock_;
+  volatile bool reportTurn_ = false;  // set while this call's report is going out
 };
 
 }  // namespace kovrim

@@ -38,7 +38,13 @@ bool TakePendingReport(PendingReport& report);
 // Under CompoLock, when a fault unwinds the call: the report it fixed is not sent.
 void DropPendingReport();
 
-// After CompoLock is left: the three messages, in order, from this thread.
-void SendReport(const PendingReport& report);
+// After CompoLock is left: the three messages, in order, from this thread. Reports of several
+// threads go out one after the other, never interleaved, as when the lock was held: the host
+// answers 1029 with a buffer of its own. `turnHeld` records whether this call has its turn, so
+// that a fault raised by the host's window procedure can give the turn up on its way out.
+void SendReport(const PendingReport& report, volatile bool& turnHeld);
+
+// Ends this thread's turn; also when a fault unwinds a call whose `turnHeld` is set.
+void GiveUpReportTurn();
 
 }  // namespace kovrim
