@@ -1,7 +1,10 @@
-// An address a host may pass by mistake: one where no memory lives.
+// Memory a host may pass by mistake: an address where nothing lives, an array whose elements
+// cannot be read.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdint>
 
 namespace refhost {
 
@@ -13,5 +16,34 @@ inline void* UnmappedAddress() {
       static_cast<char*>(VirtualAlloc(nullptr, 0x10000, MEM_RESERVE, PAGE_NOACCESS)) + 0x8000;
   return address;
 }
+
+}  // namespace refhost
+
+namespace refhost {
+
+// A host array whose count can be read and whose elements cannot: the header ends a committed
+// page, element 0 starts a page that is reserved only. A call faults at the first element it
+// touches, after it has read the count (and whatever it read before).
+template <class T>
+class ArrayOfUnreadableElements {
+ public:
+  explicit ArrayOfUnreadableElements(int32_t count) {
+    base_ = static_cast<char*>(VirtualAlloc(nullptr, 0x2000, MEM_RESERVE, PAGE_NOACCESS));
+    VirtualAlloc(base_, 0x1000, MEM_COMMIT, PAGE_READWRITE);
+    auto* header = reinterpret_cast<int32_t*>(base_ + 0x1000 - 8);
+    header[0] = 1;  // the host run-time's reference count
+    header[1] = count;
+    first_ = reinterpret_cast<T*>(base_ + 0x1000);
+  }
+  ~ArrayOfUnreadableElements() { VirtualFree(base_, 0, MEM_RELEASE); }
+  ArrayOfUnreadableElements(const ArrayOfUnreadableElements&) = delete;
+  ArrayOfUnreadableElements& operator=(const ArrayOfUnreadableElements&) = delete;
+
+  T** Variable() { return &first_; }
+
+ private:
+  char* base_ = nullptr;
+  T* first_ = nullptr;
+};
 
 }  // namespace refhost
