@@ -271,7 +271,8 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  *   p = SendMessageW(HostWnd, KOVRIM_MSG_BUFFER, 10000, 0)   -> host buffer for the text
  *   (text copied to p, with its null; nothing is copied and nothing more sent when p is 0)
  *   SendMessageW(HostWnd, KOVRIM_MSG_SHOW, p, 0); SendMessageW(HostWnd, KOVRIM_MSG_DONE, p, 0)
- */
+ * from the thread of the call, after the DLL's lock is left and before the call returns, one
+ * report at a time: the window's thread may call the exports while a worker thread reports. */
 #define KOVRIM_MSG_BUFFER 1029 /* WM_USER + 5 */
 #define KOVRIM_MSG_SHOW 1028   /* WM_USER + 4 */
 #define KOVRIM_MSG_DONE 1030   /* WM_USER + 6 */
