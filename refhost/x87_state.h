@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "host/fpu_guard.h"
+
 namespace refhost {
 
 inline uint16_t ControlWord() {
@@ -23,9 +25,7 @@ inline uint16_t ExceptionFlags() { return StatusWord() & 0x3F; }
 // The tag word: two bits per register, 0xFFFF when the register stack is empty. fnstenv masks
 // every exception after it stores; fldenv of what it stored gives the control word back.
 inline uint16_t TagWord() {
-  struct {
-    uint32_t control, status, tag, ip, cs, dataOffset, dataSelector;
-  } env;
+  kovrim::X87Environment env;
   __asm__ __volatile__("fnstenv %0\n\tfldenv %0" : "+m"(env));
   return static_cast<uint16_t>(env.tag);
 }
