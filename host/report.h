@@ -2,9 +2,9 @@
 //
 // A report is fixed under CompoLock (its text and its window) and sent only after the lock is
 // left, by the frame of the export that reports, from the same thread and before the export
-// returns. The host's window thread may then call locked exports while it handles the
-// messages (from its handler of 1029, or from its own loop while the reporting thread waits
-// for it) without a deadlock.
+// returns. The host's window thread may then call locked exports, even ones that report, while
+// it handles the messages (from its handler of 1029, or from its own loop while the reporting
+// thread waits for it) without a deadlock.
 #pragma once
 
 #include <cstddef>
