@@ -3,6 +3,7 @@
 
 #include "checking/check_values.h"
 #include "host/error_texts.h"
+#include "host/fpu_guard.h"
 #include "host/host_fault.h"
 #include "host/structured_catch_win32.h"
 #include "host/export_shell_win32.h"
@@ -24,7 +25,8 @@ char16_t FirstOfUserDecimalSeparator() {
 
 // The host's conversions as the rules call them: a structured exception that leaves the
 // host's function becomes a HostFault, which the series rule counts as a failed reading
-// (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged.
+// (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged. What the
+// host's function left on the x87 register stack when it faulted is cleared.
 class GuardedConversions final : public Conversions {
  public:
   GuardedConversions(StrKyvToFloatFn toFloat, StrToStrKyvFn rewrite)
@@ -42,7 +44,10 @@ class GuardedConversions final : public Conversions {
           k->value = k->function(k->text);
         },
         &call);
-    if (fault != 0) throw HostFault{fault};
+    if (fault != 0) {
+      EmptyX87RegisterStack();
+      throw HostFault{fault};
+    }
     return call.value;
   }
 
@@ -59,7 +64,10 @@ class GuardedConversions final : public Conversions {
           k->result = k->function(k->text, k->capacity);
         },
         &call);
-    if (fault != 0) throw HostFault{fault};
+    if (fault != 0) {
+      EmptyX87RegisterStack();
+      throw HostFault{fault};
+    }
     return call.result;
   }
 

@@ -4,12 +4,16 @@
 // (its window procedure answering a report, its math library), unwinds the stack without
 // running C++ destructors; the host may catch it and go on, so the lock must not stay held,
 // or every later call would wait for it for ever.
+//
+// An error report that the call fixed under the lock is sent after the lock is left, while
+// the frame still guards the x87 state and the registration is still in place.
 #pragma once
 
 #include <windows.h>
 
 #include "host/compo_lock_win32.h"
 #include "host/fpu_guard.h"
+#include "host/report.h"
 
 namespace kovrim {
 
@@ -20,14 +24,16 @@ class ExportFrame {
     record_.owner = this;
     __asm__ __volatile__("movl %%fs:0, %0" : "=r"(record_.previous));
     __asm__ __volatile__("movl %0, %%fs:0" : : "r"(&record_) : "memory");
-    if (takeLock) {
-      EnterCriticalSection(&CompoLock());
-      locked_ = true;
-    }
+    if (takeLock) lock_.Take();
   }
 
   ~ExportFrame() {
-    ReleaseLock();
+    if (lock_.Held()) {
+      PendingReport report;
+      const bool due = TakePendingReport(report);
+      lock_.Release();
+      if (due) SendReport(report, reportTurn_);
+    }
     __asm__ __volatile__("movl %0, %%fs:0" : : "r"(record_.previous) : "memory");
   }  // then fpu_ gives the host its x87 state back
 
@@ -42,27 +48,29 @@ class ExportFrame {
     ExportFrame* owner;
   };
 
-  void ReleaseLock() {
-    if (!locked_) return;
-    locked_ = false;
-    LeaveCriticalSection(&CompoLock());
-  }
-
   // Called once while the system looks for a handler (nothing to do: the module handles no
   // foreign exception) and once more when the handler found unwinds past this call.
   static EXCEPTION_DISPOSITION __cdecl OnException(EXCEPTION_RECORD* exception, void* frame,
                                                    CONTEXT*, void*) {
     if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
       ExportFrame* self = static_cast<Record*>(frame)->owner;
-      self->ReleaseLock();
-      self->fpu_.Restore();
+      if (self->lock_.Held()) {
+        DropPendingReport();
+        self->lock_.Release();
+      }
+      if (self->reportTurn_) {  // the host's window procedure raised during the report
+        self->reportTurn_ = false;
+        GiveUpReportTurn();
+      }
+      self->fpu_.RestoreAfterFault();
     }
     return ExceptionContinueSearch;
   }
 
   FpuGuard fpu_;  // first member: saved before anything else, restored after everything
   Record record_;
-  bool locked_ = false;
+  CompoLockHold lock_;
+  volatile bool reportTurn_ = false;  // set while this call's report is going out
 };
 
 }  // namespace kovrim

@@ -16,6 +16,24 @@ namespace kovrim {
 
 inline constexpr uint16_t kModuleControlWord = 0x037F;  // 64-bit precision, nearest, all masked
 
+// The protected-mode 32-bit environment that fnstenv stores and fldenv loads.
+struct X87Environment {
+  uint32_t control, status, tag, ip, cs, dataOffset, dataSelector;
+};
+inline constexpr uint16_t kX87AllEmpty = 0xFFFF;  // tag word: every register empty
+
+// Marks all eight x87 registers empty, the control word and flags as they are. For the module's
+// own catch of a fault in a host function: the function may have left operands on the stack,
+// and the module's caller of it has none there (every register is free across a call).
+inline void EmptyX87RegisterStack() {
+#if defined(__i386__) || defined(__x86_64__)
+  X87Environment env;
+  __asm__ __volatile__("fnstenv %0" : "=m"(env));
+  env.tag |= kX87AllEmpty;
+  __asm__ __volatile__("fldenv %0" : : "m"(env));
+#endif
+}
+
 class FpuGuard {
  public:
   FpuGuard() {
@@ -33,7 +51,7 @@ class FpuGuard {
 
   ~FpuGuard() { Restore(); }
 
-  // Gives the host its control word and flags back; also called when a fault unwinds the call.
+  // Gives the host its control word and flags back on the ordinary ways out.
   void Restore() const {
 #if defined(__i386__) || defined(__x86_64__)
     if ((status_ & kFlagBits) == 0) {
@@ -49,6 +67,21 @@ class FpuGuard {
 #endif
   }
 
+  // When a fault unwinds the call: besides the control word and the flags, an empty register
+  // stack (all eight tags empty, the stack top as at entry), as a stdcall callee is entered
+  // with. The fault may have struck with the module's operands still on the stack; left
+  // there, they would shrink the stack of every later calculation until it overflows to NaN.
+  void RestoreAfterFault() const {
+#if defined(__i386__) || defined(__x86_64__)
+    X87Environment env;
+    __asm__ __volatile__("fnstenv %0" : "=m"(env));
+    env.control = (env.control & 0xFFFF0000u) | control_;
+    env.status = (env.status & 0xFFFF0000u) | status_;
+    env.tag = (env.tag & 0xFFFF0000u) | kX87AllEmpty;
+    __asm__ __volatile__("fldenv %0" : : "m"(env));
+#endif
+  }
+
   FpuGuard(const FpuGuard&) = delete;
   FpuGuard& operator=(const FpuGuard&) = delete;
 
@@ -58,9 +91,7 @@ class FpuGuard {
 
 #if defined(__i386__) || defined(__x86_64__)
   void RestoreStatus() const {
-    struct {
-      uint32_t control, status, tag, ip, cs, dataOffset, dataSelector;
-    } env;  // the protected-mode 32-bit environment
+    X87Environment env;
     __asm__ __volatile__("fnstenv %0" : "=m"(env));
     env.status = (env.status & ~uint32_t{kFlagBits}) | (status_ & kFlagBits);
     __asm__ __volatile__("fldenv %0" : : "m"(env));

@@ -415,8 +415,9 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * SendMessageW(HostWnd, KOVRIM_MSG_DONE, p, 0);
  * \endcode
  * The messages are sent from the calling thread, after CompoLock is left and before the
- * export returns; a report from a thread other than the window's waits until the window's
- * thread handles each message, so that thread must keep pumping messages meanwhile.
+ * export returns, one report at a time; a report from a thread other than the window's waits
+ * until the window's thread handles each message, so that thread must keep pumping messages
+ * meanwhile. The window's thread may call any export then, also from its handlers.
  * The texts (at most 46 characters), each with the export that reports it:
  * - "0101;Kovrim.dll; Handle=0, error = 1": PElectro, a module-list entry with handle 0;
  * - "0101;Kovrim.dll; StrKyvToFloat=nil, error = 2": TypeCompoVisual;

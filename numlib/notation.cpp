@@ -32,8 +32,9 @@ std::u16string_view Trim(std::u16string_view text) {
   return text;
 }
 
-// Parses a number of the notation into a plain ASCII decimal for strtold, which rounds
-// correctly to the 80-bit format.
+// Parses a number of the notation into its digits and a power of ten, "digitsEexponent", for
+// strtold, which rounds correctly to the 80-bit format. The text has no decimal point, so the
+// process's C locale (a comma locale reads "2.5" as 2) cannot change what it reads.
 std::optional<std::string> ToPlainDecimal(std::u16string_view text) {
   std::string out;
   size_t i = 0;
@@ -47,7 +48,6 @@ std::optional<std::string> ToPlainDecimal(std::u16string_view text) {
   bool suffixAsPoint = false;
   size_t fracDigits = 0;
   if (i < text.size() && text[i] == u'.') {
-    out += '.';
     ++i;
     while (i < text.size() && IsDigit(text[i])) {
       out += static_cast<char>(text[i++]);
@@ -57,7 +57,6 @@ std::optional<std::string> ToPlainDecimal(std::u16string_view text) {
     if (auto e = SuffixExponent(text[i])) {  // 4k7
       extraExponent = *e;
       suffixAsPoint = true;
-      out += '.';
       ++i;
       while (i < text.size() && IsDigit(text[i])) {
         out += static_cast<char>(text[i++]);
@@ -90,7 +89,42 @@ std::optional<std::string> ToPlainDecimal(std::u16string_view text) {
   }
   if (i != text.size()) return std::nullopt;
   out += 'e';
-  out += std::to_string(exponent + extraExponent);
+  out += std::to_string(exponent + extraExponent - static_cast<int>(fracDigits));
+  return out;
+}
+
+// A finite, non-zero value rounded to 15 significant digits: the digits and the decimal
+// exponent of the first one.
+struct Significant {
+  bool negative;
+  std::string digits;  // 15 digits
+  int exponent;
+};
+
+// printf gives the correctly rounded digits of an 80-bit value; its decimal point follows the
+// process's C locale, so only the digits and the exponent are taken from what it writes.
+Significant FifteenDigits(long double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.14Le", value);
+  Significant s{false, {}, 0};
+  const char* p = text;
+  if (*p == '-') {
+    s.negative = true;
+    ++p;
+  }
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') s.digits += *p;
+  if (*p == 'e') s.exponent = std::atoi(p + 1);
+  return s;
+}
+
+// The digits with `integerDigits` of them before the point (1 to 3), trailing zeros of the
+// fraction and a bare point dropped.
+std::string WithPoint(const std::string& digits, int integerDigits) {
+  std::string fraction = digits.substr(static_cast<size_t>(integerDigits));
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  std::string out = digits.substr(0, static_cast<size_t>(integerDigits));
+  if (!fraction.empty()) out += "." + fraction;
   return out;
 }
 
@@ -110,36 +144,41 @@ std::optional<std::u16string> RewriteNotation(std::u16string_view raw) {
   const auto plain = ToPlainDecimal(text);
   if (!plain) return std::nullopt;
   const long double value = std::strtold(plain->c_str(), nullptr);
-  char buffer[64];
-  if (value == 0.0L || !std::isfinite(value)) {
-    std::snprintf(buffer, sizeof buffer, "%.15Lg", value == 0.0L ? 0.0L : value);
+  std::string out;
+  if (value == 0.0L) {
+    out = "0";
+  } else if (!std::isfinite(value)) {  // beyond the 80-bit range
+    out = value < 0 ? "-inf" : "inf";
   } else {
     int group = static_cast<int>(std::floor(std::log10(std::fabs(value)) / 3.0L)) * 3;
     long double mantissa = value / std::pow(10.0L, group);
     // log10 may land a hair off a whole group: keep the mantissa in [1, 1000).
     if (std::fabs(mantissa) >= 1000.0L) { group += 3; mantissa = value / std::pow(10.0L, group); }
     if (std::fabs(mantissa) < 1.0L) { group -= 3; mantissa = value / std::pow(10.0L, group); }
-    char mantissaText[48];
-    std::snprintf(mantissaText, sizeof mantissaText, "%.15Lg", mantissa);
-    // Rounding to 15 digits can carry the mantissa up to 1000 (999.9999999999999 -> 1000).
-    if (std::string_view(mantissaText) == "1000" || std::string_view(mantissaText) == "-1000") {
+    Significant m = FifteenDigits(mantissa);
+    // Rounding to 15 digits can carry the mantissa up to 1000 (999.9999999999999 -> 1k).
+    if (m.exponent == 3) {
       group += 3;
-      std::snprintf(mantissaText, sizeof mantissaText, "%s1", value < 0 ? "-" : "");
+      m.exponent = 0;
     }
     const Suffix* suffix = nullptr;
-    for (const Suffix& s : kSuffixes)
-      if (s.exponent == group) suffix = &s;
-    if (group == 0) {
-      std::snprintf(buffer, sizeof buffer, "%s", mantissaText);
-    } else if (suffix) {
-      std::snprintf(buffer, sizeof buffer, "%s%c", mantissaText, static_cast<char>(suffix->letter));
-    } else {
-      std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+    for (const Suffix& k : kSuffixes)
+      if (k.exponent == group) suffix = &k;
+    if (group == 0 || suffix) {
+      if (m.negative) out += '-';
+      out += WithPoint(m.digits, m.exponent + 1);
+      if (suffix) out += static_cast<char>(suffix->letter);
+    } else {  // beyond the suffixes: d.ddde+XX, as printf's %g writes it
+      const Significant v = FifteenDigits(value);
+      if (v.negative) out += '-';
+      out += WithPoint(v.digits, 1);
+      out += v.exponent < 0 ? "e-" : "e+";
+      const int magnitude = v.exponent < 0 ? -v.exponent : v.exponent;
+      if (magnitude < 10) out += '0';
+      out += std::to_string(magnitude);
     }
   }
-  std::u16string result;
-  for (const char* p = buffer; *p; ++p) result += static_cast<char16_t>(*p);
-  return result;
+  return std::u16string(out.begin(), out.end());
 }
 
 }  // namespace numlib

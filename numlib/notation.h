@@ -6,7 +6,7 @@
 // where at least one digit stands before or after the point ("5.", ".5" are readable), and
 // the suffix is one of  f p n u m k M G T  (1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9,
 // 1e12), case-sensitive: m is milli, M is mega. The point is always "."; there are no
-// thousands separators.
+// thousands separators. Reading and writing do not depend on the process's C locale.
 //   "true" and "false" (exactly) have the values 1 and 0, so that a flag the user sets
 //   reaches the circuit elements as 1.0.
 //   Everything else has no value (NaN): the empty text, series names such as "E24",

@@ -22,7 +22,7 @@ void RegisterClassOnce() {
 }
 }  // namespace
 
-HostWindow::HostWindow(bool ownThread) {
+HostWindow::HostWindow(bool ownThread, std::function<void()> betweenMessages) {
   RegisterClassOnce();
   if (!ownThread) {
     Create();
@@ -31,7 +31,7 @@ HostWindow::HostWindow(bool ownThread) {
   std::mutex m;
   std::condition_variable ready;
   bool created = false;
-  pump_ = std::thread([&] {
+  pump_ = std::thread([&, betweenMessages] {
     Create();
     pumpThreadId_ = GetCurrentThreadId();
     {
@@ -40,7 +40,17 @@ HostWindow::HostWindow(bool ownThread) {
     }
     ready.notify_one();
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    if (!betweenMessages) {
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    } else {
+      for (bool quit = false; !quit;) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          if (msg.message == WM_QUIT) quit = true;
+          DispatchMessageW(&msg);
+        }
+        if (!quit) betweenMessages();
+      }
+    }
     DestroyWindow(hwnd_);
   });
   std::unique_lock<std::mutex> lock(m);
@@ -76,6 +86,7 @@ LRESULT CALLBACK HostWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
       self->messages_.push_back(received);
     }
     if (message == KOVRIM_MSG_BUFFER) {
+      if (self->onBufferRequest_) self->onBufferRequest_();
       if (self->noBuffer_) return 0;
       self->buffer_[0] = 0;
       return reinterpret_cast<LRESULT>(self->buffer_);

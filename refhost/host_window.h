@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,8 +22,10 @@ struct ReceivedMessage {
 class HostWindow {
  public:
   // Creates the window on the calling thread (reports sent from this thread are handled at
-  // once); with `ownThread` the window lives on a thread of its own that pumps messages.
-  explicit HostWindow(bool ownThread = false);
+  // once); with `ownThread` the window lives on a thread of its own that pumps messages and,
+  // when given, calls `betweenMessages` each time it has handled what was waiting (a host
+  // whose window thread uses the plug-in in its own loop).
+  explicit HostWindow(bool ownThread = false, std::function<void()> betweenMessages = {});
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
@@ -31,6 +34,8 @@ class HostWindow {
 
   // Answer 1029 with no buffer (0), as a host without one would.
   void AnswerWithoutBuffer(bool on) { noBuffer_ = on; }
+  // Runs `hook` in the handler of 1029, before the buffer is given (set it before reports come).
+  void OnBufferRequest(std::function<void()> hook) { onBufferRequest_ = std::move(hook); }
 
   std::vector<ReceivedMessage> Messages() const;
   // The texts of the completed reports (one per 1028 message).
@@ -43,6 +48,7 @@ class HostWindow {
 
   HWND hwnd_ = nullptr;
   bool noBuffer_ = false;
+  std::function<void()> onBufferRequest_;
   wchar_t buffer_[10000 / sizeof(wchar_t) + 16] = {};
   mutable std::mutex mutex_;
   std::vector<ReceivedMessage> messages_;

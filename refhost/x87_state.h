@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "host/fpu_guard.h"
+
 namespace refhost {
 
 inline uint16_t ControlWord() {
@@ -19,6 +21,14 @@ inline uint16_t StatusWord() {
 
 // The exception flags (bits 0 to 5 of the status word).
 inline uint16_t ExceptionFlags() { return StatusWord() & 0x3F; }
+
+// The tag word: two bits per register, 0xFFFF when the register stack is empty. fnstenv masks
+// every exception after it stores; fldenv of what it stored gives the control word back.
+inline uint16_t TagWord() {
+  kovrim::X87Environment env;
+  __asm__ __volatile__("fnstenv %0\n\tfldenv %0" : "+m"(env));
+  return static_cast<uint16_t>(env.tag);
+}
 
 inline void ClearExceptionFlags() { __asm__ __volatile__("fnclex"); }
 

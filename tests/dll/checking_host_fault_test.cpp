@@ -1,6 +1,7 @@
 // A structured exception raised inside the host's conversion functions: when it comes while
 // the series rule reads the resistance, the series becomes "E24"; anywhere else the call ends
-// with the host's own exception, the text unchanged and CompoLock free.
+// with the host's own exception, the text unchanged and CompoLock free. The host's function
+// fails with operands of its own on the x87 stack: they are cleared either way.
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -8,6 +9,7 @@
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
+#include "refhost/x87_state.h"
 
 using namespace refhost;
 
@@ -23,7 +25,10 @@ int g_faultAtCall = 0;
 }  // namespace
 
 extern "C" long double __stdcall FaultyStrKyvToFloat(const wchar_t* text) {
-  if (++g_calls == g_faultAtCall) RaiseException(kHostException, 0, 0, nullptr);
+  if (++g_calls == g_faultAtCall) {
+    __asm__ __volatile__("fld1\n\tfldpi" : : : "st", "st(1)");
+    RaiseException(kHostException, 0, 0, nullptr);
+  }
   return static_cast<long double>(std::wcstod(text, nullptr));
 }
 extern "C" unsigned char __stdcall KeepingStrToStrKyv(wchar_t*, int) { return 0; }
@@ -58,6 +63,7 @@ TEST(CheckingHostFault, FaultInTheSeriesReadGivesE24AndOtherwiseReachesTheHost) 
     const uint32_t refusal =
         Refused([&] { plugin.Api().CtlValCompo(text, 30, 9, 9, 0, 0, 0); });
     EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(TagWord(), 0xFFFF);
     EXPECT_STREQ(text, c.after ? c.after : L"77;1;E10;");
     EXPECT_TRUE(plugin.LockIsFree());
   }
