@@ -11,11 +11,13 @@
 
 namespace kovhost {
 
-std::string InstanceName(const TCompoRec& record) {
+std::u16string NameText(const TCompoRec& record) {
   std::u16string name;
   for (size_t i = 0; i < 10 && record.Name[i]; ++i) name += static_cast<char16_t>(record.Name[i]);
-  return ToUtf8(name) + std::to_string(record.Number);
+  return name;
 }
+
+std::string InstanceName(const TCompoRec& record) { return ToUtf8(NameText(record)) + std::to_string(record.Number); }
 
 PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
                                  uint16_t lang, uint16_t number) {

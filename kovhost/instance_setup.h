@@ -23,7 +23,9 @@ struct PreparedInstance {
 PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
                                  uint16_t lang, uint16_t number = 1);
 
-// The displayed name of an instance: Name up to its first null, then Number.
+// Name up to its first null.
+std::u16string NameText(const TCompoRec& record);
+// The displayed name of an instance: NameText, then Number.
 std::string InstanceName(const TCompoRec& record);
 
 }  // namespace kovhost
