@@ -20,6 +20,10 @@ struct PreparedInstance {
   std::vector<std::string> mended;  // "slot 0: "2.5" -> "2.7"" for each changed field
 };
 
+// A record as the host fills it before MakeCompo: its own code for the instance, the kind
+// and the number.
+void StartInstanceRecord(TCompoRec& record, int32_t kind, uint16_t number);
+
 PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
                                  uint16_t lang, uint16_t number = 1);
 
