@@ -155,7 +155,7 @@ std::string PlotTitle(const RunSettings& s, const RunPlan& plan, const TCompoRec
 void ShowOpening(const RunSettings& s, const RunPlan& plan, const PlotHeader& header, const RunInstance& run) {
   const TElemRec& element = run.emitted.elements[0];
   ShowInstance("Transient run of " + header.title, run.instance);
-  std::string parVal;  // positions 0 to 7 hold the kinds' values; 8 and 9 only mark chain halves
+  std::string parVal;  // 0 to 7: the kinds' values; 8 is unused and 9 marks a chain's second half
   for (size_t j = 0; j < 8; ++j) parVal += " " + Number(element.ParVal[j]);
   OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal" + parVal);
   OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +

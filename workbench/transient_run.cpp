@@ -19,13 +19,7 @@ TransientRun::TransientRun(kovhost::HostSession& host, const TCompoRec& instance
   const std::u16string name = kovhost::NameText(instance);
   driver_ = std::make_unique<refhost::SimulationDriver>(host.Plugin(), element, setup.ambient, name.c_str(),
                                                         instance.Number, lang);
-  kovhost::RunPlan plan;
-  plan.source = setup.source;
-  plan.rs = setup.rs;
-  plan.dt = setup.dt;
-  plan.steps = setup.steps;
-  plan.maxIterations = setup.maxIterations;
-  stepper_ = std::make_unique<kovhost::RunStepper>(*driver_, plan);
+  stepper_ = std::make_unique<kovhost::RunStepper>(*driver_, setup.plan);
   trace_.powerRating = static_cast<double>(element.ParVal[1]);
 }
 
