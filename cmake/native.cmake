@@ -6,23 +6,23 @@ set(KOVRIM_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the te
 add_library(numlib_notation STATIC numlib/notation.cpp)
 target_include_directories(numlib_notation PUBLIC ${CMAKE_SOURCE_DIR})
 
-file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)
-foreach(src ${tests})
-  get_filename_component(stem ${src} NAME_WE)
-  add_executable(native_${stem} ${src})
-  target_link_libraries(native_${stem} PRIVATE kovrim_core numlib_notation GTest::gtest_main)
-  add_test(NAME native_${stem} COMMAND native_${stem})
-endforeach()
+# A test executable and test named PREFIX<stem> for each tests/FOLDER/<stem>_test.cpp, linked
+# with the libraries that follow.
+function(kovrim_native_tests folder prefix)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${prefix}${stem} ${src})
+    target_link_libraries(${prefix}${stem} PRIVATE ${ARGN} GTest::gtest_main)
+    add_test(NAME ${prefix}${stem} COMMAND ${prefix}${stem})
+  endforeach()
+endfunction()
+
+kovrim_native_tests(core native_ kovrim_core numlib_notation)
 
 # The console host's Win32-free part, with its tests.
 include(${CMAKE_SOURCE_DIR}/kovhost/core_sources.cmake)
-file(GLOB kovhost_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/kovhost/*_test.cpp)
-foreach(src ${kovhost_tests})
-  get_filename_component(stem ${src} NAME_WE)
-  add_executable(native_kovhost_${stem} ${src})
-  target_link_libraries(native_kovhost_${stem} PRIVATE kovhost_core kovrim_core GTest::gtest_main)
-  add_test(NAME native_kovhost_${stem} COMMAND native_kovhost_${stem})
-endforeach()
+kovrim_native_tests(kovhost native_kovhost_ kovhost_core kovrim_core)
 
 # libFuzzer targets: fuzz/<name>_fuzz.cpp, with a corpus of kept inputs in fuzz/corpus/<name>.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

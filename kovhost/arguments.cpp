@@ -11,8 +11,8 @@ namespace kovhost {
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& options, const std::string& name) {
-  for (const OptionSpec& option : options)
+const Option* Find(const std::vector<Option>& options, const std::string& name) {
+  for (const Option& option : options)
     if (name == option.name) return &option;
   return nullptr;
 }
@@ -94,7 +94,7 @@ bool ParseInteger(const std::string& text, long& out) {
 
 bool ParseReal(const std::string& text, double& out) { return ReadNumber(text, out); }
 
-Arguments::Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options) {
+Arguments::Arguments(const std::vector<std::string>& words, const std::vector<Option>& options) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (word.size() < 3 || word.compare(0, 2, "--") != 0)
@@ -106,10 +106,10 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::vector<Op
       value = name.substr(equals + 1);
       name.resize(equals);
     }
-    const OptionSpec* option = Find(options, name);
+    const Option* option = Find(options, name);
     if (!option) {
       std::string known;
-      for (const OptionSpec& o : options) known += (known.empty() ? "--" : ", --") + std::string(o.name);
+      for (const Option& o : options) known += (known.empty() ? "--" : ", --") + std::string(o.name);
       throw ArgumentError("unknown option --" + name + "; allowed: " + (known.empty() ? "none" : known));
     }
     if (option->valueName == nullptr) {
@@ -124,10 +124,11 @@ Arguments::Arguments(const std::vector<std::string>& words, const std::vector<Op
                                                                         : Allowed(option->rule)));
       value = words[++i];
     }
-    if (option->rule.type != ValueRule::Type::Text) CheckedNumber("--" + name + " '" + *value + "'", *value, option->rule);
+    if (option->rule.type != ValueRule::Type::Text)
+      numbers_[name] = CheckedNumber("--" + name + " '" + *value + "'", *value, option->rule);
     values_[name] = *value;
   }
-  for (const OptionSpec& option : options)
+  for (const Option& option : options)
     if (option.required && !Has(option.name))
       throw ArgumentError(std::string("--") + option.name + " is required; allowed: " + option.help);
 }
@@ -142,21 +143,20 @@ std::string Arguments::TextOr(const std::string& name, const std::string& fallba
   return Text(name).value_or(fallback);
 }
 
-long Arguments::Integer(const std::string& name, long fallback, long low, long high) const {
-  const auto text = Text(name);
-  if (!text) return fallback;
-  return static_cast<long>(CheckedNumber("--" + name + " '" + *text + "'", *text, WholeFrom(low, high)));
+long Arguments::Integer(const std::string& name, long fallback) const {
+  return static_cast<long>(Real(name, static_cast<double>(fallback)));
 }
 
 double Arguments::Real(const std::string& name, double fallback) const {
-  const auto text = Text(name);
-  if (!text) return fallback;
-  return CheckedNumber("--" + name + " '" + *text + "'", *text, AnyNumber());
+  if (!Has(name)) return fallback;
+  const auto it = numbers_.find(name);
+  if (it == numbers_.end()) throw std::logic_error("--" + name + " is declared without a number rule");
+  return it->second;
 }
 
-std::string OptionUsage(const std::vector<OptionSpec>& options) {
+std::string OptionUsage(const std::vector<Option>& options) {
   std::string out;
-  for (const OptionSpec& option : options) {
+  for (const Option& option : options) {
     std::string left = std::string("  --") + option.name;
     if (option.valueName) left += std::string(" ") + option.valueName;
     if (left.size() < 24) left.resize(24, ' ');

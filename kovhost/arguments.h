@@ -29,7 +29,7 @@ ValueRule NumberAtLeast(double low, const char* meaning = nullptr);
 ValueRule AnyNumber();
 ValueRule CelsiusTemperature();  // in °C, not below absolute zero (-273.15)
 
-struct OptionSpec {
+struct Option {
   const char* name;       // without the leading dashes
   const char* valueName;  // shown in the usage; null for a flag
   const char* help;
@@ -37,7 +37,7 @@ struct OptionSpec {
   bool required = false;  // the command cannot run without it
 };
 // A required option whose value is text, such as --kind.
-inline OptionSpec Required(const char* name, const char* valueName, const char* help) {
+inline Option Required(const char* name, const char* valueName, const char* help) {
   return {name, valueName, help, {}, true};
 }
 
@@ -53,19 +53,20 @@ class Arguments {
   // `words` are the arguments after the command name. Throws ArgumentError for an unknown
   // option, a missing value, a stray word, a value its rule does not allow, or a required
   // option left out.
-  Arguments(const std::vector<std::string>& words, const std::vector<OptionSpec>& options);
+  Arguments(const std::vector<std::string>& words, const std::vector<Option>& options);
 
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   std::optional<std::string> Text(const std::string& name) const;
   std::string TextOr(const std::string& name, const std::string& fallback) const;
 
-  // Numbers in engineering notation: the whole text must be read; the range is checked.
-  // Throw ArgumentError.
-  long Integer(const std::string& name, long fallback, long low, long high) const;
+  // The value of an option declared with a number rule, as checked against it while the
+  // line was read; `fallback` when the option is absent.
+  long Integer(const std::string& name, long fallback) const;
   double Real(const std::string& name, double fallback) const;
 
  private:
   std::map<std::string, std::string> values_;
+  std::map<std::string, double> numbers_;  // of the options with a number rule
 };
 
 // Whole-text reads in engineering notation (4k7, 10m, 2e-3) through the host math library;
@@ -80,6 +81,6 @@ double CheckedNumber(const std::string& subject, const std::string& text, const 
 std::string Allowed(const ValueRule& rule);
 
 // The usage lines of a command's options.
-std::string OptionUsage(const std::vector<OptionSpec>& options);
+std::string OptionUsage(const std::vector<Option>& options);
 
 }  // namespace kovhost

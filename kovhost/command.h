@@ -12,7 +12,7 @@ struct Command {
   const char* name;
   const char* summary;   // one line for the command list
   const char* synopsis;  // "kovhost NAME ..." line
-  std::vector<OptionSpec> options;
+  std::vector<Option> options;
   const char* details;   // further lines of its --help (examples); may be empty
   int (*run)(const Arguments&);
 };

@@ -1,6 +1,7 @@
 // kovhost check: a values text through CtlValCompo, as the host does when the user closes an
 // edit form, with each field before and after and what happened to it.
 #include "kovhost/command.h"
+#include "kovhost/command_instance.h"
 #include "kovhost/console.h"
 #include "kovhost/descriptor_labels.h"
 #include "kovhost/exit_codes.h"
@@ -38,13 +39,12 @@ std::string Summary(const std::vector<FieldOutcome>& outcomes) {
 int RunCheck(const Arguments& arguments) {
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
-  const int32_t maxLen = static_cast<int32_t>(arguments.Integer("max-len", 1000, 0, 100000));
+  const int32_t maxLen = static_cast<int32_t>(arguments.Integer("max-len", 1000));
   const bool strict = arguments.Has("strict");
   const std::u16string typed = FromUtf8(*arguments.Text("values"));
 
   HostSession host;
-  if (!host.Bind(language.code)) return kExitUnavailable;
-  if (!host.Require({"CtlValCompo"})) return kExitUnavailable;
+  if (const int status = OpenHost(host, language.code, {"CtlValCompo"})) return status;
   const std::vector<SlotLabel> labels = SlotLabels(host, kind, language.code);
   const std::u16string text = CompleteValues(typed, labels);
   const size_t typedCount = typed.empty() ? 0 : refhost::SplitFields(CompleteValues(typed, {})).size();
@@ -95,7 +95,7 @@ Command CheckCommand() {
   return {"check",
           "check and mend a values text for a kind (CtlValCompo), field by field",
           "kovhost check --kind KIND --values TEXT [--lang LANG] [--max-len N] [--strict]",
-          {Required("kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"),
+          {KindOption(),
            Required("values", "TEXT", "the values text, one field per parameter, each ending with ';'; missing fields take their defaults"),
            {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)", WholeFrom(0, 100000)},
            {"strict", nullptr, "exit with 1 when a typed field was replaced by its default or cut off"},

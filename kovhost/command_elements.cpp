@@ -1,6 +1,7 @@
 // kovhost elements: the circuit elements that InitParCompo writes for an instance of a kind,
 // as the host sees them before a run.
 #include "kovhost/command.h"
+#include "kovhost/command_instance.h"
 #include "kovhost/console.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/host_session.h"
@@ -17,18 +18,16 @@ namespace {
 int RunElements(const Arguments& arguments) {
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
-  const uint16_t slot = static_cast<uint16_t>(arguments.Integer("slot", 0, 0, 65535));
-  const uint16_t counter = static_cast<uint16_t>(arguments.Integer("counter", 0, 0, 65535));
+  const uint16_t slot = static_cast<uint16_t>(arguments.Integer("slot", 0));
+  const uint16_t counter = static_cast<uint16_t>(arguments.Integer("counter", 0));
   const std::u16string values = FromUtf8(arguments.TextOr("values", ""));
 
   HostSession host;
-  if (!host.Bind(language.code)) return kExitUnavailable;
-  if (!host.Require({"InitParCompo"})) return kExitUnavailable;
+  if (const int status = OpenHost(host, language.code, {"InitParCompo"})) return status;
   const PreparedInstance instance = PrepareInstance(host, kind, values, language.code);
   if (instance.status) return instance.status;
-  OutLine("Instance " + InstanceName(instance.record) + ", kind " + std::to_string(kind) + " (" + KindName(kind) + ")");
-  OutLine("  values: " + ToUtf8(instance.checked));
-  for (const std::string& m : instance.mended) OutLine("  mended " + m);
+  ShowInstance("Instance " + InstanceName(instance.record) + ", kind " + std::to_string(kind) + " (" + KindName(kind) + ")",
+               instance);
   const refhost::EmittedElements emitted =
       refhost::EmitInstance(host.Plugin(), instance.record, slot, counter, static_cast<int32_t>(slot) + 4);
   host.ShowReports();
@@ -54,8 +53,8 @@ Command ElementsCommand() {
   return {"elements",
           "the circuit elements of an instance of a kind (InitParCompo) as a table",
           "kovhost elements --kind KIND [--values TEXT] [--slot S] [--counter C] [--lang LANG]",
-          {Required("kind", "KIND", "resistor kind: 0-5 or standard, variable, potentiometer, thermistor, varistor, time"),
-           {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
+          {KindOption(),
+           ValuesOption(),
            {"slot", "S", "element slot of the first element (default 0)", WholeFrom(0, 65535)},
            {"counter", "C", "the host's element counter before the call (default 0)", WholeFrom(0, 65535)},
            LanguageOption()},

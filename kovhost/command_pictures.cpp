@@ -38,7 +38,7 @@ refhost::SheetCaptions Captions(HostSession& host, const Language& language) {
 
 int RunPictures(const Arguments& arguments) {
   const std::string path = arguments.TextOr("out", "kovhost-pictures.png");
-  const int scale = static_cast<int>(arguments.Integer("scale", 12, 1, 64));
+  const int scale = static_cast<int>(arguments.Integer("scale", 12));
   const Language& language = ChosenLanguage(arguments);
   HostSession host;
   if (!host.Bind(language.code)) return kExitUnavailable;

@@ -7,6 +7,7 @@
 
 #include "kovhost/alternation_watch.h"
 #include "kovhost/command.h"
+#include "kovhost/command_instance.h"
 #include "kovhost/console.h"
 #include "kovhost/csv_writer.h"
 #include "kovhost/exit_codes.h"
@@ -54,7 +55,6 @@ char CsvSeparator(const std::string& text) {
 
 RunSettings ReadSettings(const Arguments& a) {
   RunSettings s;
-  if (!a.Has("kind")) throw ArgumentError("--kind is required");
   s.kind = KindFromText(*a.Text("kind"));
   if (s.kind == 1 || s.kind == 2)
     throw ArgumentError(std::string("kind ") + std::to_string(s.kind) + " (" + KindName(s.kind) +
@@ -62,14 +62,12 @@ RunSettings ReadSettings(const Arguments& a) {
   s.values = FromUtf8(a.TextOr("values", ""));
   s.source = ParseSource(a.TextOr("source", "dc:10"));
   s.rs = a.Real("rs", 1);
-  if (s.rs < 0) throw ArgumentError("--rs must not be negative");
   s.dt = a.Real("dt", 0.1);
-  if (!(s.dt > 0)) throw ArgumentError("--dt must be above 0");
-  s.steps = a.Integer("steps", 50, 1, 1000000);
+  s.steps = a.Integer("steps", 50);
   s.ambient = a.Real("ambient", 25);
   s.startTemp = a.Real("start-temp", s.ambient);
-  s.maxIterations = a.Integer("max-iter", 50, 1, 100000);
-  s.printEvery = a.Integer("print-every", s.steps <= 40 ? 1 : (s.steps + 19) / 20, 1, 1000000);
+  s.maxIterations = a.Integer("max-iter", 50);
+  s.printEvery = a.Integer("print-every", s.steps <= 40 ? 1 : (s.steps + 19) / 20);
   s.quiet = a.Has("quiet");
   const std::string out = FileOption(a, "out", "kovhost-run");
   s.csvPath = FileOption(a, "csv", out + ".csv");
@@ -125,43 +123,41 @@ RunPlan PlanOf(const RunSettings& s) {
   return plan;
 }
 
-int Transient(HostSession& host, const RunSettings& s) {
-  if (!host.Require({"InitParCompo", "CalCompo", "CalOpera"})) return kExitUnavailable;
-  const uint16_t lang = s.language->code;
-  const PreparedInstance instance = PrepareInstance(host, s.kind, s.values, lang);
-  if (instance.status) return instance.status;
-  const refhost::EmittedElements emitted = refhost::EmitInstance(host.Plugin(), instance.record);
+// The instance with its checked values and the elements InitParCompo wrote for it.
+struct RunInstance {
+  PreparedInstance instance;
+  refhost::EmittedElements emitted;
+};
+
+// An exit code, 0 when the instance has at least one element to run.
+int Emit(HostSession& host, const RunSettings& s, RunInstance& out) {
+  out.instance = PrepareInstance(host, s.kind, s.values, s.language->code);
+  if (out.instance.status) return out.instance.status;
+  out.emitted = refhost::EmitInstance(host.Plugin(), out.instance.record);
   host.ShowReports();
-  if (emitted.refusal) {
-    ReportRefusal("InitParCompo", emitted.refusal);
+  if (out.emitted.refusal) {
+    ReportRefusal("InitParCompo", out.emitted.refusal);
     return kExitRefused;
   }
-  if (emitted.result != 1 || emitted.elements.empty()) {
-    ErrLine("kovhost: InitParCompo wrote no element (result " + std::to_string(emitted.result) + ")");
+  if (out.emitted.result != 1 || out.emitted.elements.empty()) {
+    ErrLine("kovhost: InitParCompo wrote no element (result " + std::to_string(out.emitted.result) + ")");
     return kExitUnavailable;
   }
-  OutputFile csv, svg;
-  if (!csv.Open(s.csvPath) || !svg.Open(s.svgPath)) return kExitFileError;
+  return kExitOk;
+}
 
-  const RunPlan plan = PlanOf(s);
-  const TElemRec& element = emitted.elements[0];
-  std::u16string name;
-  for (size_t i = 0; i < 10 && instance.record.Name[i]; ++i) name += static_cast<char16_t>(instance.record.Name[i]);
-  refhost::SimulationDriver driver(host.Plugin(), element, s.ambient, name.c_str(), instance.record.Number, lang);
-  driver.SetTemperature(s.startTemp);
+std::string PlotTitle(const RunSettings& s, const RunPlan& plan, const TCompoRec& record) {
+  return InstanceName(record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " +
+         plan.source.Describe() + " through " + Number(plan.rs) + " Ω, Δt " + Number(plan.dt) + " s";
+}
 
-  PlotHeader header;
-  header.powerRating = element.ParVal[1];
-  header.title = InstanceName(instance.record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) +
-                 "): " + plan.source.Describe() + " through " + Number(plan.rs) + " Ω, Δt " + Number(plan.dt) +
-                 " s";
-  OutLine("Transient run of " + header.title);
-  OutLine("  values: " + ToUtf8(instance.checked));
-  for (const std::string& m : instance.mended) OutLine("  mended " + m);
-  OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal " + Number(element.ParVal[0]) + " " +
-          Number(element.ParVal[1]) + " " + Number(element.ParVal[2]) + " " + Number(element.ParVal[3]) + " " +
-          Number(element.ParVal[4]) + " " + Number(element.ParVal[5]) + " " + Number(element.ParVal[6]) + " " +
-          Number(element.ParVal[7]));
+// What is run: the instance, its element, the solver and the temperatures; then the table's head.
+void ShowOpening(const RunSettings& s, const RunPlan& plan, const PlotHeader& header, const RunInstance& run) {
+  const TElemRec& element = run.emitted.elements[0];
+  ShowInstance("Transient run of " + header.title, run.instance);
+  std::string parVal;  // 0 to 7: the kinds' values; 8 is unused and 9 marks a chain's second half
+  for (size_t j = 0; j < 8; ++j) parVal += " " + Number(element.ParVal[j]);
+  OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal" + parVal);
   OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +
           std::to_string(plan.maxIterations) + " iterations; then CalCompo mode 5");
   OutLine("  ambient " + Number(s.ambient) + " °C, start " + Number(s.startTemp) + " °C");
@@ -170,63 +166,117 @@ int Transient(HostSession& host, const RunSettings& s) {
     OutLine(Row({"t (s)", "source (V)", "V (V)", "I (A)", "R (Ω)", "P (W)", "T (°C)", "it"}));
     OutLine(Row({"-----", "----------", "-----", "-----", "-----", "-----", "------", "--"}));
   }
-  csv.Write(CsvHeading(s.csvSeparator));
-  PlotEnvelope envelope(plan.steps, plan.dt, PlotColumns());
-  AlternationWatch alternation;
-  size_t messages = 0;
-  double firstDestroyed = -1;
-  long firstDestroyedStep = -1, k = 0;
-  const RunEnd end = RunSteps(driver, plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
-    host.ShowReports();
-    csv.Write(CsvRow(record, s.csvSeparator));
-    envelope.Add(record);
-    if (!arrived.empty() && firstDestroyedStep < 0) firstDestroyedStep = k, firstDestroyed = record.time;
-    if (!s.quiet && (k % s.printEvery == 0 || k + 1 == plan.steps || !arrived.empty()))
+}
+
+// Each step as it is taken: a table row (every N-th), its destruction messages, a CSV row,
+// the plot's envelope, and for a thermistor the warning when its temperature alternates.
+class StepLog {
+ public:
+  StepLog(const RunSettings& s, const RunPlan& plan, OutputFile& csv)
+      : s_(s), steps_(plan.steps), csv_(csv), envelope_(plan.steps, plan.dt, PlotColumns()) {
+    csv_.Write(CsvHeading(s.csvSeparator));
+  }
+
+  void Add(const StepRecord& record, const std::vector<std::u16string>& arrived) {
+    csv_.Write(CsvRow(record, s_.csvSeparator));
+    envelope_.Add(record);
+    if (!arrived.empty() && firstDestroyedStep_ < 0) firstDestroyedStep_ = k_, firstDestroyed_ = record.time;
+    if (!s_.quiet && (k_ % s_.printEvery == 0 || k_ + 1 == steps_ || !arrived.empty()))
       OutLine(Row({Number(record.time), Number(record.source), Number(record.voltage), Number(record.current),
                    Number(record.resistance), Number(record.power), Number(record.temperature),
                    std::to_string(record.iterations)}));
     for (const std::u16string& m : arrived) {
       OutLine("   ! " + ToUtf8(m));
-      ++messages;
+      ++messages_;
     }
-    if (s.kind == 3 && alternation.Alternates(record.temperature))
-      OutLine("   ~ From step " + std::to_string(alternation.Since()) + " on, the temperature jumps between " +
-              Number(alternation.Low()) + " °C and " + Number(alternation.High()) + " °C and will not settle.\n"
+    if (s_.kind == 3 && alternation_.Alternates(record.temperature))
+      OutLine("   ~ From step " + std::to_string(alternation_.Since()) + " on, the temperature jumps between " +
+              Number(alternation_.Low()) + " °C and " + Number(alternation_.High()) + " °C and will not settle.\n"
               "     Each step's temperature is the steady state of the previous step's power (the model has no\n"
               "     thermal mass), and with B > 0 the hotter step has the higher resistance and so draws the\n"
               "     lower power. A smaller B or thermal resistance lets it settle.");
-    ++k;
-  });
-  int status = kExitOk;
+    ++k_;
+  }
+
+  const PlotEnvelope& Envelope() const { return envelope_; }
+  // "N destruction message(s), the first at step K (t = ...)" or "No destruction message."
+  std::string MessageSummary() const {
+    if (!messages_) return "No destruction message.";
+    return std::to_string(messages_) + " destruction message(s), the first at step " +
+           std::to_string(firstDestroyedStep_) + " (t = " + Seconds(firstDestroyed_) + ")";
+  }
+
+ private:
+  const RunSettings& s_;
+  long steps_;
+  OutputFile& csv_;
+  PlotEnvelope envelope_;
+  AlternationWatch alternation_;
+  size_t messages_ = 0;
+  double firstDestroyed_ = -1;
+  long firstDestroyedStep_ = -1, k_ = 0;
+};
+
+// The line on standard error when the run stopped early; the exit code it gives.
+int StopStatus(const RunEnd& end, const SourceWaveform& source) {
   if (end.reason == RunEnd::Reason::NodeFailed) {
-    ErrLine(NodeFailure(end, s.source));
-    status = kExitNotConverged;
-  } else if (end.reason == RunEnd::Reason::CallFailed) {
+    ErrLine(NodeFailure(end, source));
+    return kExitNotConverged;
+  }
+  if (end.reason == RunEnd::Reason::CallFailed) {
     ErrLine("kovhost run: CalCompo returned " + std::to_string(end.callResult) + " at step " +
             std::to_string(end.failedStep) + "; the run stops here.");
-    status = kExitUnavailable;
+    return kExitUnavailable;
   }
-  OutLine();
-  OutLine("After " + std::to_string(end.steps) + " step(s): T = " + Number(static_cast<double>(driver.Temperature())) +
-          " °C at t = " + Seconds(static_cast<double>(driver.Time())));
-  if (messages)
-    OutLine(std::to_string(messages) + " destruction message(s), the first at step " +
-            std::to_string(firstDestroyedStep) + " (t = " + Seconds(firstDestroyed) + ")");
-  else
-    OutLine("No destruction message.");
-  svg.Write(RunSvg(header, envelope));
-  const bool csvWritten = csv.Close(), svgWritten = svg.Close();
+  return kExitOk;
+}
+
+// Where the files went, and how much of the run they hold when it stopped early.
+void ShowFiles(const RunSettings& s, const RunPlan& plan, const RunEnd& end, double endTime, bool csvWritten,
+               bool svgWritten) {
   const std::string rows = std::to_string(end.steps) + " row" + (end.steps == 1 ? "" : "s");
   if (end.steps < plan.steps) {
     if (csvWritten || svgWritten)
       OutLine("The run stopped after " + std::to_string(end.steps) + " of " + std::to_string(plan.steps) +
-              " steps" + (end.steps ? " (t = 0 to " + Seconds(envelope.End() - plan.dt) + ")" : "") + ": " +
+              " steps" + (end.steps ? " (t = 0 to " + Seconds(endTime - plan.dt) + ")" : "") + ": " +
               (csvWritten ? s.csvPath + " holds " + rows + (svgWritten ? ", " : "") : "") +
               (svgWritten ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
   } else {
     if (csvWritten) OutLine("CSV written to " + s.csvPath + " (" + rows + ")");
     if (svgWritten) OutLine("SVG plot written to " + s.svgPath);
   }
+}
+
+int Transient(HostSession& host, const RunSettings& s) {
+  RunInstance run;
+  if (const int status = Emit(host, s, run)) return status;
+  OutputFile csv, svg;
+  if (!csv.Open(s.csvPath) || !svg.Open(s.svgPath)) return kExitFileError;
+
+  const RunPlan plan = PlanOf(s);
+  const TElemRec& element = run.emitted.elements[0];
+  const std::u16string name = NameText(run.instance.record);
+  refhost::SimulationDriver driver(host.Plugin(), element, s.ambient, name.c_str(), run.instance.record.Number,
+                                   s.language->code);
+  driver.SetTemperature(s.startTemp);
+  PlotHeader header;
+  header.powerRating = element.ParVal[1];
+  header.title = PlotTitle(s, plan, run.instance.record);
+  ShowOpening(s, plan, header, run);
+
+  StepLog log(s, plan, csv);
+  const RunEnd end = RunSteps(driver, plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
+    host.ShowReports();
+    log.Add(record, arrived);
+  });
+  int status = StopStatus(end, s.source);
+  OutLine();
+  OutLine("After " + std::to_string(end.steps) + " step(s): T = " + Number(static_cast<double>(driver.Temperature())) +
+          " °C at t = " + Seconds(static_cast<double>(driver.Time())));
+  OutLine(log.MessageSummary());
+  svg.Write(RunSvg(header, log.Envelope()));
+  const bool csvWritten = csv.Close(), svgWritten = svg.Close();
+  ShowFiles(s, plan, end, log.Envelope().End(), csvWritten, svgWritten);
   if (status == kExitOk && !(csvWritten && svgWritten)) status = kExitFileError;
   return status;
 }
@@ -234,7 +284,8 @@ int Transient(HostSession& host, const RunSettings& s) {
 int RunTransient(const Arguments& arguments) {
   const RunSettings settings = ReadSettings(arguments);
   HostSession host;
-  if (!host.Bind(settings.language->code)) return kExitUnavailable;
+  if (const int status = OpenHost(host, settings.language->code, {"InitParCompo", "CalCompo", "CalOpera"}))
+    return status;
   return Transient(host, settings);
 }
 
@@ -244,8 +295,8 @@ Command RunCommand() {
   return {"run",
           "a transient run of one instance driven by a source through a resistance; table, CSV and SVG",
           "kovhost run --kind KIND [--values TEXT] [--source SOURCE] [--rs OHMS] [--dt S] [--steps N] [options]",
-          {Required("kind", "KIND", "0 standard, 3 thermistor, 4 varistor or 5 time (or their names)"),
-           {"values", "TEXT", "values text (slot order of the edit form); missing slots take their defaults"},
+          {KindOption("0 standard, 3 thermistor, 4 varistor or 5 time (or their names)"),
+           ValuesOption(),
            {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (default dc:10)"},
            {"rs", "OHMS", "internal resistance of the source (default 1; 0 puts the source across)", NumberAtLeast(0, "a resistance")},
            {"dt", "S", "time step in seconds (default 0.1)", NumberAbove(0, "time goes forward")},

@@ -11,19 +11,25 @@
 
 namespace kovhost {
 
-std::string InstanceName(const TCompoRec& record) {
+std::u16string NameText(const TCompoRec& record) {
   std::u16string name;
   for (size_t i = 0; i < 10 && record.Name[i]; ++i) name += static_cast<char16_t>(record.Name[i]);
-  return ToUtf8(name) + std::to_string(record.Number);
+  return name;
+}
+
+std::string InstanceName(const TCompoRec& record) { return ToUtf8(NameText(record)) + std::to_string(record.Number); }
+
+void StartInstanceRecord(TCompoRec& record, int32_t kind, uint16_t number) {
+  record.CompoCode = 0x4B000000u + number;
+  record.Kind = static_cast<uint16_t>(kind);
+  record.Number = number;
 }
 
 PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
                                  uint16_t lang, uint16_t number) {
   PreparedInstance p;
   refhost::HostArrayOf<TCompoRec> compos(1);
-  compos[0].CompoCode = 0x4B000000u + number;  // the host's own code for the instance
-  compos[0].Kind = static_cast<uint16_t>(kind);
-  compos[0].Number = number;
+  StartInstanceRecord(compos[0], kind, number);
   if (auto make = host.Api().MakeCompo) {
     const uint32_t refusal = refhost::Refused([&] { make(0, 0, compos.Variable(), 0, 0, 0, lang); });
     if (refusal) {

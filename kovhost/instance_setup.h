@@ -20,10 +20,16 @@ struct PreparedInstance {
   std::vector<std::string> mended;  // "slot 0: "2.5" -> "2.7"" for each changed field
 };
 
+// A record as the host fills it before MakeCompo: its own code for the instance, the kind
+// and the number.
+void StartInstanceRecord(TCompoRec& record, int32_t kind, uint16_t number);
+
 PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16string& values,
                                  uint16_t lang, uint16_t number = 1);
 
-// The displayed name of an instance: Name up to its first null, then Number.
+// Name up to its first null.
+std::u16string NameText(const TCompoRec& record);
+// The displayed name of an instance: NameText, then Number.
 std::string InstanceName(const TCompoRec& record);
 
 }  // namespace kovhost

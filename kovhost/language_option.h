@@ -6,7 +6,7 @@
 
 namespace kovhost {
 
-inline OptionSpec LanguageOption() {
+inline Option LanguageOption() {
   return {"lang", "LANG", "language: a code (12), a name (French, fr, Français); default English"};
 }
 // English when the option is absent.

@@ -3,18 +3,12 @@
 
 #include <cstdint>
 
+#include "refhost/values_check.h"
+
 namespace refhost {
 
-std::vector<std::u16string> CatalogueEntries(const std::u16string& text) {
-  std::vector<std::u16string> entries;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u';') continue;
-    entries.push_back(text.substr(start, i - start));
-    start = i + 1;
-  }
-  return entries;
-}
+// The catalogue's entries end with ';' as the fields of a values text do.
+std::vector<std::u16string> CatalogueEntries(const std::u16string& text) { return SplitFields(text); }
 
 std::u16string CatalogueText(const Plugin& plugin, uint16_t lang, int32_t maxLen) {
   std::vector<wchar_t> buffer(static_cast<size_t>(maxLen) + 1, L'\0');

@@ -60,25 +60,38 @@ bool ReadStoredPicture(HMODULE module, const wchar_t* name, StoredPicture& out) 
   return true;
 }
 
+BITMAPINFO TopDownDib32(int32_t width, int32_t height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+Pixels PixelsOfDib32(int32_t width, int32_t height, const uint32_t* bits) {
+  Pixels out;
+  out.width = width;
+  out.height = height;
+  const size_t count = static_cast<size_t>(width) * height;
+  out.rgb.reserve(count);
+  for (size_t i = 0; i < count; ++i) out.rgb.push_back(bits[i] & 0xFFFFFF);  // the top byte is unused
+  return out;
+}
+
 bool ReadBitmapPixels(HBITMAP bitmap, Pixels& out) {
   out = Pixels{};
   BITMAP info{};
   if (GetObjectType(bitmap) != OBJ_BITMAP || !GetObjectW(bitmap, sizeof info, &info)) return false;
-  BITMAPINFO request{};
-  request.bmiHeader.biSize = sizeof request.bmiHeader;
-  request.bmiHeader.biWidth = info.bmWidth;
-  request.bmiHeader.biHeight = -info.bmHeight;  // top row first
-  request.bmiHeader.biPlanes = 1;
-  request.bmiHeader.biBitCount = 32;
-  request.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO request = TopDownDib32(info.bmWidth, info.bmHeight);
   std::vector<uint32_t> bgra(static_cast<size_t>(info.bmWidth) * info.bmHeight);
   HDC memory = CreateCompatibleDC(nullptr);  // a memory DC: no window or desktop needed
   const int rows = GetDIBits(memory, bitmap, 0, info.bmHeight, bgra.data(), &request, DIB_RGB_COLORS);
   DeleteDC(memory);
   if (rows != info.bmHeight) return false;
-  out.width = info.bmWidth;
-  out.height = info.bmHeight;
-  for (uint32_t p : bgra) out.rgb.push_back(p & 0xFFFFFF);  // 32-bit DIB pixels are 0x00RRGGBB
+  out = PixelsOfDib32(info.bmWidth, info.bmHeight, bgra.data());
   return true;
 }
 

@@ -36,6 +36,11 @@ struct StoredPicture {
 // fields with no pixels.
 bool ReadStoredPicture(HMODULE module, const wchar_t* name, StoredPicture& out);
 
+// How pixels are read back, from a bitmap object or from the screen: a 32-bit DIB, top row
+// first, each pixel 0x00RRGGBB.
+BITMAPINFO TopDownDib32(int32_t width, int32_t height);
+Pixels PixelsOfDib32(int32_t width, int32_t height, const uint32_t* bits);
+
 // The pixels of a bitmap object (any kind the platform hands out). False when the handle is
 // not a bitmap.
 bool ReadBitmapPixels(HBITMAP bitmap, Pixels& out);

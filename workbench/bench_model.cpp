@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "kovhost/instance_setup.h"
 #include "kovhost/utf8.h"
 #include "refhost/catalogue_text.h"
 #include "refhost/host_arrays.h"
@@ -103,9 +104,7 @@ Instance* BenchModel::Place(int32_t kind, POINT at) {
     return nullptr;
   }
   refhost::HostArrayOf<TCompoRec> compos(1);
-  compos[0].CompoCode = 0x4B000000u + nextNumber_;  // the host's own code for the instance
-  compos[0].Kind = static_cast<uint16_t>(kind);
-  compos[0].Number = nextNumber_;
+  kovhost::StartInstanceRecord(compos[0], kind, nextNumber_);
   uint32_t refusal = refhost::Refused([&] { api.MakeCompo(0, 0, compos.Variable(), 0, 0, 0, lang_); });
   if (refusal) {
     report_(RefusalLine("MakeCompo", refusal));

@@ -145,10 +145,10 @@ bool BenchWindow::StartRun() {
   RunSetup setup;
   double steps = 0;
   try {
-    setup.source = kovhost::ParseSource(kovhost::ToUtf8(texts[0]));
-    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[1]), setup.rs) || setup.rs < 0)
+    setup.plan.source = kovhost::ParseSource(kovhost::ToUtf8(texts[0]));
+    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[1]), setup.plan.rs) || setup.plan.rs < 0)
       throw kovhost::ArgumentError("the series resistance must be a number of at least 0");
-    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[2]), setup.dt) || !(setup.dt > 0))
+    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[2]), setup.plan.dt) || !(setup.plan.dt > 0))
       throw kovhost::ArgumentError("the time step must be a number above 0");
     if (!kovhost::ParseReal(kovhost::ToUtf8(texts[3]), steps) || steps < 1 || steps > 100000)
       throw kovhost::ArgumentError("the steps must be a number from 1 to 100000");
@@ -156,7 +156,7 @@ bool BenchWindow::StartRun() {
     AddStatus(u"Run not started: " + kovhost::FromUtf8(e.what()));
     return false;
   }
-  setup.steps = static_cast<long>(steps);
+  setup.plan.steps = static_cast<long>(steps);
   const int32_t kind = instance->record.Kind;
   if (kind == 1 || kind == 2) {
     AddStatus(u"Run not started: the variable resistor and the potentiometer become chain elements; runs take kinds 0, 3, 4 and 5");

@@ -10,26 +10,17 @@ refhost::Pixels CaptureClient(HWND window) {
   GdiFlush();
   RECT client;
   GetClientRect(window, &client);
-  refhost::Pixels pixels;
-  pixels.width = client.right;
-  pixels.height = client.bottom;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = pixels.width;
-  info.bmiHeader.biHeight = -pixels.height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const int32_t width = client.right, height = client.bottom;
+  const BITMAPINFO info = refhost::TopDownDib32(width, height);
   void* bits = nullptr;
   HDC source = GetDC(window);
   SetLayout(source, 0);  // device pixels as they are, not mirrored back
   HDC memory = CreateCompatibleDC(source);
   HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, dib);
-  BitBlt(memory, 0, 0, pixels.width, pixels.height, source, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
   GdiFlush();
-  const uint32_t* p = static_cast<const uint32_t*>(bits);
-  for (int i = 0; i < pixels.width * pixels.height; ++i) pixels.rgb.push_back(p[i] & 0xFFFFFF);
+  const refhost::Pixels pixels = refhost::PixelsOfDib32(width, height, static_cast<const uint32_t*>(bits));
   SelectObject(memory, old);
   DeleteObject(dib);
   DeleteDC(memory);

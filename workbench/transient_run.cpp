@@ -1,6 +1,7 @@
 // Stepping a transient run through kovhost's stepper, the rows kept for the window.
 #include "workbench/transient_run.h"
 
+#include "kovhost/instance_setup.h"
 #include "kovhost/node_solver.h"
 #include "refhost/elements_table.h"
 
@@ -15,17 +16,10 @@ TransientRun::TransientRun(kovhost::HostSession& host, const TCompoRec& instance
     return;
   }
   const TElemRec& element = emitted.elements[0];
-  std::u16string name;
-  for (size_t i = 0; i < 10 && instance.Name[i]; ++i) name += instance.Name[i];
+  const std::u16string name = kovhost::NameText(instance);
   driver_ = std::make_unique<refhost::SimulationDriver>(host.Plugin(), element, setup.ambient, name.c_str(),
                                                         instance.Number, lang);
-  kovhost::RunPlan plan;
-  plan.source = setup.source;
-  plan.rs = setup.rs;
-  plan.dt = setup.dt;
-  plan.steps = setup.steps;
-  plan.maxIterations = setup.maxIterations;
-  stepper_ = std::make_unique<kovhost::RunStepper>(*driver_, plan);
+  stepper_ = std::make_unique<kovhost::RunStepper>(*driver_, setup.plan);
   trace_.powerRating = static_cast<double>(element.ParVal[1]);
 }
 

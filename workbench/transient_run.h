@@ -18,10 +18,8 @@
 namespace workbench {
 
 struct RunSetup {
-  kovhost::SourceWaveform source;
-  double rs = 1, dt = 0.1, ambient = 25;
-  long steps = 50;
-  int maxIterations = 50;
+  kovhost::RunPlan plan;
+  double ambient = 25;  // degC, also the instance's temperature at t = 0
 };
 
 // The rows of a run so far, for the plot and the state dump.
@@ -38,7 +36,7 @@ class TransientRun {
 
   // Takes the next step; false when the run is over (all steps, or a failure).
   bool Step();
-  bool Done() const { return failed_ || static_cast<long>(trace_.steps.size()) >= setup_.steps; }
+  bool Done() const { return failed_ || static_cast<long>(trace_.steps.size()) >= setup_.plan.steps; }
   bool Failed() const { return failed_; }
   const std::string& Failure() const { return failure_; }
   const RunTrace& Trace() const { return trace_; }

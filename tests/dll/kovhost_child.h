@@ -24,6 +24,13 @@ inline std::wstring Widen(const std::string& s) {
   return w;
 }
 
+// A scratch path as an argument; the scratch paths are ASCII.
+inline std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += static_cast<char>(c);
+  return s;
+}
+
 inline std::string ReadFileBytes(const std::wstring& path) {
   std::string bytes;
   HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);

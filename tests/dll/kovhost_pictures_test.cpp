@@ -11,12 +11,6 @@ namespace {
 
 constexpr uint32_t kBackground = 0x404040;
 
-std::string Narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += static_cast<char>(c);  // the scratch paths are ASCII
-  return s;
-}
-
 // The pictures' background, also where the enlargement darkens it into a grid line.
 bool IsMagenta(uint32_t c) { return (c >> 8 & 0xFF) == 0 && (c >> 16) >= 0xA0 && (c & 0xFF) >= 0xA0; }
 

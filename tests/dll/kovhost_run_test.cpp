@@ -16,12 +16,6 @@ namespace {
 
 constexpr DWORD kUnavailableExit = 3;
 
-std::string Narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += static_cast<char>(c);  // the scratch paths are ASCII
-  return s;
-}
-
 bool IsNumber(const std::string& s) {
   if (s.empty()) return false;
   char* end = nullptr;

@@ -17,12 +17,6 @@ namespace {
 constexpr int kDefaultLimit = 50;
 constexpr DWORD kNotConvergedExit = 4;
 
-std::string Narrow(const std::wstring& w) {
-  std::string s;
-  for (wchar_t c : w) s += static_cast<char>(c);  // the scratch paths are ASCII
-  return s;
-}
-
 struct HardCase {
   const char* name;
   const char* kind;

@@ -85,8 +85,7 @@ TEST(KovhostUsage, BadArgumentsNameTheFaultInOneLineAndPointToTheHelp) {
 // shows the values as read.
 TEST(KovhostUsage, NumericOptionsTakeEngineeringNotation) {
   const std::wstring folder = kovhosttest::ScratchFolder(L"notation");
-  std::string prefix;
-  for (wchar_t c : folder + L"\\run") prefix += static_cast<char>(c);
+  const std::string prefix = kovhosttest::Narrow(folder + L"\\run");
   const auto run = RunKovhost({"run", "--kind", "0", "--source", "ramp:0:1k:500m", "--rs", "4k7", "--dt", "250m",
                                "--steps", "2", "--ambient", "-20", "--start-temp", "1e2", "--max-iter", "1k",
                                "--out", prefix});
@@ -137,8 +136,7 @@ TEST(KovhostUsage, AMissingDllIsNamedWithItsPathAndTheReason) {
   ASSERT_TRUE(CopyFileW((refhost::ExecutableFolder() + L"\\kovhost.exe").c_str(), exe.c_str(), FALSE));
   const auto run = kovhosttest::RunProgram(exe, {"catalogue"});
   EXPECT_EQ(run.exitCode, 7u) << run.err;
-  std::string path;
-  for (wchar_t c : folder + L"\\numlib.dll") path += static_cast<char>(c);
+  const std::string path = kovhosttest::Narrow(folder + L"\\numlib.dll");
   EXPECT_NE(run.err.find("cannot load numlib.dll from " + path + ": "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("(error 126)"), std::string::npos) << run.err;  // ERROR_MOD_NOT_FOUND, after its text
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
