@@ -8,12 +8,13 @@ namespace kovrim {
 
 namespace {
 
-void ApplyRule(FieldList& fields, int slot, const SlotSpec& slotRule, WorkBuffer& work,
-               const Conversions& conversions) {
+// A slot the text does not have is refused when its rule comes.
+Refusal ApplyRule(FieldList& fields, int slot, const SlotSpec& slotRule, WorkBuffer& work,
+                  const Conversions& conversions) {
+  if (slot < 0 || static_cast<size_t>(slot) >= fields.size()) return RefuseRange();
   switch (slotRule.rule) {
     case FieldRule::Notation:
-      CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
-      break;
+      return CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
     case FieldRule::Positive:
       CheckPositiveField(fields, slot, slotRule.replacement, conversions.separator);
       break;
@@ -24,23 +25,25 @@ void ApplyRule(FieldList& fields, int slot, const SlotSpec& slotRule, WorkBuffer
       CheckFlagField(fields, slot);
       break;
     case FieldRule::Series:  // runs right after the rules of slots 0 and 1
-      CheckSeriesField(fields, work, conversions);
-      break;
+      return CheckSeriesField(fields, work, conversions);
   }
+  return kAccepted;
 }
 
 }  // namespace
 
-void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Conversions& conversions) {
+Refusal CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind,
+                        const Conversions& conversions) {
   FieldList fields = SplitValuesText(text, maxLen);
   {
     WorkBuffer work;  // released before the text is written back, and on a refusal
     const KindSpec& table = KindSpecFor(kind);
     for (int slot = 0; slot < table.slotCount; ++slot) {
-      ApplyRule(fields, slot, table.slots[slot], work, conversions);
+      KOVRIM_PASS_ON(ApplyRule(fields, slot, table.slots[slot], work, conversions));
     }
   }
   WriteValuesText(text, maxLen, fields);
+  return kAccepted;
 }
 
 }  // namespace kovrim

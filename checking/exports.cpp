@@ -3,7 +3,6 @@
 
 #include "checking/check_values.h"
 #include "host/error_texts.h"
-#include "host/host_fault.h"
 #include "host/structured_catch_win32.h"
 #include "host/export_shell_win32.h"
 #include "host/math_library.h"
@@ -31,9 +30,9 @@ StrKyvToFloatFn g_hostToFloat = nullptr;
 StrToStrKyvFn g_hostRewrite = nullptr;
 
 // The rules call the host's conversions through these: a structured exception that leaves
-// the host's function becomes a HostFault, which the series rule counts as a failed reading
-// (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged.
-long double __stdcall GuardedToFloat(const char16_t* text) {
+// the host's function comes back as its code, which the series rule counts as a failed
+// reading (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged.
+uint32_t GuardedToFloat(const char16_t* text, long double& value) {
   struct Call {
     const char16_t* text;
     long double value;
@@ -44,11 +43,11 @@ long double __stdcall GuardedToFloat(const char16_t* text) {
         k->value = g_hostToFloat(k->text);
       },
       &call);
-  if (fault != 0) throw HostFault{fault};
-  return call.value;
+  value = call.value;
+  return fault;
 }
 
-uint8_t __stdcall GuardedRewrite(char16_t* text, int32_t capacity) {
+uint32_t GuardedRewrite(char16_t* text, int32_t capacity, uint8_t& result) {
   struct Call {
     char16_t* text;
     int32_t capacity;
@@ -60,8 +59,8 @@ uint8_t __stdcall GuardedRewrite(char16_t* text, int32_t capacity) {
         k->result = g_hostRewrite(k->text, k->capacity);
       },
       &call);
-  if (fault != 0) throw HostFault{fault};
-  return call.result;
+  result = call.result;
+  return fault;
 }
 
 }  // namespace
@@ -73,17 +72,17 @@ extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kin
     const StrKyvToFloatFn toFloat = LookUpStrKyvToFloat();
     if (!toFloat) {
       ReportHostError(errors::kCheckNoStrKyvToFloat);
-      return;
+      return kAccepted;
     }
     const StrToStrKyvFn rewrite = LookUpStrToStrKyv();
     if (!rewrite) {
       ReportHostError(errors::kCheckNoStrToStrKyv);
-      return;
+      return kAccepted;
     }
     State().langCode = static_cast<uint16_t>(Lang);
     g_hostToFloat = toFloat;
     g_hostRewrite = rewrite;
-    CheckValuesText(AsUtf16(Text), MaxLen, Kind,
-                    {&GuardedToFloat, &GuardedRewrite, UserDecimalSeparator()});
+    return CheckValuesText(AsUtf16(Text), MaxLen, Kind,
+                           {&GuardedToFloat, &GuardedRewrite, UserDecimalSeparator()});
   });
 }

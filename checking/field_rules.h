@@ -6,15 +6,16 @@
 #include <string_view>
 
 #include "checking/values_text.h"
-#include "host/math_library.h"
+#include "host/refusal.h"
 
 namespace kovrim {
 
 // What the rules need from outside: the host's two conversions of its engineering notation
-// and the user's decimal separator for plain numbers.
+// and the user's decimal separator for plain numbers. Each conversion gives the code of a
+// fault that left the host's function (0: none) and its result.
 struct Conversions {
-  StrKyvToFloatFn toFloat;
-  StrToStrKyvFn rewrite;
+  uint32_t (*toFloat)(const char16_t* text, long double& value);
+  uint32_t (*rewrite)(char16_t* text, int32_t capacity, uint8_t& result);
   char16_t separator;
 };
 
@@ -35,10 +36,13 @@ class WorkBuffer {
   std::unique_ptr<char16_t[]> units_;
 };
 
+// Each rule works on a slot the fields have. A fault of a host conversion ends the checking
+// with the fault's code, except where the series rule reads the resistance.
+
 // Engineering notation, rewritten in the host's form; unreadable, NaN or not above zero takes
 // the replacement. A field too long for the work buffer counts as unreadable.
-void CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
-                        WorkBuffer& work, const Conversions& conversions);
+Refusal CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
+                           WorkBuffer& work, const Conversions& conversions);
 // A plain number above zero stays as typed; anything else takes the replacement.
 void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
                         char16_t separator);
@@ -47,6 +51,6 @@ void CheckPercentField(FieldList& fields, int slot, char16_t separator);
 // Exactly "true" or "false" stays; anything else becomes "false".
 void CheckFlagField(FieldList& fields, int slot);
 // Slot 2, the series name, and the snapping of the resistance in slot 0 to that series.
-void CheckSeriesField(FieldList& fields, WorkBuffer& work, const Conversions& conversions);
+Refusal CheckSeriesField(FieldList& fields, WorkBuffer& work, const Conversions& conversions);
 
 }  // namespace kovrim

@@ -37,9 +37,23 @@ void Clear(TOperaRec* op) {
 
 }  // namespace
 
-void CalculateOperatingPoint(const OperatingPointArguments& args) {
+namespace {
+
+// The value of an array entry the law reads, or the refusal of its index.
+Refusal ReadEntry(const HostArray<const TExtended>& values, int64_t index, long double& value) {
+  const TExtended* entry = nullptr;
+  KOVRIM_PASS_ON(values.Find(index, entry));
+  value = ReadExtended(*entry);
+  return kAccepted;
+}
+
+}  // namespace
+
+Refusal CalculateOperatingPoint(const OperatingPointArguments& args) {
   Clear(args.op);
-  const TElemRec& record = args.elems.At(args.elemIndex);
+  const TElemRec* found = nullptr;
+  KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, found));
+  const TElemRec& record = *found;
   int32_t compoIndex;
   std::memcpy(&compoIndex, &record.CompoIndex, sizeof compoIndex);
 
@@ -47,27 +61,30 @@ void CalculateOperatingPoint(const OperatingPointArguments& args) {
 
   // Every law of ours reads R0 (or K) and its coefficient (or exponent) from ParVal[0] and [2].
   long double resistance;
+  long double read = 0.0L;  // the instance's temperature, or the varistor's voltage
   switch (record.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
-      resistance = StandardResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
-                                      args.ambientTemp, kStepScale);
+      KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
+      resistance = StandardResistance(par(0), par(2), read, args.ambientTemp, kStepScale);
       break;
     case KOVRIM_ELEM_THERMISTOR:
-      resistance = ThermistorResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
-                                        args.ambientTemp);
+      KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
+      resistance = ThermistorResistance(par(0), par(2), read, args.ambientTemp);
       break;
     case KOVRIM_ELEM_VARISTOR:
-      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)), par(0), par(2));
+      KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, read));
+      resistance = VaristorResistance(read, par(0), par(2));
       break;
     case KOVRIM_ELEM_TIME_VARIABLE:
-      resistance = TimeVariableResistance(par(0), par(2), ReadExtended(args.temps.At(compoIndex)),
-                                          args.ambientTemp, kStepScale, args.simTime, par(6),
-                                          par(7));
+      KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
+      resistance = TimeVariableResistance(par(0), par(2), read, args.ambientTemp, kStepScale,
+                                          args.simTime, par(6), par(7));
       break;
     default:
-      return;  // not an element of ours at the operating point: the record stays cleared
+      return kAccepted;  // not an element of ours at the operating point: the record stays cleared
   }
   Put(args.op, offsetof(TOperaRec, OpValues), static_cast<double>(resistance));
+  return kAccepted;
 }
 
 }  // namespace kovrim::sim

@@ -44,23 +44,38 @@ Element ReadElement(const TElemRec& record) {
   return e;
 }
 
-// The element's current for voltage v by its law; reads Temps only for kinds with heating.
-long double Current(const Element& elem, long double v, long double scale,
-                    const StepArguments& args) {
+// The instance's temperature for the kinds with heating (and, for them, the refusal of an
+// index outside Temps); the varistor reads none.
+Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
+  if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
+  TExtended* stored = nullptr;
+  KOVRIM_PASS_ON(args.temps.Find(elem.compoIndex, stored));
+  temperature = ReadExtended(*stored);
+  return kAccepted;
+}
+
+// The element's current for voltage v by its law.
+Refusal Current(const Element& elem, long double v, long double scale, const StepArguments& args,
+                long double& current) {
+  long double temperature = 0.0L;
+  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
-      return StandardCurrent(v, p[0], p[2], ReadExtended(args.temps.At(elem.compoIndex)),
-                             args.ambientTemp, scale);
+      current = StandardCurrent(v, p[0], p[2], temperature, args.ambientTemp, scale);
+      break;
     case KOVRIM_ELEM_THERMISTOR:
-      return ThermistorCurrent(v, p[0], p[2], ReadExtended(args.temps.At(elem.compoIndex)),
-                               args.ambientTemp);
+      current = ThermistorCurrent(v, p[0], p[2], temperature, args.ambientTemp);
+      break;
     case KOVRIM_ELEM_VARISTOR:
-      return VaristorCurrent(v, p[0], p[2]);
+      current = VaristorCurrent(v, p[0], p[2]);
+      break;
     default:  // KOVRIM_ELEM_TIME_VARIABLE
-      return TimeVariableCurrent(v, p[0], p[2], ReadExtended(args.temps.At(elem.compoIndex)),
-                                 args.ambientTemp, scale, args.simTime, p[6], p[7]);
+      current = TimeVariableCurrent(v, p[0], p[2], temperature, args.ambientTemp, scale,
+                                    args.simTime, p[6], p[7]);
+      break;
   }
+  return kAccepted;
 }
 
 void WriteStatus(const StepArguments& args) {
@@ -68,39 +83,50 @@ void WriteStatus(const StepArguments& args) {
   std::memcpy(args.stepStatus, &status, sizeof status);
 }
 
-void CurrentOnly(const StepArguments& args, const Element& elem) {
-  const long double v = ReadExtended(args.voltages.At(args.branch));
-  const long double i = Current(elem, v, kCurrentModeScale, args);
+Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
+  TExtended* voltage = nullptr;
+  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
+  const long double v = ReadExtended(*voltage);
+  long double i = 0.0L;
+  KOVRIM_PASS_ON(Current(elem, v, kCurrentModeScale, args, i));
   WriteExtended(*args.outValue, i);  // the law's result; mode 1 replaces it with V below
-  WriteExtended(args.lastVoltages.At(args.branch), v);
-  WriteExtended(args.currents.At(args.branch), i);
+  TExtended* lastVoltage = nullptr;
+  KOVRIM_PASS_ON(args.lastVoltages.Find(args.branch, lastVoltage));
+  WriteExtended(*lastVoltage, v);
+  TExtended* current = nullptr;
+  KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
+  WriteExtended(*current, i);
   if (args.mode == kModeCurrentKeepVoltage) WriteExtended(*args.outValue, v);
+  return kAccepted;
 }
 
-void AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
-                   const MessageSource& messages) {
-  const TCompoRec& compo = args.compos.At(compoIndex);
-  if (args.msgMax < 0) RefuseRange();
+Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
+                      const MessageSource& messages) {
+  const TCompoRec* compo = nullptr;
+  KOVRIM_PASS_ON(args.compos.Find(compoIndex, compo));
+  if (args.msgMax < 0) return RefuseRange();
   char16_t separator[8];
   const MessagePieces pieces{messages.text(text::kDestroyedBefore),
                              messages.text(text::kDestroyedAfter),
                              messages.decimalSeparator(separator)};
-  AppendDestructionMessage(args.msgBuf, args.msgMax, compo, power, pieces);
+  AppendDestructionMessage(args.msgBuf, args.msgMax, *compo, power, pieces);
+  return kAccepted;
 }
 
+// Runs after Current, which has already refused an index outside Temps.
 void Heat(const StepArguments& args, const Element& elem, long double power) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
     case KOVRIM_ELEM_TIME_VARIABLE: {
-      TExtended& stored = args.temps.At(elem.compoIndex);
+      TExtended& stored = *args.temps.At(elem.compoIndex);
       long double temperature = ReadExtended(stored);
       if (NewtonHeating(power, p[5], p[3], p[4], args.timeStep, args.ambientTemp, temperature))
         WriteExtended(stored, temperature);
       break;
     }
     case KOVRIM_ELEM_THERMISTOR:
-      WriteExtended(args.temps.At(elem.compoIndex),
+      WriteExtended(*args.temps.At(elem.compoIndex),
                     ThermistorTemperature(power, p[3], args.ambientTemp));
       break;
     default:  // the varistor does not heat
@@ -108,36 +134,46 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
   }
 }
 
-void Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
-  const long double v = ReadExtended(args.voltages.At(args.branch));
-  const long double i = Current(elem, v, kStepScale, args);
+Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
+  TExtended* voltage = nullptr;
+  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
+  const long double v = ReadExtended(*voltage);
+  long double i = 0.0L;
+  KOVRIM_PASS_ON(Current(elem, v, kStepScale, args, i));
   WriteExtended(*args.outValue, i);
-  TExtended& current = args.currents.At(args.branch);
-  WriteExtended(current, i);
-  const long double power = std::fabs(v * ReadExtended(current));
-  if (ExceedsRating(power, elem.par[1])) AppendMessage(args, elem.compoIndex, power, messages);
+  TExtended* current = nullptr;
+  KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
+  WriteExtended(*current, i);
+  const long double power = std::fabs(v * ReadExtended(*current));
+  if (ExceedsRating(power, elem.par[1]))
+    KOVRIM_PASS_ON(AppendMessage(args, elem.compoIndex, power, messages));
   Heat(args, elem, power);
   WriteStatus(args);
+  return kAccepted;
 }
 
 }  // namespace
 
-StepResult CalculateStep(const StepArguments& args, const MessageSource& messages) {
-  const Element elem = ReadElement(args.elems.At(args.elemIndex));
+Refusal CalculateStep(const StepArguments& args, const MessageSource& messages,
+                      StepResult& result) {
+  const TElemRec* record = nullptr;
+  KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, record));
+  const Element elem = ReadElement(*record);
 
+  result = StepResult::kDone;
   switch (args.mode) {
     case kModeCurrentKeepVoltage:
     case kModeCurrent:
-      if (!IsCalculatedKind(elem.kind)) return StepResult::kUnknownKind;
-      CurrentOnly(args, elem);
+      if (!IsCalculatedKind(elem.kind)) result = StepResult::kUnknownKind;
+      else KOVRIM_PASS_ON(CurrentOnly(args, elem));
       break;
     case kModeZeroA:
     case kModeZeroB:
       WriteExtended(*args.outValue, 0.0L);
       break;
     case kModeStep:
-      if (!IsCalculatedKind(elem.kind)) return StepResult::kUnknownKind;
-      Step(args, elem, messages);
+      if (!IsCalculatedKind(elem.kind)) result = StepResult::kUnknownKind;
+      else KOVRIM_PASS_ON(Step(args, elem, messages));
       break;
     case kModeStatus:
       WriteStatus(args);
@@ -145,7 +181,7 @@ StepResult CalculateStep(const StepArguments& args, const MessageSource& message
     default:
       break;
   }
-  return StepResult::kDone;
+  return kAccepted;
 }
 
 }  // namespace kovrim::sim

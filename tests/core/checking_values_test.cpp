@@ -109,11 +109,9 @@ namespace fake {
 std::vector<std::u16string> rewritten;  // every text handed to Rewrite
 int throwToggle = 0;
 
-long double KOVRIM_STDCALL ToFloat(const char16_t* text) {
-  const std::u16string t(text);
+long double Value(const std::u16string& t) {
   if (t == u"HUGE") return std::numeric_limits<long double>::infinity();
   if (t == u"MAX") return std::numeric_limits<long double>::max();
-  if (t == u"THROW" && throwToggle++ % 2 == 1) throw 42;  // the second reading fails
   if (t == u"THROW") return 5.0L;
   if (t == u"2.5" || t == u"2,5") return 2.5L;
   if (t == u"47") return 47.0L;
@@ -121,11 +119,20 @@ long double KOVRIM_STDCALL ToFloat(const char16_t* text) {
   return std::numeric_limits<long double>::quiet_NaN();
 }
 
-uint8_t KOVRIM_STDCALL Rewrite(char16_t* text, int32_t capacity) {
-  if (capacity != 5000) return 1;
+uint32_t ToFloat(const char16_t* text, long double& value) {
+  const std::u16string t(text);
+  if (t == u"THROW" && throwToggle++ % 2 == 1) return 42;  // the second reading faults
+  value = Value(t);
+  return 0;
+}
+
+uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) {
+  result = 1;
+  if (capacity != 5000) return 0;
   rewritten.push_back(text);
-  if (text[0] == u'?') return 1;
+  if (text[0] == u'?') return 0;
   for (char16_t* p = text; *p; ++p) if (*p >= u'a' && *p <= u'z') *p = static_cast<char16_t>(*p - 32);
+  result = 0;
   return 0;
 }
 
@@ -150,7 +157,7 @@ TEST(CheckingRules, FieldsAreMendedByTheirKindsRules) {
   for (const Case& c : cases) {
     std::u16string text = c.before;
     text.resize(text.size() + 64, u'\0');
-    CheckValuesText(text.data(), 63, c.kind, conversions);
+    EXPECT_FALSE(CheckValuesText(text.data(), 63, c.kind, conversions));
     EXPECT_EQ(std::u16string(text.c_str()), c.after) << "kind " << c.kind;
   }
 }
@@ -163,7 +170,7 @@ TEST(CheckingRules, FieldTooLongForTheWorkBufferTakesItsReplacementUnread) {
     const int32_t maxLen = static_cast<int32_t>(text.size());
     text.push_back(u'\0');
     fake::rewritten.clear();
-    CheckValuesText(text.data(), maxLen, 9, conversions);
+    EXPECT_FALSE(CheckValuesText(text.data(), maxLen, 9, conversions));
     // The fake has no value for a row of sevens, so a field handed over also comes back "1k";
     // but one of 5000 characters or more is never handed over.
     EXPECT_EQ(std::u16string(text.c_str()), u"1k;47;;") << length;
@@ -184,13 +191,8 @@ TEST(CheckingRules, TooFewFieldsAreRefusedAndTheTextStays) {
   for (const Case& c : cases) {
     std::u16string text = c.text;
     const std::u16string before = text;
-    bool refused = false;
-    try {
-      CheckValuesText(text.data(), c.maxLen, c.kind, conversions);
-    } catch (const Refusal& r) {
-      refused = r.code == KOVRIM_E_RANGE;
-    }
-    EXPECT_TRUE(refused) << "kind " << c.kind;
+    EXPECT_EQ(CheckValuesText(text.data(), c.maxLen, c.kind, conversions).code, KOVRIM_E_RANGE)
+        << "kind " << c.kind;
     EXPECT_EQ(text, before) << "kind " << c.kind;
   }
 }
