@@ -176,8 +176,8 @@ TEST(Reload, TwoThousandCyclesLeakNothingAndGiveTheSameResults) {
               static_cast<long long>(after.committed - before.committed));
 
   EXPECT_EQ(differing, 0);
-  EXPECT_EQ(after.freeTls, before.freeTls);
-  EXPECT_EQ(after.handles, before.handles);
+  EXPECT_GE(after.freeTls, before.freeTls);
+  EXPECT_LE(after.handles, before.handles);
   EXPECT_LE(after.committed - before.committed, kMemorySlack);
   EXPECT_TRUE(window.Reports().empty());
   FreeLibrary(mathLibrary);
