@@ -54,28 +54,22 @@ Refusal TemperatureOf(const Element& elem, const StepArguments& args, long doubl
   return kAccepted;
 }
 
-// The element's current for voltage v by its law.
-Refusal Current(const Element& elem, long double v, long double scale, const StepArguments& args,
-                long double& current) {
-  long double temperature = 0.0L;
-  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
+// The element's current for voltage v by its law, at the instance's temperature for the
+// kinds with heating.
+long double Current(const Element& elem, long double v, long double temperature,
+                    long double scale, const StepArguments& args) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
-      current = StandardCurrent(v, p[0], p[2], temperature, args.ambientTemp, scale);
-      break;
+      return StandardCurrent(v, p[0], p[2], temperature, args.ambientTemp, scale);
     case KOVRIM_ELEM_THERMISTOR:
-      current = ThermistorCurrent(v, p[0], p[2], temperature, args.ambientTemp);
-      break;
+      return ThermistorCurrent(v, p[0], p[2], temperature, args.ambientTemp);
     case KOVRIM_ELEM_VARISTOR:
-      current = VaristorCurrent(v, p[0], p[2]);
-      break;
+      return VaristorCurrent(v, p[0], p[2]);
     default:  // KOVRIM_ELEM_TIME_VARIABLE
-      current = TimeVariableCurrent(v, p[0], p[2], temperature, args.ambientTemp, scale,
-                                    args.simTime, p[6], p[7]);
-      break;
+      return TimeVariableCurrent(v, p[0], p[2], temperature, args.ambientTemp, scale,
+                                 args.simTime, p[6], p[7]);
   }
-  return kAccepted;
 }
 
 void WriteStatus(const StepArguments& args) {
@@ -87,8 +81,9 @@ Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
   TExtended* voltage = nullptr;
   KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
   const long double v = ReadExtended(*voltage);
-  long double i = 0.0L;
-  KOVRIM_PASS_ON(Current(elem, v, kCurrentModeScale, args, i));
+  long double temperature = 0.0L;
+  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
+  const long double i = Current(elem, v, temperature, kCurrentModeScale, args);
   WriteExtended(*args.outValue, i);  // the law's result; mode 1 replaces it with V below
   TExtended* lastVoltage = nullptr;
   KOVRIM_PASS_ON(args.lastVoltages.Find(args.branch, lastVoltage));
@@ -113,7 +108,7 @@ Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double
   return kAccepted;
 }
 
-// Runs after Current, which has already refused an index outside Temps.
+// Runs after TemperatureOf, which has already refused an index outside Temps.
 void Heat(const StepArguments& args, const Element& elem, long double power) {
   const double* p = elem.par;
   switch (elem.kind) {
@@ -138,8 +133,9 @@ Refusal Step(const StepArguments& args, const Element& elem, const MessageSource
   TExtended* voltage = nullptr;
   KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
   const long double v = ReadExtended(*voltage);
-  long double i = 0.0L;
-  KOVRIM_PASS_ON(Current(elem, v, kStepScale, args, i));
+  long double temperature = 0.0L;
+  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
+  const long double i = Current(elem, v, temperature, kStepScale, args);
   WriteExtended(*args.outValue, i);
   TExtended* current = nullptr;
   KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
