@@ -7,8 +7,9 @@
 
 namespace kovrim {
 
-int32_t WriteDescriptor(char16_t* dest, int32_t maxLen, int32_t kind, TextLookup text) {
-  RequireAtLeast(maxLen, 1);
+Refusal WriteDescriptor(char16_t* dest, int32_t maxLen, int32_t kind, TextLookup text,
+                        int32_t& length) {
+  KOVRIM_PASS_ON(RequireAtLeast(maxLen, 1));
   BoundedText out(dest, maxLen);
   const KindRow& table = KindRowFor(kind);
   for (int i = 0; i < table.slotCount; ++i) {
@@ -17,7 +18,8 @@ int32_t WriteDescriptor(char16_t* dest, int32_t maxLen, int32_t kind, TextLookup
     out.Append(slot.typeAndDefault);
     out.Append(text(slot.unit));
   }
-  return out.Length();
+  length = out.Length();
+  return kAccepted;
 }
 
 }  // namespace kovrim

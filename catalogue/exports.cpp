@@ -23,16 +23,19 @@ void ReportToHostWindow(std::u16string_view text) { ReportHostError(text); }
 extern "C" void __stdcall GetValCompo(wchar_t* Dest, int32_t MaxLen, int32_t Kind, uint32_t Lang) {
   Locked([&] {
     SetLanguage(Lang);
-    WriteDescriptor(AsUtf16(Dest), MaxLen, Kind, &LangText);
+    int32_t length = 0;
+    return WriteDescriptor(AsUtf16(Dest), MaxLen, Kind, &LangText, length);
   });
 }
 
 extern "C" uint8_t __stdcall MakeCompo(uint32_t /*Unused1*/, uint32_t Index, TCompoRec** Compos,
                                        uint32_t /*Unused4*/, uint32_t /*Unused5*/,
                                        uint32_t /*Unused6*/, uint32_t Lang) {
-  return Locked([&] {
+  return Locked([&]() -> Refusable<uint8_t> {
     SetLanguage(Lang);
-    InitialiseInstance(InstanceAt(Compos, Index));
+    TCompoRec* instance = nullptr;
+    KOVRIM_PASS_ON(InstanceAt(Compos, Index, instance));
+    InitialiseInstance(*instance);
     return uint8_t{1};
   });
 }
@@ -40,9 +43,11 @@ extern "C" uint8_t __stdcall MakeCompo(uint32_t /*Unused1*/, uint32_t Index, TCo
 extern "C" uint8_t __stdcall ChangeCompo(uint32_t /*Unused1*/, uint32_t Index, uint32_t /*Unused3*/,
                                          TCompoRec** Compos, uint32_t /*Unused5*/,
                                          uint32_t /*Unused6*/, uint32_t Lang) {
-  return Locked([&] {
+  return Locked([&]() -> Refusable<uint8_t> {
     SetLanguage(Lang);
-    ResetName(InstanceAt(Compos, Index));
+    TCompoRec* instance = nullptr;
+    KOVRIM_PASS_ON(InstanceAt(Compos, Index, instance));
+    ResetName(*instance);
     return uint8_t{0};
   });
 }
@@ -53,8 +58,10 @@ extern "C" uint8_t __stdcall NumChgCompo(uint32_t /*Unused1*/, uint32_t Index, u
                                          TCompoRec** Compos, uint32_t /*Unused5*/,
                                          uint32_t /*Unused6*/, uint32_t /*Unused7*/,
                                          uint32_t /*Unused8*/, uint32_t /*Unused9*/) {
-  return Locked([&] {
-    ResetName(InstanceAt(Compos, Index));
+  return Locked([&]() -> Refusable<uint8_t> {
+    TCompoRec* instance = nullptr;
+    KOVRIM_PASS_ON(InstanceAt(Compos, Index, instance));
+    ResetName(*instance);
     return uint8_t{0};
   });
 }
@@ -63,8 +70,10 @@ extern "C" uint8_t __stdcall NumChgCompo(uint32_t /*Unused1*/, uint32_t Index, u
 // removes them with the two slots that follow.
 extern "C" int32_t __stdcall TypeCompoVisual(TCompoRec CompoCopy, TVisualRec* Visual,
                                              uint32_t /*Unused3*/) {
-  return Locked([&] {
+  return Locked([&]() -> Refusable<int32_t> {
     const VisualControlHost host{&LookUpStrKyvToFloat, &ReportToHostWindow, &LangText};
-    return FillVisualControl(CompoCopy, *Visual, host);
+    int32_t result = 0;
+    KOVRIM_PASS_ON(FillVisualControl(CompoCopy, *Visual, host, result));
+    return result;
   });
 }

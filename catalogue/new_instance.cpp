@@ -9,8 +9,8 @@
 
 namespace kovrim {
 
-TCompoRec& InstanceAt(TCompoRec* const* compos, uint32_t index) {
-  return HostArray<TCompoRec>::ByReference(compos).At(index & 0xFFFFu);
+Refusal InstanceAt(TCompoRec* const* compos, uint32_t index, TCompoRec*& instance) {
+  return HostArray<TCompoRec>::ByReference(compos).Find(index & 0xFFFFu, instance);
 }
 
 void ResetName(TCompoRec& compo) {

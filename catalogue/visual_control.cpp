@@ -24,11 +24,12 @@ std::u16string_view SlotText(const TCompoRec& compo, int slot) {
   return {field, static_cast<size_t>(BoundedLength(field, KOVRIM_PARTEXT_CHARS))};
 }
 
-int32_t RoundedSetting(long double value) {
-  if (std::isnan(value)) RefuseConversion();
+Refusal RoundedSetting(long double value, int32_t& setting) {
+  if (std::isnan(value)) return RefuseConversion();
   const long double rounded = RoundHalfToEven(value);
-  if (!(rounded >= -2147483648.0L && rounded <= 2147483647.0L)) RefuseConversion();
-  return static_cast<int32_t>(rounded);
+  if (!(rounded >= -2147483648.0L && rounded <= 2147483647.0L)) return RefuseConversion();
+  setting = static_cast<int32_t>(rounded);
+  return kAccepted;
 }
 
 }  // namespace
@@ -41,12 +42,14 @@ long double RoundHalfToEven(long double value) {
   return std::fmod(down, 2.0L) == 0 ? down : down + 1;
 }
 
-int32_t FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const VisualControlHost& host) {
-  if (compo.Kind != rkVariable && compo.Kind != rkPotentiometer) return kNoVisual;
+Refusal FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const VisualControlHost& host,
+                          int32_t& result) {
+  result = kNoVisual;
+  if (compo.Kind != rkVariable && compo.Kind != rkPotentiometer) return kAccepted;
   const StrKyvToFloatFn strKyvToFloat = host.lookUpStrKyvToFloat();
   if (strKyvToFloat == nullptr) {
     host.report(errors::kVisualNoStrKyvToFloat);
-    return kNoVisual;
+    return kAccepted;
   }
 
   const KindRow& table = KindRowFor(compo.Kind);
@@ -59,7 +62,9 @@ int32_t FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const Visu
   char16_t scratch[kScratchUnits] = {};
   const std::u16string_view setting = SlotText(compo, table.SlotOf(kParSetting));
   std::copy(setting.begin(), setting.end(), scratch);
-  visual.VisSetting = RoundedSetting(strKyvToFloat(scratch));
+  int32_t rounded = 0;
+  KOVRIM_PASS_ON(RoundedSetting(strKyvToFloat(scratch), rounded));
+  visual.VisSetting = rounded;
 
   visual.VisKind = 3;
   const std::u16string_view caption = host.text(text::kVisualCaption);
@@ -68,7 +73,8 @@ int32_t FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const Visu
   visual.VisCaption[captionLength] = u'\0';
   visual.VisFlagA = 1;
   visual.VisFlagB = 0;
-  return kVisualFilled;
+  result = kVisualFilled;
+  return kAccepted;
 }
 
 }  // namespace kovrim

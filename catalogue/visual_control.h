@@ -7,6 +7,7 @@
 
 #include "host/lang_text.h"
 #include "host/math_library.h"
+#include "host/refusal.h"
 #include "kovrim.h"
 
 namespace kovrim {
@@ -25,7 +26,8 @@ struct VisualControlHost {
 // nothing written); a missing StrKyvToFloat is reported as error 2 (0, nothing written). A
 // setting that is no number or does not fit in an int32 is refused after the colour, range
 // and VisAux have been written. Otherwise every field is written and the result is 3.
-int32_t FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const VisualControlHost& host);
+Refusal FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const VisualControlHost& host,
+                          int32_t& result);
 
 // Nearest integer, a half going to the even neighbour (12.5 -> 12, 13.5 -> 14).
 long double RoundHalfToEven(long double value);

@@ -8,13 +8,14 @@ namespace kovrim {
 
 namespace {
 
-void ApplyRule(FieldList& fields, const KindRow& table, int slot, WorkBuffer& work,
-               const Conversions& conversions) {
+// A slot the text does not have is refused when its rule comes.
+Refusal ApplyRule(FieldList& fields, const KindRow& table, int slot, WorkBuffer& work,
+                  const Conversions& conversions) {
+  if (slot < 0 || static_cast<size_t>(slot) >= fields.size()) return RefuseRange();
   const SlotRow& slotRule = table.slots[slot];
   switch (slotRule.rule) {
     case FieldRule::Notation:
-      CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
-      break;
+      return CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
     case FieldRule::Positive:
       CheckPositiveField(fields, slot, slotRule.replacement, conversions.separator);
       break;
@@ -25,24 +26,26 @@ void ApplyRule(FieldList& fields, const KindRow& table, int slot, WorkBuffer& wo
       CheckFlagField(fields, slot, slotRule.replacement);
       break;
     case FieldRule::Series:  // runs after the rule of the resistance it snaps
-      CheckSeriesField(fields, slot, table.SlotOf(kParResistance), slotRule.replacement, work,
-                       conversions);
-      break;
+      return CheckSeriesField(fields, slot, table.SlotOf(kParResistance), slotRule.replacement,
+                              work, conversions);
   }
+  return kAccepted;
 }
 
 }  // namespace
 
-void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Conversions& conversions) {
+Refusal CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind,
+                        const Conversions& conversions) {
   FieldList fields = SplitValuesText(text, maxLen);
   {
     WorkBuffer work;  // released before the text is written back, and on a refusal
     const KindRow& table = KindRowFor(kind);
     for (int slot = 0; slot < table.slotCount; ++slot) {
-      ApplyRule(fields, table, slot, work, conversions);
+      KOVRIM_PASS_ON(ApplyRule(fields, table, slot, work, conversions));
     }
   }
   WriteValuesText(text, maxLen, fields);
+  return kAccepted;
 }
 
 }  // namespace kovrim

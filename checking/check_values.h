@@ -9,7 +9,9 @@ namespace kovrim {
 
 // Reads and splits the text, applies the kind's rules in slot order and writes the fields
 // back under the MaxLen rule. A text with fewer fields than the rules read (any text when
-// maxLen is 0 or less) is refused with a range error, and the text is then left unchanged.
-void CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind, const Conversions& conversions);
+// maxLen is 0 or less) is refused with a range error, a fault of a host conversion (but the
+// series rule's reading) ends the checking with its code; the text is then left unchanged.
+Refusal CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind,
+                        const Conversions& conversions);
 
 }  // namespace kovrim

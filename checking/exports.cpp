@@ -4,7 +4,6 @@
 #include "checking/check_values.h"
 #include "host/error_texts.h"
 #include "host/fpu_guard.h"
-#include "host/host_fault.h"
 #include "host/structured_catch_win32.h"
 #include "host/export_shell_win32.h"
 #include "host/math_library.h"
@@ -24,7 +23,7 @@ char16_t FirstOfUserDecimalSeparator() {
 }
 
 // The host's conversions as the rules call them: a structured exception that leaves the
-// host's function becomes a HostFault, which the series rule counts as a failed reading
+// host's function comes back as its code, which the series rule counts as a failed reading
 // (slot 2 becomes "E24") and which otherwise ends the call with the text unchanged. What the
 // host's function left on the x87 register stack when it faulted is cleared.
 class GuardedConversions final : public Conversions {
@@ -32,7 +31,7 @@ class GuardedConversions final : public Conversions {
   GuardedConversions(StrKyvToFloatFn toFloat, StrToStrKyvFn rewrite)
       : Conversions(FirstOfUserDecimalSeparator()), toFloat_(toFloat), rewrite_(rewrite) {}
 
-  long double ToFloat(const char16_t* text) const override {
+  uint32_t ToFloat(const char16_t* text, long double& value) const override {
     struct Call {
       StrKyvToFloatFn function;
       const char16_t* text;
@@ -44,14 +43,12 @@ class GuardedConversions final : public Conversions {
           k->value = k->function(k->text);
         },
         &call);
-    if (fault != 0) {
-      EmptyX87RegisterStack();
-      throw HostFault{fault};
-    }
-    return call.value;
+    if (fault != 0) EmptyX87RegisterStack();
+    value = call.value;
+    return fault;
   }
 
-  uint8_t Rewrite(char16_t* text, int32_t capacity) const override {
+  uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) const override {
     struct Call {
       StrToStrKyvFn function;
       char16_t* text;
@@ -64,12 +61,11 @@ class GuardedConversions final : public Conversions {
           k->result = k->function(k->text, k->capacity);
         },
         &call);
-    if (fault != 0) {
-      EmptyX87RegisterStack();
-      throw HostFault{fault};
-    }
-    return call.result;
+    if (fault != 0) EmptyX87RegisterStack();
+    result = call.result;
+    return fault;
   }
+
 
  private:
   StrKyvToFloatFn toFloat_;
@@ -85,14 +81,14 @@ extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kin
     const StrKyvToFloatFn toFloat = LookUpStrKyvToFloat();
     if (!toFloat) {
       ReportHostError(errors::kCheckNoStrKyvToFloat);
-      return;
+      return kAccepted;
     }
     const StrToStrKyvFn rewrite = LookUpStrToStrKyv();
     if (!rewrite) {
       ReportHostError(errors::kCheckNoStrToStrKyv);
-      return;
+      return kAccepted;
     }
     SetLanguage(Lang);
-    CheckValuesText(AsUtf16(Text), MaxLen, Kind, GuardedConversions(toFloat, rewrite));
+    return CheckValuesText(AsUtf16(Text), MaxLen, Kind, GuardedConversions(toFloat, rewrite));
   });
 }

@@ -7,7 +7,6 @@
 #include "checking/e_series.h"
 #include "checking/plain_number.h"
 #include "host/bounded_text.h"
-#include "host/host_fault.h"
 
 namespace kovrim {
 
@@ -22,18 +21,27 @@ std::u16string_view WorkBuffer::Text() const {
   return {units_.get(), static_cast<size_t>(BoundedLength(units_.get(), kCapacity))};
 }
 
-void CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
-                        WorkBuffer& work, const Conversions& conversions) {
+Refusal CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
+                           WorkBuffer& work, const Conversions& conversions) {
   std::u16string& field = Slot(fields, slot);
   // A field of 5000 characters or more (possible only with MaxLen above 5000) would not fit
   // with its null: it is treated as unreadable rather than cut or overrun.
-  if (!work.Load(field) || conversions.Rewrite(work.Data(), WorkBuffer::kCapacity) != 0) {
+  if (!work.Load(field)) {
     field = replacement;
-    return;
+    return kAccepted;
+  }
+  uint8_t unreadable = 0;
+  if (const uint32_t fault = conversions.Rewrite(work.Data(), WorkBuffer::kCapacity, unreadable))
+    return Refusal{fault};
+  if (unreadable != 0) {
+    field = replacement;
+    return kAccepted;
   }
   field = work.Text();
-  const long double value = conversions.ToFloat(work.Data());
+  long double value = 0.0L;
+  if (const uint32_t fault = conversions.ToFloat(work.Data(), value)) return Refusal{fault};
   if (!(value > 0.0L)) field = replacement;  // NaN fails the comparison too
+  return kAccepted;
 }
 
 void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
@@ -55,36 +63,34 @@ void CheckFlagField(FieldList& fields, int slot, std::u16string_view replacement
   if (field != u"true" && field != u"false") field = replacement;
 }
 
-void CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
-                      std::u16string_view replacement, WorkBuffer& work,
-                      const Conversions& conversions) {
+Refusal CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
+                         std::u16string_view replacement, WorkBuffer& work,
+                         const Conversions& conversions) {
   std::u16string& resistance = Slot(fields, resistanceSlot);
   long double value = 0.0L;
-  bool readFailed = false;
-  try {
-    value = conversions.ToFloat(resistance.c_str());
-  } catch (const HostFault&) {
-    readFailed = true;
-  }
+  const bool readFailed = conversions.ToFloat(resistance.c_str(), value) != 0;
   std::u16string& series = Slot(fields, slot);
   if (readFailed) {  // the resistance stays as the notation rule left it
     series = replacement;
-    return;
+    return kAccepted;
   }
   // Below 1 ohm a resistance is never snapped, and its series selection is cleared.
   if (!(value >= 1.0L)) series.clear();
   if (!series.empty() && SeriesNumberOf(series) == 0) series = replacement;
-  if (series.empty()) return;
+  if (series.empty()) return kAccepted;
 
   // An infinite resistance has no mantissa to snap; it stays as the notation rule left it,
   // and so does one whose snapped value would overflow the 80-bit range.
-  if (!std::isfinite(value)) return;
+  if (!std::isfinite(value)) return kAccepted;
   const long double snapped = SnapToSeries(value, SeriesNumberOf(series));
-  if (!std::isfinite(snapped)) return;
+  if (!std::isfinite(snapped)) return kAccepted;
 
   work.Load(FormatGeneral15(snapped, conversions.separator));
-  conversions.Rewrite(work.Data(), WorkBuffer::kCapacity);  // its result is not examined
+  uint8_t ignored = 0;  // the rewrite's result is not examined
+  if (const uint32_t fault = conversions.Rewrite(work.Data(), WorkBuffer::kCapacity, ignored))
+    return Refusal{fault};
   resistance = work.Text();
+  return kAccepted;
 }
 
 }  // namespace kovrim

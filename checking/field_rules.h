@@ -6,18 +6,19 @@
 #include <string_view>
 
 #include "checking/values_text.h"
-#include "host/math_library.h"
+#include "host/refusal.h"
 
 namespace kovrim {
 
 // What the rules need from outside: the host's two conversions of its engineering notation
-// and the user's decimal separator for plain numbers. The module's own caller wraps the
-// host's functions, so that a structured exception leaving them arrives as a HostFault.
+// and the user's decimal separator for plain numbers. Each conversion gives the code of a
+// fault that left the host's function (0: none) and its result; the module's own caller
+// catches the host's structured exceptions.
 class Conversions {
  public:
   explicit Conversions(char16_t decimalSeparator) : separator(decimalSeparator) {}
-  virtual long double ToFloat(const char16_t* text) const = 0;
-  virtual uint8_t Rewrite(char16_t* text, int32_t capacity) const = 0;
+  virtual uint32_t ToFloat(const char16_t* text, long double& value) const = 0;
+  virtual uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) const = 0;
 
   const char16_t separator;
 
@@ -25,19 +26,23 @@ class Conversions {
   ~Conversions() = default;
 };
 
-// The host's conversions called as they are.
-class DirectConversions final : public Conversions {
+// Conversions given as two functions of that form.
+class FunctionConversions final : public Conversions {
  public:
-  DirectConversions(StrKyvToFloatFn toFloat, StrToStrKyvFn rewrite, char16_t decimalSeparator)
+  using ToFloatFn = uint32_t (*)(const char16_t* text, long double& value);
+  using RewriteFn = uint32_t (*)(char16_t* text, int32_t capacity, uint8_t& result);
+  FunctionConversions(ToFloatFn toFloat, RewriteFn rewrite, char16_t decimalSeparator)
       : Conversions(decimalSeparator), toFloat_(toFloat), rewrite_(rewrite) {}
-  long double ToFloat(const char16_t* text) const override { return toFloat_(text); }
-  uint8_t Rewrite(char16_t* text, int32_t capacity) const override {
-    return rewrite_(text, capacity);
+  uint32_t ToFloat(const char16_t* text, long double& value) const override {
+    return toFloat_(text, value);
+  }
+  uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) const override {
+    return rewrite_(text, capacity, result);
   }
 
  private:
-  StrKyvToFloatFn toFloat_;
-  StrToStrKyvFn rewrite_;
+  ToFloatFn toFloat_;
+  RewriteFn rewrite_;
 };
 
 // The scratch buffer through which texts go to the host's conversions: 5000 units, the
@@ -57,10 +62,13 @@ class WorkBuffer {
   std::unique_ptr<char16_t[]> units_;
 };
 
+// Each rule works on a slot the fields have. A fault of a host conversion ends the checking
+// with the fault's code, except where the series rule reads the resistance.
+
 // Engineering notation, rewritten in the host's form; unreadable, NaN or not above zero takes
 // the replacement. A field too long for the work buffer counts as unreadable.
-void CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
-                        WorkBuffer& work, const Conversions& conversions);
+Refusal CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
+                           WorkBuffer& work, const Conversions& conversions);
 // A plain number above zero stays as typed; anything else takes the replacement.
 void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
                         char16_t separator);
@@ -71,8 +79,8 @@ void CheckPercentField(FieldList& fields, int slot, std::u16string_view replacem
 void CheckFlagField(FieldList& fields, int slot, std::u16string_view replacement);
 // The series name in `slot`, and the snapping of the resistance in `resistanceSlot` to that
 // series. An unknown name, or a resistance the host cannot read, takes the replacement.
-void CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
-                      std::u16string_view replacement, WorkBuffer& work,
-                      const Conversions& conversions);
+Refusal CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
+                         std::u16string_view replacement, WorkBuffer& work,
+                         const Conversions& conversions);
 
 }  // namespace kovrim

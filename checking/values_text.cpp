@@ -2,7 +2,6 @@
 #include "checking/values_text.h"
 
 #include "host/bounded_text.h"
-#include "host/refusal.h"
 
 namespace kovrim {
 
@@ -24,9 +23,6 @@ void WriteValuesText(char16_t* text, int32_t maxLen, const FieldList& fields) {
   for (const std::u16string& field : fields) out.Append(field + u";");
 }
 
-std::u16string& Slot(FieldList& fields, int slot) {
-  if (slot < 0 || static_cast<size_t>(slot) >= fields.size()) RefuseRange();
-  return fields[static_cast<size_t>(slot)];
-}
+std::u16string& Slot(FieldList& fields, int slot) { return fields[static_cast<size_t>(slot)]; }
 
 }  // namespace kovrim

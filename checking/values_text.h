@@ -20,7 +20,7 @@ FieldList SplitValuesText(const char16_t* text, int32_t maxLen);
 // the buffer holds maxLen + 1 units. `maxLen` must be at least 1.
 void WriteValuesText(char16_t* text, int32_t maxLen, const FieldList& fields);
 
-// Slot `slot` of the fields; a slot the text does not have is refused with a range error.
+// Slot `slot` of the fields, one the text has.
 std::u16string& Slot(FieldList& fields, int slot);
 
 }  // namespace kovrim

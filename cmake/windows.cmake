@@ -15,6 +15,12 @@ set(KOVRIM_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KOVRIM_WINE_ENV
     WINEPREFIX=${KOVRIM_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 
+# The module is built without C++ exceptions: linked into a DLL, their run-time keeps a
+# semaphore, a TLS index and its emergency pool per load that FreeLibrary never gives back
+# (host/refusal.h, host/runtime_win32.cpp).
+set(KOVRIM_MODULE_OPTIONS -fno-exceptions -Werror=unused-result)
+target_compile_options(kovrim_core PRIVATE ${KOVRIM_MODULE_OPTIONS})
+
 # The pictures: each drawn as text in resources/pictures, turned into a .bmp at build time.
 file(GLOB KOVRIM_PICTURE_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/pictures/*.txt)
 set(KOVRIM_PICTURES)
@@ -40,6 +46,7 @@ add_library(Kovrim SHARED
 add_dependencies(Kovrim kovrim_pictures)
 set_target_properties(Kovrim PROPERTIES PREFIX "" OUTPUT_NAME Kovrim IMPORT_PREFIX "lib")
 target_include_directories(Kovrim PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+target_compile_options(Kovrim PRIVATE ${KOVRIM_MODULE_OPTIONS})
 target_link_libraries(Kovrim PRIVATE kovrim_core gdi32 user32)
 target_link_options(Kovrim PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 # The linker's own import library would name the plain exports; a C or C++ host calls the

@@ -40,19 +40,21 @@ KindElements ElementsOf(int32_t kind) {
 }
 
 // The host's numbers and slots are 16 bits wide: one that would pass 65535 is refused.
-uint16_t Add16(uint32_t base, uint32_t step) {
-  const uint32_t sum = base + step;
-  if (sum > 0xFFFF) RefuseOverflow();
-  return static_cast<uint16_t>(sum);
+Refusal Add16(uint32_t base, uint32_t step, uint16_t& sum) {
+  const uint32_t wide = base + step;
+  if (wide > 0xFFFF) return RefuseOverflow();
+  sum = static_cast<uint16_t>(wide);
+  return kAccepted;
 }
 
 // Begins an element: the slot must exist and its number must fit before anything is written.
-TElemRec& BeginElement(const EmissionTarget& target, uint16_t slot) {
-  TElemRec& element = target.elems.At(slot);
-  const uint16_t number = Add16(*target.elemCounter, 1);
-  for (int j = 0; j < 10; ++j) element.ParVal[j] = 0.0;
+Refusal BeginElement(const EmissionTarget& target, uint16_t slot, TElemRec*& element) {
+  KOVRIM_PASS_ON(target.elems.Find(slot, element));
+  uint16_t number = 0;
+  KOVRIM_PASS_ON(Add16(*target.elemCounter, 1, number));
+  for (int j = 0; j < 10; ++j) element->ParVal[j] = 0.0;
   *target.elemCounter = number;
-  return element;
+  return kAccepted;
 }
 
 // The kind as an exact match of entry 0, or -1: 2.5 and 6 are no kind.
@@ -62,11 +64,15 @@ int32_t KindOf(double entry0) {
   return -1;
 }
 
-void FillElement(TElemRec& element, const ElementShape& shape, int32_t kind, bool chain,
-                 const HostArray<const double>& values, const EmissionTarget& target,
-                 uint16_t counterOnEntry) {
-  const uint32_t code =
-      chain ? KOVRIM_CHAIN_ELEM_CODE : target.compos.At(target.index).CompoCode;
+Refusal FillElement(TElemRec& element, const ElementShape& shape, int32_t kind, bool chain,
+                    const HostArray<const double>& values, const EmissionTarget& target,
+                    uint16_t counterOnEntry) {
+  uint32_t code = KOVRIM_CHAIN_ELEM_CODE;
+  if (!chain) {
+    const TCompoRec* compo = nullptr;
+    KOVRIM_PASS_ON(target.compos.Find(target.index, compo));
+    code = compo->CompoCode;
+  }
   element.ElemCode = code;
   element.ElemKind = chain ? static_cast<uint16_t>(KOVRIM_ELEM_CHAIN) : static_cast<uint16_t>(kind);
   element.CompoIndex = static_cast<int32_t>(target.index);
@@ -74,10 +80,13 @@ void FillElement(TElemRec& element, const ElementShape& shape, int32_t kind, boo
   element.ElemNumber = *target.elemCounter;
   element.PinCount = 2;
   element.LinkACode = code;
-  element.LinkANumber = Add16(counterOnEntry, shape.linkA);
+  uint16_t linkNumber = 0;
+  KOVRIM_PASS_ON(Add16(counterOnEntry, shape.linkA, linkNumber));
+  element.LinkANumber = linkNumber;
   element.LinkAPin = 1;
   element.LinkBCode = code;
-  element.LinkBNumber = Add16(counterOnEntry, shape.linkB);
+  KOVRIM_PASS_ON(Add16(counterOnEntry, shape.linkB, linkNumber));
+  element.LinkBNumber = linkNumber;
   element.LinkBPin = 0;
   element.PointA = shape.pointA;
   element.PointB = shape.pointB;
@@ -85,33 +94,41 @@ void FillElement(TElemRec& element, const ElementShape& shape, int32_t kind, boo
   const KindRow& table = KindRowFor(kind);
   for (int slot = 0; slot < table.slotCount; ++slot) {
     const ParValPosition parVal = table.slots[slot].parVal;
-    if (parVal != kNoParVal) element.ParVal[parVal] = values.At(slot + 1);
+    if (parVal == kNoParVal) continue;
+    const double* value = nullptr;
+    KOVRIM_PASS_ON(values.Find(slot + 1, value));
+    element.ParVal[parVal] = *value;
   }
   element.ParVal[kParChainHalf] = shape.chainHalf;
+  return kAccepted;
 }
 
 }  // namespace
 
-void EmitElements(const HostArray<const double>& values, const EmissionTarget& target) {
+Refusal EmitElements(const HostArray<const double>& values, const EmissionTarget& target) {
   const uint16_t firstSlot = *target.elemSlot;
   const uint16_t counterOnEntry = *target.elemCounter;
   uint16_t slot = firstSlot;
 
-  TElemRec* element = &BeginElement(target, slot);
-  const int32_t kind = KindOf(values.At(0));
+  TElemRec* element = nullptr;
+  KOVRIM_PASS_ON(BeginElement(target, slot, element));
+  const double* entry0 = nullptr;
+  KOVRIM_PASS_ON(values.Find(0, entry0));
+  const int32_t kind = KindOf(*entry0);
   if (kind >= 0) {
     const KindElements elements = ElementsOf(kind);
     for (int i = 0; i < elements.count; ++i) {
       if (i > 0) {
-        slot = Add16(slot, 1);
-        element = &BeginElement(target, slot);
+        KOVRIM_PASS_ON(Add16(slot, 1, slot));
+        KOVRIM_PASS_ON(BeginElement(target, slot, element));
       }
-      FillElement(*element, elements.shapes[i], kind, elements.chain, values, target,
-                  counterOnEntry);
+      KOVRIM_PASS_ON(FillElement(*element, elements.shapes[i], kind, elements.chain, values,
+                                 target, counterOnEntry));
     }
   }
   // The slot of the last element written, not the next free one.
   *target.elemSlot = slot;
+  return kAccepted;
 }
 
 }  // namespace kovrim

@@ -22,6 +22,6 @@ struct EmissionTarget {
 // element begins; the slot variable is written only once everything else is written, so a
 // refusal (slot past the array, values too short, Index past the instances, a 16-bit number
 // past 65535) leaves it at its entry value and the earlier elements complete.
-void EmitElements(const HostArray<const double>& values, const EmissionTarget& target);
+Refusal EmitElements(const HostArray<const double>& values, const EmissionTarget& target);
 
 }  // namespace kovrim

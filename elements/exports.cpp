@@ -19,10 +19,12 @@ extern "C" uint8_t __stdcall InitParCompo(uint32_t /*Unused1*/, uint32_t Index, 
                                           uint32_t /*Unused6*/, uint16_t* ElemCounter,
                                           uint32_t /*Unused8*/, uint32_t Lang, double* Values,
                                           uint32_t ValuesGiven) {
-  return Locked([&]() -> uint8_t {
+  return Locked([&]() -> Refusable<uint8_t> {
     const InitParArgs args{static_cast<uint16_t>(Index), ElemSlot, Compos, Elems, ElemCounter,
                            static_cast<uint16_t>(Lang), Values, (ValuesGiven & 0xFF) != 0};
     const InitParHost host{LookUpStrKyvToFloat(), &ReportToHostWindow, &State().langCode};
-    return RunInitParCompo(args, host);
+    uint8_t result = 0;
+    KOVRIM_PASS_ON(RunInitParCompo(args, host, result));
+    return result;
   });
 }

@@ -8,34 +8,38 @@
 
 namespace kovrim {
 
-uint8_t RunInitParCompo(const InitParArgs& args, const InitParHost& host) {
+Refusal RunInitParCompo(const InitParArgs& args, const InitParHost& host, uint8_t& result) {
+  result = 0;
   const HostArray<const double> callerValues = HostArray<const double>::ByValue(args.values);
   const ValuesReference holdCallerValues(args.values);
 
   // Looked up whatever ValuesGiven says: a missing function is error 5 in either case.
   if (!host.convert) {
     host.report(errors::kInitNoStrKyvToFloat);
-    return 0;
+    return kAccepted;
   }
   const HostArray<const TCompoRec> compos = HostArray<const TCompoRec>::ByReference(args.compos);
 
   DecodedValues decoded;
   HostArray<const double> values = callerValues;
   if (!args.valuesGiven) {
-    DecodeInstance(compos.At(args.index), host.convert, decoded);
+    const TCompoRec* instance = nullptr;
+    KOVRIM_PASS_ON(compos.Find(args.index, instance));
+    DecodeInstance(*instance, host.convert, decoded);
     values = decoded.View();
   }
   // Only a caller's array can be empty.
   if (!values.First()) {
     host.report(errors::kInitNoValues);
-    return 0;
+    return kAccepted;
   }
   *host.langCode = args.lang;
 
   const EmissionTarget target{compos, args.index, HostArray<TElemRec>::ByReference(args.elems),
                               args.elemSlot, args.elemCounter};
-  EmitElements(values, target);
-  return 1;
+  KOVRIM_PASS_ON(EmitElements(values, target));
+  result = 1;
+  return kAccepted;
 }
 
 }  // namespace kovrim

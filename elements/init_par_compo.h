@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/math_library.h"
+#include "host/refusal.h"
 #include "kovrim.h"
 
 namespace kovrim {
@@ -27,8 +28,8 @@ struct InitParHost {
   uint16_t* langCode;                                // LangCode, written only after the errors
 };
 
-// 1 when the elements were written, 0 after error 5 or 6. Refusals are thrown as Refusal
+// `result` is 1 when the elements were written, 0 after error 5 or 6. A refusal comes back
 // with the caller's reference to `values` already given back.
-uint8_t RunInitParCompo(const InitParArgs& args, const InitParHost& host);
+Refusal RunInitParCompo(const InitParArgs& args, const InitParHost& host, uint8_t& result);
 
 }  // namespace kovrim

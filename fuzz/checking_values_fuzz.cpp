@@ -15,15 +15,18 @@ using namespace kovrim;
 
 namespace {
 
-long double KOVRIM_STDCALL ToFloat(const char16_t* text) {
-  return numlib::ReadNotation(std::u16string_view(text));
+uint32_t ToFloat(const char16_t* text, long double& value) {
+  value = numlib::ReadNotation(std::u16string_view(text));
+  return 0;
 }
 
-uint8_t KOVRIM_STDCALL Rewrite(char16_t* text, int32_t capacity) {
+uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) {
   const auto rewritten = numlib::RewriteNotation(std::u16string_view(text));
-  if (!rewritten || static_cast<int64_t>(rewritten->size()) + 1 > capacity) return 1;
+  result = 1;
+  if (!rewritten || static_cast<int64_t>(rewritten->size()) + 1 > capacity) return 0;
   std::memcpy(text, rewritten->data(), rewritten->size() * sizeof(char16_t));
   text[rewritten->size()] = u'\0';
+  result = 0;
   return 0;
 }
 
@@ -49,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer[text.size()] = u'\0';
   const std::vector<char16_t> before = buffer;
 
-  const DirectConversions conversions{&ToFloat, &Rewrite, separator};
-  try {
-    CheckValuesText(buffer.data(), maxLen, kind, conversions);
-  } catch (const Refusal& refusal) {
+  const FunctionConversions conversions{&ToFloat, &Rewrite, separator};
+  if (const Refusal refusal = CheckValuesText(buffer.data(), maxLen, kind, conversions)) {
     if (refusal.code != KOVRIM_E_RANGE || buffer != before) __builtin_trap();
     return 0;
   }

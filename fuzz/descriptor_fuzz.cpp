@@ -45,14 +45,14 @@ void FuzzDescriptor(FuzzedDataProvider& data) {
 
   // The whole text, with room for all of it.
   std::vector<char16_t> whole(4096, 0);
-  const int32_t wholeLength = kovrim::WriteDescriptor(whole.data(), 4000, kind, &Lookup);
+  int32_t wholeLength = 0;
+  if (kovrim::WriteDescriptor(whole.data(), 4000, kind, &Lookup, wholeLength)) std::abort();
   const std::u16string full(whole.data(), size_t(wholeLength));
 
   std::vector<char16_t> buffer = CanaryBuffer(maxLen);
   const std::vector<char16_t> before = buffer;
-  try {
-    kovrim::WriteDescriptor(buffer.data(), maxLen, kind, &Lookup);
-  } catch (const kovrim::Refusal& r) {
+  int32_t length = 0;
+  if (const kovrim::Refusal r = kovrim::WriteDescriptor(buffer.data(), maxLen, kind, &Lookup, length)) {
     if (r.code != KOVRIM_E_RANGE || maxLen >= 1 || buffer != before) std::abort();
     return;
   }
@@ -100,9 +100,8 @@ void FuzzDocumentation(FuzzedDataProvider& data) {
   std::memset(&b, 0xA5, sizeof b);
   uint8_t end = 0xA5;
   const std::vector<char16_t> before = buffer;
-  try {
-    kovrim::PrintDocumentationLine(catalogue, maxLen, line, identity, {buffer.data(), &a, &b, &end});
-  } catch (const kovrim::Refusal& r) {
+  if (const kovrim::Refusal r = kovrim::PrintDocumentationLine(catalogue, maxLen, line, identity,
+                                                               {buffer.data(), &a, &b, &end})) {
     if (r.code != KOVRIM_E_RANGE || buffer != before || end != 0xA5) std::abort();
     if (!(line < 0 || maxLen < 1)) std::abort();
     return;

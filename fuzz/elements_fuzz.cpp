@@ -105,11 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                                  values.first, given};
   const kovrim::InitParHost host{&ToFloat, &Report, &langCode};
   int result = -1;
-  try {
-    result = kovrim::RunInitParCompo(args, host);
-  } catch (const kovrim::Refusal& r) {
+  uint8_t written = 0;
+  if (const kovrim::Refusal r = kovrim::RunInitParCompo(args, host, written)) {
     if (r.code != KOVRIM_E_RANGE && r.code != KOVRIM_E_OVERFLOW) std::abort();
     if (slot != slotBefore || reports != 0) std::abort();
+  } else {
+    result = written;
   }
   if (compos.bytes != composBefore || values.bytes != valuesBefore) std::abort();
   if (values.RefCount() != 1) std::abort();

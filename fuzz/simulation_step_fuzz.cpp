@@ -101,10 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   args.msgBuf = msg.get();
   args.msgMax = msgMax;
   args.stepStatus = status.get();
-  try {
-    sim::CalculateStep(args, {&Text, &Separator});
-  } catch (const Refusal&) {
-  }
+  sim::StepResult result = sim::StepResult::kDone;
+  if (const Refusal r = sim::CalculateStep(args, {&Text, &Separator}, result))
+    if (r.code != KOVRIM_E_RANGE) __builtin_trap();
 
   auto op = std::make_unique<TOperaRec>();
   sim::OperatingPointArguments opArgs;
@@ -116,9 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opArgs.simTime = args.simTime;
   opArgs.ambientTemp = args.ambientTemp;
   opArgs.temps = HostArray<const TExtended>::ByReference(&temps.first);
-  try {
-    sim::CalculateOperatingPoint(opArgs);
-  } catch (const Refusal&) {
-  }
+  if (const Refusal r = sim::CalculateOperatingPoint(opArgs))
+    if (r.code != KOVRIM_E_RANGE) __builtin_trap();
   return 0;
 }

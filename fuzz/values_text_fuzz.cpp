@@ -16,13 +16,18 @@
 
 namespace {
 
-long double ToFloat(const char16_t* text) { return numlib::ReadNotation(text); }
+uint32_t ToFloat(const char16_t* text, long double& value) {
+  value = numlib::ReadNotation(text);
+  return 0;
+}
 
-uint8_t Rewrite(char16_t* text, int32_t capacity) {
+uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) {
   const auto rewritten = numlib::RewriteNotation(text);
-  if (!rewritten || static_cast<int64_t>(rewritten->size()) + 1 > capacity) return 1;
+  result = 1;
+  if (!rewritten || static_cast<int64_t>(rewritten->size()) + 1 > capacity) return 0;
   std::copy(rewritten->begin(), rewritten->end(), text);
   text[rewritten->size()] = u'\0';
+  result = 0;
   return 0;
 }
 
@@ -41,10 +46,8 @@ Result Check(const std::u16string& input, int32_t maxLen, int32_t kind, char16_t
   std::copy(input.begin(), input.end(), buffer.begin());
   buffer[input.size()] = u'\0';
   const std::vector<char16_t> before = buffer;
-  const kovrim::DirectConversions conversions{&ToFloat, &Rewrite, separator};
-  try {
-    kovrim::CheckValuesText(buffer.data(), maxLen, kind, conversions);
-  } catch (const kovrim::Refusal& r) {
+  const kovrim::FunctionConversions conversions{&ToFloat, &Rewrite, separator};
+  if (const kovrim::Refusal r = kovrim::CheckValuesText(buffer.data(), maxLen, kind, conversions)) {
     if (r.code != KOVRIM_E_RANGE || buffer != before) std::abort();
     return {true, input};
   }

@@ -67,17 +67,17 @@ std::u16string JoinIdentityLine(const std::array<std::u16string, 5>& pieces) {
   return line;
 }
 
-void PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
-                            std::u16string_view identityLine, const DocumentationOutputs& out) {
-  if (line < 0) RefuseRange();
+Refusal PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
+                               std::u16string_view identityLine, const DocumentationOutputs& out) {
+  if (line < 0) return RefuseRange();
   const std::u16string_view kept = KeepFirst(catalogue, maxLen);
   const size_t count = CountDocumentationLines(kept);
   const size_t asked = static_cast<size_t>(line);
   if (asked > count) {
     *out.endFlag = 1;  // past the identity line: nothing else is written
-    return;
+    return kAccepted;
   }
-  RequireAtLeast(maxLen, 1);
+  KOVRIM_PASS_ON(RequireAtLeast(maxLen, 1));
   const bool isIdentityLine = asked == count;
   const DocumentationLine pieces =
       isIdentityLine ? DocumentationLine{{}, identityLine, {}} : DocumentationLineAt(kept, asked);
@@ -87,6 +87,7 @@ void PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32
   Store(out.lineValueA, asked == 0 && !isIdentityLine ? kMinusOne : kZero);
   Store(out.lineValueB, kMinusOne);
   *out.endFlag = 0;
+  return kAccepted;
 }
 
 }  // namespace kovrim

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/refusal.h"
 #include "kovrim.h"
 
 namespace kovrim {
@@ -48,7 +49,7 @@ struct DocumentationOutputs {
 // One PrintCompo call on the fetched catalogue text: line `line` of the lines of its first
 // `maxLen` characters, the identity line right after them, the end flag past that. A negative
 // line, or a line to write with `maxLen` below 1, is refused before anything is written.
-void PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
-                            std::u16string_view identityLine, const DocumentationOutputs& out);
+Refusal PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
+                               std::u16string_view identityLine, const DocumentationOutputs& out);
 
 }  // namespace kovrim

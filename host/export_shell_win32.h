@@ -1,8 +1,8 @@
 // The frame of every export: restore the host's floating-point environment and (for the
 // exports that take it) leave CompoLock on every way out, a fault passing through included
-// (ExportFrame), then turn an internal refusal into the structured exception that the host
-// sees. The exception is raised only after every guard
-// and every buffer of the call has been released: C++ exceptions never cross the boundary.
+// (ExportFrame), then turn the refusal that the call ended with into the structured exception
+// that the host sees. The exception is raised only after every guard and every buffer of the
+// call has been released.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "host/export_frame_win32.h"
-#include "host/host_fault.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -21,33 +20,47 @@ namespace kovrim {
   }  // a non-continuable exception does not come back
 }
 
+// What a body that can refuse gives back besides its refusal: the export's result.
+template <class T>
+struct [[nodiscard]] Refusable {
+  Refusable(T value) : value(value) {}
+  Refusable(Refusal refusal) : refusal(refusal) {}
+  T value{};
+  Refusal refusal;
+};
+
 enum class Locking { Locked, Unlocked };
 
-// Runs the body and gives the code of the refusal it ended with, or 0.
-template <class Body, class Result>
-uint32_t RunCatching(Body& body, Result& result) {
-  try {
-    if constexpr (std::is_void_v<decltype(body())>) body(); else result = body();
-  } catch (const Refusal& r) {
-    return r.code;
-  } catch (const HostFault& f) {
-    return f.code;
-  } catch (...) {  // out of memory for the call's own buffers, or any other internal failure
-    return KOVRIM_E_INTERNAL;
-  }
-  return 0;
-}
+template <class R>
+struct ExportResult { using Type = R; };
+template <>
+struct ExportResult<Refusal> { using Type = void; };
+template <class T>
+struct ExportResult<Refusable<T>> { using Type = T; };
 
+// A body returns nothing or the export's result when it cannot refuse, a Refusal or a
+// Refusable<result> when it can.
 template <Locking locking, class Body>
-auto RunExport(Body&& body) -> decltype(body()) {
-  using Result = decltype(body());
-  uint32_t refusal = 0;
+auto RunExport(Body&& body) -> typename ExportResult<decltype(body())>::Type {
+  using BodyResult = decltype(body());
+  using Result = typename ExportResult<BodyResult>::Type;
+  Refusal refusal;
   [[maybe_unused]] std::conditional_t<std::is_void_v<Result>, int, Result> result{};
   {
     ExportFrame frame(locking == Locking::Locked);
-    refusal = RunCatching(body, result);
+    if constexpr (std::is_void_v<BodyResult>) {
+      body();
+    } else if constexpr (std::is_same_v<BodyResult, Refusal>) {
+      refusal = body();
+    } else if constexpr (std::is_same_v<BodyResult, Result>) {
+      result = body();
+    } else {
+      const BodyResult outcome = body();
+      refusal = outcome.refusal;
+      result = outcome.value;
+    }
   }
-  if (refusal != 0) RaiseRefusal(refusal);
+  if (refusal) RaiseRefusal(refusal.code);
   if constexpr (!std::is_void_v<Result>) return result;
 }
 

@@ -61,16 +61,17 @@ std::u16string_view CatalogueTextLocked(uint32_t lang) {
   SetLanguage(lang);
   return LangText(text::kCatalogue);
 }
-// The identity line, widened once: the system's default code page does not change while the
-// module is loaded.
-const std::u16string& IdentityLine() {
-  static const std::u16string line = [] {
+// The identity line, widened once under CompoLock (the system's default code page does not
+// change while the module is loaded) and never changed after.
+std::u16string g_identityLine;
+std::u16string_view IdentityLineLocked() {
+  if (g_identityLine.empty()) {
     std::array<std::u16string, 5> pieces;
     const auto narrow = IdentityLinePieces();
     for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = WidenFromAnsiCodePage(narrow[i]);
-    return JoinIdentityLine(pieces);
-  }();
-  return line;
+    g_identityLine = JoinIdentityLine(pieces);
+  }
+  return g_identityLine;
 }
 }  // namespace
 
@@ -78,24 +79,29 @@ extern "C" void __stdcall GetCompo(wchar_t* Dest, int32_t MaxLen, uint32_t Lang,
                                    uint32_t /*Unused4*/) {
   Locked([&] {
     const std::u16string_view catalogue = CatalogueTextLocked(Lang);
-    RequireAtLeast(MaxLen, 1);
+    KOVRIM_PASS_ON(RequireAtLeast(MaxLen, 1));
     BoundedText(AsUtf16(Dest), MaxLen).Append(catalogue);
+    return kAccepted;
   });
 }
 
-// Holds no lock of its own: the language and the string table are used only inside its
-// fetch of the catalogue text, which takes CompoLock as GetCompo does.
+// Holds no lock of its own: the language, the string table and the identity line are used
+// only inside its fetch of the catalogue text, which takes CompoLock as GetCompo does.
 extern "C" uint8_t __stdcall PrintCompo(uint32_t /*Unused1*/, wchar_t* Dest, int32_t MaxLen,
                                         int32_t Line, uint32_t Lang, uint32_t /*Unused6*/,
                                         TExtended* LineValueA, TExtended* LineValueB,
                                         uint8_t* EndFlag, uint32_t /*Unused10*/) {
-  return Unlocked([&]() -> uint8_t {
+  return Unlocked([&]() -> Refusable<uint8_t> {
     // What GetCompo with a limit of 300000 would write; the text stays in the module's
-    // resources, so the view outlives the lock.
+    // resources and the identity line never changes, so the views outlive the lock.
     std::u16string_view catalogue;
-    Locked([&] { catalogue = CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1); });
-    PrintDocumentationLine(catalogue, MaxLen, Line, IdentityLine(),
-                           {AsUtf16(Dest), LineValueA, LineValueB, EndFlag});
-    return 0;
+    std::u16string_view identityLine;
+    Locked([&] {
+      catalogue = CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1);
+      identityLine = IdentityLineLocked();
+    });
+    KOVRIM_PASS_ON(PrintDocumentationLine(catalogue, MaxLen, Line, identityLine,
+                                          {AsUtf16(Dest), LineValueA, LineValueB, EndFlag}));
+    return uint8_t{0};
   });
 }

@@ -8,6 +8,7 @@
 
 #include "host/refusal.h"
 
+
 namespace kovrim {
 
 template <class T>
@@ -29,10 +30,15 @@ class HostArray {
 
   bool Contains(int64_t index) const { return first_ && index >= 0 && index < Count(); }
 
-  // Element `index`; an empty array, a negative index or one at or beyond the count is refused.
-  T& At(int64_t index) const {
-    if (!Contains(index)) RefuseRange();
-    return first_[index];
+  // Element `index`, or null for an empty array, a negative index or one at or beyond the
+  // count, which the caller refuses with a range error.
+  T* At(int64_t index) const { return Contains(index) ? first_ + index : nullptr; }
+  // The same, with the refusal: `element` is set only when the index is inside.
+  Refusal Find(int64_t index, T*& element) const {
+    T* found = At(index);
+    if (!found) return RefuseRange();
+    element = found;
+    return kAccepted;
   }
 
   T* First() const { return first_; }

@@ -22,7 +22,7 @@ ModuleScan ScanModules(const HostArray<const TModuleEntry>& modules) {
   ModuleScan scan;
   const int32_t count = modules.Count();
   for (int32_t i = 0; i < count; ++i) {
-    const TModuleEntry& entry = modules.At(i);
+    const TModuleEntry& entry = *modules.At(i);  // inside the count
     if (entry.ModHandle == 0) {
       scan.zeroHandle = true;
       return scan;

@@ -31,7 +31,7 @@ extern "C" uint8_t __stdcall CalCompo(uint32_t Mode, TCompoRec** Compos, TElemRe
                                       TExtendedSlot TimeStep, uint32_t /*Unused17*/,
                                       wchar_t* MsgBuf, int32_t MsgMax, uint32_t /*Unused20*/,
                                       uint16_t* StepStatus, TUnused8 /*Unused22*/) {
-  return Locked([&]() -> uint8_t {
+  return Locked([&]() -> Refusable<uint8_t> {
     SetLanguage(Lang);
     sim::StepArguments args;
     args.mode = static_cast<uint16_t>(Mode);
@@ -50,9 +50,11 @@ extern "C" uint8_t __stdcall CalCompo(uint32_t Mode, TCompoRec** Compos, TElemRe
     args.msgBuf = AsUtf16(MsgBuf);
     args.msgMax = MsgMax;
     args.stepStatus = StepStatus;
-    if (sim::CalculateStep(args, kMessageSource) == sim::StepResult::kDone) return 0;
+    sim::StepResult result = sim::StepResult::kDone;
+    KOVRIM_PASS_ON(sim::CalculateStep(args, kMessageSource, result));
+    if (result == sim::StepResult::kDone) return uint8_t{0};
     ReportHostError(args.mode == sim::kModeStep ? errors::kStepElse : errors::kCurrentElse);
-    return 1;
+    return uint8_t{1};
   });
 }
 
@@ -63,7 +65,7 @@ extern "C" uint8_t __stdcall CalOpera(uint32_t /*Unused1*/, TElemRec** Elems,
                                       uint32_t /*Unused11*/, TExtendedSlot SimTime,
                                       TExtendedSlot AmbientTemp, TUnused24 /*Unused14*/,
                                       TExtended** Temps) {
-  return Locked([&]() -> uint8_t {
+  return Locked([&]() -> Refusable<uint8_t> {
     SetLanguage(Lang);
     sim::OperatingPointArguments args;
     args.elems = HostArray<const TElemRec>::ByReference(Elems);
@@ -74,7 +76,7 @@ extern "C" uint8_t __stdcall CalOpera(uint32_t /*Unused1*/, TElemRec** Elems,
     args.simTime = ReadExtended(SimTime);
     args.ambientTemp = ReadExtended(AmbientTemp);
     args.temps = HostArray<const TExtended>::ByReference(Temps);
-    sim::CalculateOperatingPoint(args);
-    return 0;
+    KOVRIM_PASS_ON(sim::CalculateOperatingPoint(args));
+    return uint8_t{0};
   });
 }

@@ -38,39 +38,56 @@ void Clear(TOperaRec* op) {
 
 }  // namespace
 
-void CalculateOperatingPoint(const OperatingPointArguments& args) {
+namespace {
+
+// The value of an array entry the law reads, or the refusal of its index.
+Refusal ReadEntry(const HostArray<const TExtended>& values, int64_t index, long double& value) {
+  const TExtended* entry = nullptr;
+  KOVRIM_PASS_ON(values.Find(index, entry));
+  value = ReadExtended(*entry);
+  return kAccepted;
+}
+
+}  // namespace
+
+Refusal CalculateOperatingPoint(const OperatingPointArguments& args) {
   Clear(args.op);
-  const TElemRec& record = args.elems.At(args.elemIndex);
+  const TElemRec* found = nullptr;
+  KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, found));
+  const TElemRec& record = *found;
   int32_t compoIndex;
   std::memcpy(&compoIndex, &record.CompoIndex, sizeof compoIndex);
 
   auto par = [&record](ParValPosition i) { return ElementParameter(record, i); };
 
   long double resistance;
+  long double read = 0.0L;  // the instance's temperature, or the varistor's voltage
   switch (record.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
-      resistance = StandardResistance(par(kParResistance), par(kParCoefficient),
-                                      ReadExtended(args.temps.At(compoIndex)), args.ambientTemp,
-                                      kStepScale);
+      KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
+      resistance = StandardResistance(par(kParResistance), par(kParCoefficient), read,
+                                      args.ambientTemp, kStepScale);
       break;
     case KOVRIM_ELEM_THERMISTOR:
-      resistance = ThermistorResistance(par(kParResistance), par(kParBConstant),
-                                        ReadExtended(args.temps.At(compoIndex)), args.ambientTemp);
+      KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
+      resistance = ThermistorResistance(par(kParResistance), par(kParBConstant), read,
+                                        args.ambientTemp);
       break;
     case KOVRIM_ELEM_VARISTOR:
-      resistance = VaristorResistance(ReadExtended(args.voltages.At(args.branch)),
-                                      par(kParVaristorK), par(kParExponent));
+      KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, read));
+      resistance = VaristorResistance(read, par(kParVaristorK), par(kParExponent));
       break;
     case KOVRIM_ELEM_TIME_VARIABLE:
-      resistance = TimeVariableResistance(par(kParResistance), par(kParCoefficient),
-                                          ReadExtended(args.temps.At(compoIndex)),
+      KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
+      resistance = TimeVariableResistance(par(kParResistance), par(kParCoefficient), read,
                                           args.ambientTemp, kStepScale, args.simTime,
                                           par(kParTimeSpan), par(kParDecreasing));
       break;
     default:
-      return;  // not an element of ours at the operating point: the record stays cleared
+      return kAccepted;  // not an element of ours at the operating point: the record stays cleared
   }
   Put(args.op, offsetof(TOperaRec, OpValues), static_cast<double>(resistance));
+  return kAccepted;
 }
 
 }  // namespace kovrim::sim

@@ -23,6 +23,6 @@ struct OperatingPointArguments {
 // Clears the record (eight zero values, AuxWord, the two values and the two -1 indexes;
 // bytes 66 to 71 and 84 to 87 stay the host's), then writes OpValues[0] for kinds 0, 3, 4
 // and 5. A bad index is refused after the clearing.
-void CalculateOperatingPoint(const OperatingPointArguments& args);
+Refusal CalculateOperatingPoint(const OperatingPointArguments& args);
 
 }  // namespace kovrim::sim

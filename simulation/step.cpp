@@ -45,24 +45,34 @@ Element ReadElement(const TElemRec& record) {
   return e;
 }
 
-// The element's current for voltage v by its law; reads Temps only for kinds with heating.
-long double Current(const Element& elem, long double v, long double scale,
-                    const StepArguments& args) {
+// The instance's temperature for the kinds with heating (and, for them, the refusal of an
+// index outside Temps); the varistor reads none.
+Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
+  if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
+  TExtended* stored = nullptr;
+  KOVRIM_PASS_ON(args.temps.Find(elem.compoIndex, stored));
+  temperature = ReadExtended(*stored);
+  return kAccepted;
+}
+
+// The element's current for voltage v by its law, at the instance's temperature for the
+// kinds with heating.
+long double Current(const Element& elem, long double v, long double temperature,
+                    long double scale, const StepArguments& args) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
-      return StandardCurrent(v, p[kParResistance], p[kParCoefficient],
-                             ReadExtended(args.temps.At(elem.compoIndex)), args.ambientTemp,
-                             scale);
+      return StandardCurrent(v, p[kParResistance], p[kParCoefficient], temperature,
+                             args.ambientTemp, scale);
     case KOVRIM_ELEM_THERMISTOR:
-      return ThermistorCurrent(v, p[kParResistance], p[kParBConstant],
-                               ReadExtended(args.temps.At(elem.compoIndex)), args.ambientTemp);
+      return ThermistorCurrent(v, p[kParResistance], p[kParBConstant], temperature,
+                               args.ambientTemp);
     case KOVRIM_ELEM_VARISTOR:
       return VaristorCurrent(v, p[kParVaristorK], p[kParExponent]);
     default:  // KOVRIM_ELEM_TIME_VARIABLE
-      return TimeVariableCurrent(v, p[kParResistance], p[kParCoefficient],
-                                 ReadExtended(args.temps.At(elem.compoIndex)), args.ambientTemp,
-                                 scale, args.simTime, p[kParTimeSpan], p[kParDecreasing]);
+      return TimeVariableCurrent(v, p[kParResistance], p[kParCoefficient], temperature,
+                                 args.ambientTemp, scale, args.simTime, p[kParTimeSpan],
+                                 p[kParDecreasing]);
   }
 }
 
@@ -71,32 +81,44 @@ void WriteStatus(const StepArguments& args) {
   std::memcpy(args.stepStatus, &status, sizeof status);
 }
 
-void CurrentOnly(const StepArguments& args, const Element& elem) {
-  const long double v = ReadExtended(args.voltages.At(args.branch));
-  const long double i = Current(elem, v, kCurrentModeScale, args);
+Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
+  TExtended* voltage = nullptr;
+  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
+  const long double v = ReadExtended(*voltage);
+  long double temperature = 0.0L;
+  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
+  const long double i = Current(elem, v, temperature, kCurrentModeScale, args);
   WriteExtended(*args.outValue, i);  // the law's result; mode 1 replaces it with V below
-  WriteExtended(args.lastVoltages.At(args.branch), v);
-  WriteExtended(args.currents.At(args.branch), i);
+  TExtended* lastVoltage = nullptr;
+  KOVRIM_PASS_ON(args.lastVoltages.Find(args.branch, lastVoltage));
+  WriteExtended(*lastVoltage, v);
+  TExtended* current = nullptr;
+  KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
+  WriteExtended(*current, i);
   if (args.mode == kModeCurrentKeepVoltage) WriteExtended(*args.outValue, v);
+  return kAccepted;
 }
 
-void AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
-                   const MessageSource& messages) {
-  const TCompoRec& compo = args.compos.At(compoIndex);
-  if (args.msgMax < 0) RefuseRange();
+Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
+                      const MessageSource& messages) {
+  const TCompoRec* compo = nullptr;
+  KOVRIM_PASS_ON(args.compos.Find(compoIndex, compo));
+  if (args.msgMax < 0) return RefuseRange();
   char16_t separator[8];
   const MessagePieces pieces{messages.text(text::kDestroyedBefore),
                              messages.text(text::kDestroyedAfter),
                              messages.decimalSeparator(separator)};
-  AppendDestructionMessage(args.msgBuf, args.msgMax, compo, power, pieces);
+  AppendDestructionMessage(args.msgBuf, args.msgMax, *compo, power, pieces);
+  return kAccepted;
 }
 
+// Runs after TemperatureOf, which has already refused an index outside Temps.
 void Heat(const StepArguments& args, const Element& elem, long double power) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
     case KOVRIM_ELEM_TIME_VARIABLE: {
-      TExtended& stored = args.temps.At(elem.compoIndex);
+      TExtended& stored = *args.temps.At(elem.compoIndex);
       long double temperature = ReadExtended(stored);
       if (NewtonHeating(power, p[kParNewtonRate], p[kParCoolingSurface], p[kParTimeConstant],
                         args.timeStep, args.ambientTemp, temperature))
@@ -104,7 +126,7 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
       break;
     }
     case KOVRIM_ELEM_THERMISTOR:
-      WriteExtended(args.temps.At(elem.compoIndex),
+      WriteExtended(*args.temps.At(elem.compoIndex),
                     ThermistorTemperature(power, p[kParThermalResistance], args.ambientTemp));
       break;
     default:  // the varistor does not heat
@@ -112,36 +134,47 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
   }
 }
 
-void Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
-  const long double v = ReadExtended(args.voltages.At(args.branch));
-  const long double i = Current(elem, v, kStepScale, args);
+Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
+  TExtended* voltage = nullptr;
+  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
+  const long double v = ReadExtended(*voltage);
+  long double temperature = 0.0L;
+  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
+  const long double i = Current(elem, v, temperature, kStepScale, args);
   WriteExtended(*args.outValue, i);
-  TExtended& current = args.currents.At(args.branch);
-  WriteExtended(current, i);
-  const long double power = std::fabs(v * ReadExtended(current));
-  if (ExceedsRating(power, elem.par[kParPowerRating])) AppendMessage(args, elem.compoIndex, power, messages);
+  TExtended* current = nullptr;
+  KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
+  WriteExtended(*current, i);
+  const long double power = std::fabs(v * ReadExtended(*current));
+  if (ExceedsRating(power, elem.par[kParPowerRating]))
+    KOVRIM_PASS_ON(AppendMessage(args, elem.compoIndex, power, messages));
   Heat(args, elem, power);
   WriteStatus(args);
+  return kAccepted;
 }
 
 }  // namespace
 
-StepResult CalculateStep(const StepArguments& args, const MessageSource& messages) {
-  const Element elem = ReadElement(args.elems.At(args.elemIndex));
+Refusal CalculateStep(const StepArguments& args, const MessageSource& messages,
+                      StepResult& result) {
+  const TElemRec* record = nullptr;
+  KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, record));
+  const Element elem = ReadElement(*record);
 
+  result = StepResult::kDone;
   switch (args.mode) {
     case kModeCurrentKeepVoltage:
     case kModeCurrent:
-      if (!IsCalculatedKind(elem.kind)) return StepResult::kUnknownKind;
-      CurrentOnly(args, elem);
+      if (!IsCalculatedKind(elem.kind)) result = StepResult::kUnknownKind;
+      else KOVRIM_PASS_ON(CurrentOnly(args, elem));
       break;
     case kModeZeroA:
     case kModeZeroB:
       WriteExtended(*args.outValue, 0.0L);
       break;
     case kModeStep:
-      if (!IsCalculatedKind(elem.kind)) return StepResult::kUnknownKind;
-      Step(args, elem, messages);
+      if (!IsCalculatedKind(elem.kind)) result = StepResult::kUnknownKind;
+      else KOVRIM_PASS_ON(Step(args, elem, messages));
       break;
     case kModeStatus:
       WriteStatus(args);
@@ -149,7 +182,7 @@ StepResult CalculateStep(const StepArguments& args, const MessageSource& message
     default:
       break;
   }
-  return StepResult::kDone;
+  return kAccepted;
 }
 
 }  // namespace kovrim::sim

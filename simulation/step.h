@@ -53,6 +53,8 @@ enum class StepResult {
   kUnknownKind,  // error 10 (modes 1 and 2) or 11 (mode 5); nothing written
 };
 
-StepResult CalculateStep(const StepArguments& args, const MessageSource& messages);
+// A bad index or a negative MsgMax is refused at the point where the modes reach it, after
+// the writes that come before it.
+Refusal CalculateStep(const StepArguments& args, const MessageSource& messages, StepResult& result);
 
 }  // namespace kovrim::sim

@@ -68,7 +68,8 @@ struct Built {
 
 Built Build(int32_t kind, int32_t maxLen) {
   std::vector<char16_t> buffer(static_cast<size_t>(maxLen) + 1 + 16, kCanary);
-  const int32_t length = WriteDescriptor(buffer.data(), maxLen, kind, &FakeLookup);
+  int32_t length = -1;
+  EXPECT_FALSE(WriteDescriptor(buffer.data(), maxLen, kind, &FakeLookup, length));
   bool untouched = true;
   for (size_t i = static_cast<size_t>(maxLen) + 1; i < buffer.size(); ++i) untouched &= buffer[i] == kCanary;
   return {std::u16string(buffer.data()), length, untouched};
@@ -123,12 +124,9 @@ TEST(FormsDescriptorBuilder, MaxLenBelowOneIsRefusedBeforeAnyFetchOrWrite) {
     SCOPED_TRACE(maxLen);
     std::vector<char16_t> buffer(8, kCanary);
     g_fetched.clear();
-    try {
-      WriteDescriptor(buffer.data(), maxLen, 0, &FakeLookup);
-      ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
-      EXPECT_EQ(refusal.code, KOVRIM_E_RANGE);
-    }
+    int32_t length = -1;
+    EXPECT_EQ(WriteDescriptor(buffer.data(), maxLen, 0, &FakeLookup, length).code, KOVRIM_E_RANGE);
+    EXPECT_EQ(length, -1);
     EXPECT_EQ(buffer, std::vector<char16_t>(8, kCanary));
     EXPECT_TRUE(g_fetched.empty());
   }

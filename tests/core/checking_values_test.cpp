@@ -10,7 +10,6 @@
 
 #include "checking/check_values.h"
 #include "checking/plain_number.h"
-#include "host/host_fault.h"
 #include "host/refusal.h"
 
 using namespace kovrim;
@@ -110,11 +109,9 @@ namespace fake {
 std::vector<std::u16string> rewritten;  // every text handed to Rewrite
 int throwToggle = 0;
 
-long double KOVRIM_STDCALL ToFloat(const char16_t* text) {
-  const std::u16string t(text);
+long double Value(const std::u16string& t) {
   if (t == u"HUGE") return std::numeric_limits<long double>::infinity();
   if (t == u"MAX") return std::numeric_limits<long double>::max();
-  if (t == u"THROW" && throwToggle++ % 2 == 1) throw HostFault{0xC0000005};  // the second reading faults
   if (t == u"THROW") return 5.0L;
   if (t == u"2.5" || t == u"2,5") return 2.5L;
   if (t == u"47") return 47.0L;
@@ -122,18 +119,27 @@ long double KOVRIM_STDCALL ToFloat(const char16_t* text) {
   return std::numeric_limits<long double>::quiet_NaN();
 }
 
-uint8_t KOVRIM_STDCALL Rewrite(char16_t* text, int32_t capacity) {
-  if (capacity != 5000) return 1;
+uint32_t ToFloat(const char16_t* text, long double& value) {
+  const std::u16string t(text);
+  if (t == u"THROW" && throwToggle++ % 2 == 1) return 42;  // the second reading faults
+  value = Value(t);
+  return 0;
+}
+
+uint32_t Rewrite(char16_t* text, int32_t capacity, uint8_t& result) {
+  result = 1;
+  if (capacity != 5000) return 0;
   rewritten.push_back(text);
-  if (text[0] == u'?') return 1;
+  if (text[0] == u'?') return 0;
   for (char16_t* p = text; *p; ++p) if (*p >= u'a' && *p <= u'z') *p = static_cast<char16_t>(*p - 32);
+  result = 0;
   return 0;
 }
 
 }  // namespace fake
 
 TEST(CheckingRules, FieldsAreMendedByTheirKindsRules) {
-  const DirectConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
+  const FunctionConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
   struct Case { int32_t kind; const char16_t* before; const char16_t* after; };
   const Case cases[] = {
       // Snapped 2.5 goes to the host as "2.7", which the fake leaves as it is.
@@ -151,20 +157,20 @@ TEST(CheckingRules, FieldsAreMendedByTheirKindsRules) {
   for (const Case& c : cases) {
     std::u16string text = c.before;
     text.resize(text.size() + 64, u'\0');
-    CheckValuesText(text.data(), 63, c.kind, conversions);
+    EXPECT_FALSE(CheckValuesText(text.data(), 63, c.kind, conversions));
     EXPECT_EQ(std::u16string(text.c_str()), c.after) << "kind " << c.kind;
   }
 }
 
 TEST(CheckingRules, FieldTooLongForTheWorkBufferTakesItsReplacementUnread) {
-  const DirectConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
+  const FunctionConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
   for (size_t length : {4998u, 4999u, 5000u, 6000u}) {
     const std::u16string field(length, u'7');
     std::u16string text = field + u";47;;";
     const int32_t maxLen = static_cast<int32_t>(text.size());
     text.push_back(u'\0');
     fake::rewritten.clear();
-    CheckValuesText(text.data(), maxLen, 9, conversions);
+    EXPECT_FALSE(CheckValuesText(text.data(), maxLen, 9, conversions));
     // The fake has no value for a row of sevens, so a field handed over also comes back "1k";
     // but one of 5000 characters or more is never handed over.
     EXPECT_EQ(std::u16string(text.c_str()), u"1k;47;;") << length;
@@ -175,7 +181,7 @@ TEST(CheckingRules, FieldTooLongForTheWorkBufferTakesItsReplacementUnread) {
 }
 
 TEST(CheckingRules, TooFewFieldsAreRefusedAndTheTextStays) {
-  const DirectConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
+  const FunctionConversions conversions{&fake::ToFloat, &fake::Rewrite, u'.'};
   struct Case { int32_t kind; const char16_t* text; int32_t maxLen; };
   const Case cases[] = {
       {0, u"1k;0;E24;0;0;0;", 100}, {5, u"1k;0;E24;0;0;0;0;5;", 100}, {1, u"1k;0;E24;50;", 100},
@@ -185,13 +191,8 @@ TEST(CheckingRules, TooFewFieldsAreRefusedAndTheTextStays) {
   for (const Case& c : cases) {
     std::u16string text = c.text;
     const std::u16string before = text;
-    bool refused = false;
-    try {
-      CheckValuesText(text.data(), c.maxLen, c.kind, conversions);
-    } catch (const Refusal& r) {
-      refused = r.code == KOVRIM_E_RANGE;
-    }
-    EXPECT_TRUE(refused) << "kind " << c.kind;
+    EXPECT_EQ(CheckValuesText(text.data(), c.maxLen, c.kind, conversions).code, KOVRIM_E_RANGE)
+        << "kind " << c.kind;
     EXPECT_EQ(text, before) << "kind " << c.kind;
   }
 }

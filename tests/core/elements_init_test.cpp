@@ -65,6 +65,14 @@ struct Harness {
   InitParHost Host(StrKyvToFloatFn convert) { return InitParHost{convert, &RecordReport, &langCode}; }
 };
 
+// RunInitParCompo's result; a refusal's code goes to `refusal` (0 when none).
+uint8_t Init(const InitParArgs& args, const InitParHost& host, uint32_t* refusal = nullptr) {
+  uint8_t result = 0xEE;
+  const Refusal r = RunInitParCompo(args, host, result);
+  if (refusal) *refusal = r.code;
+  return result;
+}
+
 void Reset() {
   g_reports.clear();
   g_converted.clear();
@@ -78,15 +86,15 @@ TEST(ElementsInit, LanguageIsStoredOnlyAfterTheErrors) {
   Reset();
   Harness s;
   Array<double> values(8, 3);
-  EXPECT_EQ(RunInitParCompo(s.Args(values.first, true), s.Host(nullptr)), 0);
+  EXPECT_EQ(Init(s.Args(values.first, true), s.Host(nullptr)), 0);
   EXPECT_EQ(s.langCode, 7);
-  EXPECT_EQ(RunInitParCompo(s.Args(nullptr, true), s.Host(&FakeConvert)), 0);
+  EXPECT_EQ(Init(s.Args(nullptr, true), s.Host(&FakeConvert)), 0);
   EXPECT_EQ(s.langCode, 7);
   EXPECT_EQ(g_reports, (std::vector<std::u16string>{u"0101;Kovrim.dll; StrKyvToFloat=nil, error = 5",
                                                    u"0101;Kovrim.dll; Assign TVal, error = 6"}));
   EXPECT_TRUE(g_converted.empty());
   EXPECT_EQ(values.RefCount(), 3);
-  EXPECT_EQ(RunInitParCompo(s.Args(values.first, true), s.Host(&FakeConvert)), 1);
+  EXPECT_EQ(Init(s.Args(values.first, true), s.Host(&FakeConvert)), 1);
   EXPECT_EQ(s.langCode, 12);
   EXPECT_TRUE(g_converted.empty());  // the caller's values: no text read
 }
@@ -97,17 +105,13 @@ TEST(ElementsInit, CallersReferenceIsHeldForTheCallAndGivenBackOnARefusal) {
   Array<double> values(2, 5);  // too short for a standard resistor
   g_watchedRefCount = &reinterpret_cast<const int32_t*>(values.bytes.data())[0];
   // Decoding from the texts: the conversion sees the raised count.
-  EXPECT_EQ(RunInitParCompo(s.Args(values.first, false), s.Host(&FakeConvert)), 1);
+  EXPECT_EQ(Init(s.Args(values.first, false), s.Host(&FakeConvert)), 1);
   ASSERT_EQ(g_refCountsSeen.size(), 20u);
   for (int32_t seen : g_refCountsSeen) EXPECT_EQ(seen, 6);
   EXPECT_EQ(values.RefCount(), 5);
-  bool refused = false;
-  try {
-    RunInitParCompo(s.Args(values.first, true), s.Host(&FakeConvert));
-  } catch (const Refusal& r) {
-    refused = r.code == KOVRIM_E_RANGE;
-  }
-  EXPECT_TRUE(refused);
+  uint32_t refusal = 0;
+  Init(s.Args(values.first, true), s.Host(&FakeConvert), &refusal);
+  EXPECT_EQ(refusal, KOVRIM_E_RANGE);
   EXPECT_EQ(values.RefCount(), 5);
 }
 
@@ -120,7 +124,7 @@ TEST(ElementsInit, EachFieldIsHandedAsACopyOfAtMostSixteenCharacters) {
   std::memcpy(instance.ParText[3], full, 32);
   instance.ParText[4][0] = u'7';
   instance.ParText[4][1] = 0;
-  EXPECT_EQ(RunInitParCompo(s.Args(nullptr, false), s.Host(&FakeConvert)), 1);
+  EXPECT_EQ(Init(s.Args(nullptr, false), s.Host(&FakeConvert)), 1);
   ASSERT_EQ(g_converted.size(), 20u);
   EXPECT_EQ(g_converted[3], full);
   EXPECT_EQ(g_converted[4], u"7");

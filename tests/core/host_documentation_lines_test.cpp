@@ -84,14 +84,14 @@ TEST(TextsDocumentationLines, IdentityPiecesAreJoinedBySingleBlanksEvenWhenEmpty
 
 TEST(TextsDocumentationLines, IdentityLineOfAnEmptyListIsLineZeroWithValueAZero) {
   Outputs out;
-  PrintDocumentationLine(u"PNo semicolon", 40, 0, u"Identity", out.View());
+  EXPECT_FALSE(PrintDocumentationLine(u"PNo semicolon", 40, 0, u"Identity", out.View()));
   EXPECT_EQ(out.Text(), u"Identity");
   EXPECT_EQ(Outputs::Bytes(out.a), kZero);  // -1.0 marks only a heading
   EXPECT_EQ(Outputs::Bytes(out.b), kMinusOne);
   EXPECT_EQ(out.endFlag, 0);
 
   Outputs past;
-  PrintDocumentationLine(u"PNo semicolon", 40, 1, u"Identity", past.View());
+  EXPECT_FALSE(PrintDocumentationLine(u"PNo semicolon", 40, 1, u"Identity", past.View()));
   EXPECT_EQ(past.endFlag, 1);
   past.endFlag = kCanary;
   EXPECT_TRUE(past.Untouched());
@@ -100,10 +100,10 @@ TEST(TextsDocumentationLines, IdentityLineOfAnEmptyListIsLineZeroWithValueAZero)
 TEST(TextsDocumentationLines, MaxLenCutsTheCatalogueBeforeTheSplit) {
   // The first 6 characters hold only "PAb;IC": one line, then the identity line at 1.
   Outputs identity;
-  PrintDocumentationLine(u"PAb;ICd;IEf;", 6, 1, u"Identity", identity.View());
+  EXPECT_FALSE(PrintDocumentationLine(u"PAb;ICd;IEf;", 6, 1, u"Identity", identity.View()));
   EXPECT_EQ(identity.Text(), u"Ident");
   Outputs past;
-  PrintDocumentationLine(u"PAb;ICd;IEf;", 6, 2, u"Identity", past.View());
+  EXPECT_FALSE(PrintDocumentationLine(u"PAb;ICd;IEf;", 6, 2, u"Identity", past.View()));
   EXPECT_EQ(past.endFlag, 1);
 }
 
@@ -114,8 +114,8 @@ TEST(TextsDocumentationLines, RefusalsComeBeforeAnyWrite) {
   } refused[] = {{40, -1}, {40, INT32_MIN}, {0, 0}, {-7, 0}, {0, -1}};
   for (const auto& c : refused) {
     Outputs out;
-    EXPECT_THROW(PrintDocumentationLine(u"PPage;IOne;", c.maxLen, c.line, u"Id", out.View()),
-                 Refusal)
+    EXPECT_EQ(PrintDocumentationLine(u"PPage;IOne;", c.maxLen, c.line, u"Id", out.View()).code,
+              KOVRIM_E_RANGE)
         << c.maxLen << " " << c.line;
     EXPECT_TRUE(out.Untouched()) << c.maxLen << " " << c.line;
   }

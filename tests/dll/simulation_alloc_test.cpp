@@ -1,12 +1,20 @@
 // The per-step paths run millions of times a second in a host: no heap allocation on any
-// CalCompo call that appends no destruction message, nor on any CalOpera call.
+// CalCompo call that appends no destruction message, nor on any CalOpera call, nor on a
+// refusal.
 #include "refhost/alloc_counter.h"
+#include "refhost/host_window.h"
 #include "refhost/seh.h"
 #include "simulation_harness.h"
 
 using namespace simtest;
 
 namespace {
+
+// CtlValCompo splits the values text into a list of fields: allocations of the module's own.
+void CheckValuesText(const Plugin& plugin) {
+  wchar_t text[64] = L"100;5;;3900;2;10;0.01;";
+  plugin.Api().CtlValCompo(text, 63, 0, 9, 0, 0, 0);
+}
 
 const Element kElements[] = {
     {0, {100, 1000, 3900, 2, 0.5, 0.01}},
@@ -17,13 +25,12 @@ const Element kElements[] = {
 
 TEST(SimulationAllocations, CounterSeesTheModulesAllocations) {
   Plugin plugin;
+  HostWindow window;
+  plugin.Bind(window.Handle(), 9);
   AllocCounter counter(plugin.Module());
   EXPECT_GE(counter.Patched(), 4);  // at least msvcrt's malloc, calloc, realloc and free
-  StepHost h(plugin);
-  h.Set(kElements[0], 5, 25);
   counter.Reset();
-  // A refusal travels inside the module as a C++ exception, which is allocated.
-  EXPECT_EQ(Refused([&] { h.Cal(6, {}, 9, 7); }), KOVRIM_E_RANGE);
+  CheckValuesText(plugin);
   EXPECT_GT(counter.Counts().Total(), 0u);
 }
 
@@ -43,6 +50,9 @@ TEST(SimulationAllocations, StepsWithoutAMessageAndOperatingPointsAllocateNothin
   }
   o.Set({23, {}}, 5, 25);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(o.Cal(), 0);
+  // A refusal travels back to the export as a value: nothing is allocated for it either.
+  h.Set(kElements[0], 5, 25);
+  EXPECT_EQ(Refused([&] { h.Cal(6, {}, 9, 7); }), KOVRIM_E_RANGE);
   const AllocCounts c = counter.Counts();
   EXPECT_EQ(c.Total(), 0u) << "malloc " << c.malloc << " calloc " << c.calloc << " realloc "
                            << c.realloc << " free " << c.free << " HeapAlloc " << c.heapAlloc
@@ -55,12 +65,12 @@ TEST(SimulationAllocations, ImportTableIsRestoredForTheNextCounter) {
   // Were the wrappers left in place, the next counter would take them for the originals and
   // an allocation would call itself until the stack ran out.
   Plugin plugin;
-  StepHost h(plugin);
-  h.Set(kElements[0], 5, 25);
+  HostWindow window;
+  plugin.Bind(window.Handle(), 9);
   { AllocCounter first(plugin.Module()); }
   AllocCounter second(plugin.Module());
   EXPECT_GE(second.Patched(), 4);
-  EXPECT_EQ(Refused([&] { h.Cal(6, {}, 9, 7); }), KOVRIM_E_RANGE);
+  CheckValuesText(plugin);
   EXPECT_GT(second.Counts().Total(), 0u);
 }
 
