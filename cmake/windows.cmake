@@ -120,6 +120,9 @@ function(kovrim_add_tests folder)
   endforeach()
 endfunction()
 kovrim_add_tests(dll refhost)
+# The one test that changes the user's decimal separator (a setting of the Wine prefix that all
+# tests share) runs alone, so that no other test reads the separator meanwhile.
+set_tests_properties(dll_checking_values_test PROPERTIES RUN_SERIAL TRUE)
 
 # A host written in C, built against the public header and the import library alone (and
 # the crash filter every program of ours installs).
