@@ -78,7 +78,7 @@ struct Curve {
   double strokeWidth;
 };
 
-struct PanelSpec {
+struct PlotPanel {
   const char* title;
   const char* unit;
   bool prefixes;
@@ -113,7 +113,7 @@ class Drawing {
   }
 
   std::string Svg() {
-    const std::vector<PanelSpec> panels = {
+    const std::vector<PlotPanel> panels = {
         {"Voltage", "V", true, {{Quantity::Source, "#95a5a6", 2.5}, {Quantity::Voltage, "#1f5fbf", 1.6}}},
         {"Current", "A", true, {{Quantity::Current, "#1e8449", 1.6}}},
         {"Power", "W", true, {{Quantity::Power, "#8e44ad", 1.6}}},
@@ -140,27 +140,27 @@ class Drawing {
  private:
   double X(double t) const { return kLeft + (t - time_.low) / (time_.high - time_.low) * kPlotWidth; }
 
-  void Panel(const PanelSpec& spec, double top, bool last) {
+  void Panel(const PlotPanel& panel, double top, bool last) {
     const double bottom = top + kPanel;
-    const bool isPower = spec.curves.front().quantity == Quantity::Power;
+    const bool isPower = panel.curves.front().quantity == Quantity::Power;
     double low, high;
-    const bool any = Extent(e_, spec.curves, low, high);
+    const bool any = Extent(e_, panel.curves, low, high);
     const double rating = header_.powerRating;
     // The rating is drawn when it lies near the curve; far above, it would flatten the curve.
     const bool ratingShown = isPower && rating > 0 && any && rating <= 2 * high;
     if (ratingShown) low = std::min(low, rating), high = std::max(high, rating);
     // A resistance that spans decades (a varistor) reads on a logarithmic axis.
-    const bool logarithmic = spec.curves.front().quantity == Quantity::Resistance && any && low > 0 && high / low > 100;
+    const bool logarithmic = panel.curves.front().quantity == Quantity::Resistance && any && low > 0 && high / low > 100;
     AxisRange r{0, 1};
     std::vector<Tick> ticks;
     if (logarithmic) {
       r = {std::log10(low), std::log10(high)};
       const double pad = (r.high - r.low) * 0.05;
       r = {r.low - pad, r.high + pad};
-      ticks = DecadeTicks(r, 6, spec.unit);
+      ticks = DecadeTicks(r, 6, panel.unit);
     } else {
       if (any) r = PaddedRange(low, high);
-      ticks = LinearTicks(r, 4, spec.unit, spec.prefixes);
+      ticks = LinearTicks(r, 4, panel.unit, panel.prefixes);
     }
     const auto Y = [&](double v) {
       const double u = logarithmic ? std::log10(v) : v;
@@ -168,7 +168,7 @@ class Drawing {
     };
 
     body_ += "<g>\n";
-    std::string heading = std::string(spec.title) + " (" + spec.unit + ")";
+    std::string heading = std::string(panel.title) + " (" + panel.unit + ")";
     if (logarithmic) heading += ", logarithmic";
     body_ += Text(kLeft, top - 9, heading, "font-size=\"13\" font-weight=\"bold\"");
     body_ += "<rect x=\"" + Px(kLeft) + "\" y=\"" + Px(top) + "\" width=\"" + Px(kPlotWidth) + "\" height=\"" +
@@ -191,9 +191,9 @@ class Drawing {
     if (last) body_ += Text(kLeft + kPlotWidth / 2, bottom + 34, "time", "text-anchor=\"middle\" font-weight=\"bold\"");
 
     std::vector<std::pair<std::string, std::string>> legend;  // colour, text
-    if (spec.curves.size() > 1) legend = {{spec.curves[0].colour, "source"},
-                                          {spec.curves[1].colour, "across the element"}};
-    for (const Curve& c : spec.curves) Polyline(c, Y);
+    if (panel.curves.size() > 1) legend = {{panel.curves[0].colour, "source"},
+                                          {panel.curves[1].colour, "across the element"}};
+    for (const Curve& c : panel.curves) Polyline(c, Y);
     if (isPower && rating > 0) {
       if (ratingShown) {
         body_ += Line(kLeft, Y(rating), kLeft + kPlotWidth, Y(rating),
