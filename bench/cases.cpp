@@ -44,7 +44,7 @@ struct Workloads::Records {
 
   HostArrayOf<TCompoRec> compos{1};
   HostArrayOf<TElemRec> elems{1};
-  TElemRec inlineElem{};
+  HostArrayOf<TElemRec> inlineElems{1};  // laid out as the export's: the stores cost the same
   HostArrayOf<double> values{8};
   uint16_t slot = 0, counter = 0, inlineCounter = 0;
 
@@ -100,7 +100,7 @@ void Workloads::AddElements(const Exports& api) {
   r.compos[0].CompoCode = 77;
   for (int i = 0; i < 7; ++i) SetField(r.compos[0].ParText[i], kStandardTexts[i]);
   for (int i = 0; i < 8; ++i) r.values[i] = kStandardValues[i];
-  auto same = [&r] { return SameBytes(r.elems[0], r.inlineElem) && r.counter == r.inlineCounter; };
+  auto same = [&r] { return SameBytes(r.elems[0], r.inlineElems[0]) && r.counter == r.inlineCounter; };
   cases_.push_back({"InitParCompo, decoding", 2.0,
                     [&r, &api] {
                       r.slot = 0;
@@ -110,7 +110,7 @@ void Workloads::AddElements(const Exports& api) {
                     },
                     [&r] {
                       r.inlineCounter = 0;
-                      FloorInitParDecoding(r.compos[0], r.inlineElem, r.inlineCounter);
+                      FloorInitParDecoding(r.compos[0], r.inlineElems[0], r.inlineCounter);
                     },
                     same});
   cases_.push_back({"InitParCompo, caller values", 2.0,
@@ -122,7 +122,7 @@ void Workloads::AddElements(const Exports& api) {
                     },
                     [&r] {
                       r.inlineCounter = 0;
-                      FloorInitParGiven(r.values.First(), r.compos[0], r.inlineElem, r.inlineCounter);
+                      FloorInitParGiven(r.values.First(), r.compos[0], r.inlineElems[0], r.inlineCounter);
                     },
                     same});
 }

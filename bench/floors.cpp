@@ -21,6 +21,12 @@ struct Lock {
   ~Lock() { LeaveCriticalSection(&floorLock); }
 };
 
+// The look-up each export that uses the math library makes at every call.
+void LookUp(const char* name) {
+  volatile FARPROC found = GetProcAddress(static_cast<HMODULE>(math.module), name);
+  (void)found;
+}
+
 long double Get(const TExtended& e) { return refhost::GetExtended(e); }
 void Put(TExtended& e, long double v) { refhost::SetExtended(e, v); }
 
@@ -199,6 +205,7 @@ void WriteStandardElement(const double* v, const TCompoRec& compo, TElemRec& e, 
 
 void FloorInitParDecoding(TCompoRec& compo, TElemRec& elem, uint16_t& counter) {
   Lock lock;
+  LookUp("StrKyvToFloat");
   double values[21];
   values[0] = compo.Kind;
   for (int i = 0; i < 20; ++i) {
@@ -211,11 +218,14 @@ void FloorInitParDecoding(TCompoRec& compo, TElemRec& elem, uint16_t& counter) {
 void FloorInitParGiven(const double* values, const TCompoRec& compo, TElemRec& elem,
                        uint16_t& counter) {
   Lock lock;
+  LookUp("StrKyvToFloat");  // looked up whether or not the values are decoded
   WriteStandardElement(values, compo, elem, counter);
 }
 
 void FloorCtlVal(wchar_t* text, int32_t maxLen, int kind) {
   Lock lock;
+  LookUp("StrKyvToFloat");
+  LookUp("StrToStrKyv");
   static wchar_t work[5000];
   Fields f;
   const wchar_t* p = text;

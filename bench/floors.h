@@ -12,6 +12,7 @@
 namespace bench {
 
 struct MathLibrary {
+  void* module = nullptr;  // numlib.dll, whose functions the exports look up at every call
   long double(__stdcall* strKyvToFloat)(const wchar_t*) = nullptr;
   unsigned char(__stdcall* strToStrKyv)(wchar_t*, int) = nullptr;
 };

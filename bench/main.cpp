@@ -70,6 +70,7 @@ void ReportFixedCosts() {
 
 bench::MathLibrary MathLibraryOf(const Plugin& plugin) {
   bench::MathLibrary numlib;
+  numlib.module = plugin.MathLibrary();
   numlib.strKyvToFloat = reinterpret_cast<decltype(numlib.strKyvToFloat)>(
       reinterpret_cast<void*>(GetProcAddress(plugin.MathLibrary(), "StrKyvToFloat")));
   numlib.strToStrKyv = reinterpret_cast<decltype(numlib.strToStrKyv)>(
