@@ -81,13 +81,21 @@ void WriteStatus(const StepArguments& args) {
   std::memcpy(args.stepStatus, &status, sizeof status);
 }
 
-Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
+// The voltage across the element and the law's current at it, with the mode's scale.
+inline Refusal VoltageAndCurrent(const StepArguments& args, const Element& elem,
+                                 long double scale, long double& v, long double& i) {
   TExtended* voltage = nullptr;
   KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
-  const long double v = ReadExtended(*voltage);
+  v = ReadExtended(*voltage);
   long double temperature = 0.0L;
   KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
-  const long double i = Current(elem, v, temperature, kCurrentModeScale, args);
+  i = Current(elem, v, temperature, scale, args);
+  return kAccepted;
+}
+
+Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
+  long double v = 0.0L, i = 0.0L;
+  KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kCurrentModeScale, v, i));
   WriteExtended(*args.outValue, i);  // the law's result; mode 1 replaces it with V below
   TExtended* lastVoltage = nullptr;
   KOVRIM_PASS_ON(args.lastVoltages.Find(args.branch, lastVoltage));
@@ -135,12 +143,8 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
 }
 
 Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
-  TExtended* voltage = nullptr;
-  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
-  const long double v = ReadExtended(*voltage);
-  long double temperature = 0.0L;
-  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
-  const long double i = Current(elem, v, temperature, kStepScale, args);
+  long double v = 0.0L, i = 0.0L;
+  KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kStepScale, v, i));
   WriteExtended(*args.outValue, i);
   TExtended* current = nullptr;
   KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
