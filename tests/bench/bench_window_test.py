@@ -118,18 +118,16 @@ def setUpModule():
         f.write(SCRIPT)
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", "explorer", "/desktop=kovbench,1200x800",
                os.path.abspath(ARGS.bench), "--script", "actions.txt"]
-    # A second try only when the first never reached the end: the X server or Wine's first
-    # connection to it can stall on a busy machine; a bench that ends early fails the checks.
-    for _ in range(2):
-        bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            bench.wait(timeout=120)
-            break
-        except subprocess.TimeoutExpired:
-            os.killpg(bench.pid, signal.SIGKILL)  # xvfb-run, its X server and the bench
-            bench.wait()
-            print("the bench did not end within 120 s; trying once more", flush=True)
+    # One run: a bench that stalls fails, with its whole process group (xvfb-run, its X server
+    # and the bench) ended first.
+    bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        bench.wait(timeout=120)
+    except subprocess.TimeoutExpired:
+        os.killpg(bench.pid, signal.SIGKILL)
+        bench.wait()
+        raise RuntimeError("the bench did not end within 120 s")
     if not os.path.exists(os.path.join(OUT, "status.state")):
         raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
 
