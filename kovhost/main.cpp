@@ -87,8 +87,8 @@ int wmain(int argc, wchar_t** argv) {
   } catch (const LoadError& e) {
     ErrLine(where + ": " + e.what());
     return kExitLoadError;
-  } catch (const std::exception& e) {
-    ErrLine(where + ": " + e.what());
-    return kExitLoadError;
+  } catch (const std::exception& e) {  // a fault of kovhost itself, not of the DLLs' loading
+    ErrLine(where + ": internal fault: " + e.what());
+    return kExitCrashed;
   }
 }
