@@ -8,7 +8,6 @@
 
 #include "host/refusal.h"
 
-
 namespace kovrim {
 
 template <class T>

@@ -1,9 +1,13 @@
-// Reading the fields of the host's packed element record that the calculations use.
+// Reading the fields of the host's packed element record and the entries of the host's value
+// arrays that the calculations use.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
+#include "host/extended.h"
+#include "host/host_array.h"
+#include "host/refusal.h"
 #include "kovrim.h"
 
 namespace kovrim::sim {
@@ -16,6 +20,15 @@ inline double ElementParameter(const TElemRec& record, size_t i) {
                           i * sizeof(double),
               sizeof value);
   return value;
+}
+
+// The value of an array entry a law reads, or the refusal of its index.
+template <class Entry>
+Refusal ReadEntry(const HostArray<Entry>& values, int64_t index, long double& value) {
+  Entry* entry = nullptr;
+  KOVRIM_PASS_ON(values.Find(index, entry));
+  value = ReadExtended(*entry);
+  return kAccepted;
 }
 
 }  // namespace kovrim::sim

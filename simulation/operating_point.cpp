@@ -38,18 +38,6 @@ void Clear(TOperaRec* op) {
 
 }  // namespace
 
-namespace {
-
-// The value of an array entry the law reads, or the refusal of its index.
-Refusal ReadEntry(const HostArray<const TExtended>& values, int64_t index, long double& value) {
-  const TExtended* entry = nullptr;
-  KOVRIM_PASS_ON(values.Find(index, entry));
-  value = ReadExtended(*entry);
-  return kAccepted;
-}
-
-}  // namespace
-
 Refusal CalculateOperatingPoint(const OperatingPointArguments& args) {
   Clear(args.op);
   const TElemRec* found = nullptr;

@@ -49,10 +49,7 @@ Element ReadElement(const TElemRec& record) {
 // index outside Temps); the varistor reads none.
 Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
   if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
-  TExtended* stored = nullptr;
-  KOVRIM_PASS_ON(args.temps.Find(elem.compoIndex, stored));
-  temperature = ReadExtended(*stored);
-  return kAccepted;
+  return ReadEntry(args.temps, elem.compoIndex, temperature);
 }
 
 // The element's current for voltage v by its law, at the instance's temperature for the
@@ -84,9 +81,7 @@ void WriteStatus(const StepArguments& args) {
 // The voltage across the element and the law's current at it, with the mode's scale.
 inline Refusal VoltageAndCurrent(const StepArguments& args, const Element& elem,
                                  long double scale, long double& v, long double& i) {
-  TExtended* voltage = nullptr;
-  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
-  v = ReadExtended(*voltage);
+  KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, v));
   long double temperature = 0.0L;
   KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
   i = Current(elem, v, temperature, scale, args);
