@@ -76,7 +76,9 @@ TEST(KovhostCheck, EachFieldSaysWhatHappenedToIt) {
       EXPECT_NE(line.find(std::string(s.after) + " "), std::string::npos) << c.values << " slot " << s.slot << "\n" << run.out;
       EXPECT_NE(line.find(s.note), std::string::npos) << c.values << " slot " << s.slot << "\n" << run.out;
     }
-    if (*c.summary) EXPECT_NE(run.out.find("\n" + std::string(c.summary) + "\n"), std::string::npos) << run.out;
+    if (*c.summary) {
+      EXPECT_NE(run.out.find("\n" + std::string(c.summary) + "\n"), std::string::npos) << run.out;
+    }
   }
 }
 
@@ -94,7 +96,9 @@ TEST(KovhostCheck, StrictFailsOnlyWhenATypedFieldWasReplaced) {
   for (const Case& c : cases) {
     const auto run = RunKovhost({"check", "--kind", "standard", "--values", c.values, "--strict"});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.values << "\n" << run.out << run.err;
-    if (c.exitCode == 1) EXPECT_NE(run.err.find("kovhost check: --strict: 1 field(s) replaced"), std::string::npos) << run.err;
+    if (c.exitCode == 1) {
+      EXPECT_NE(run.err.find("kovhost check: --strict: 1 field(s) replaced"), std::string::npos) << run.err;
+    }
     const auto lenient = RunKovhost({"check", "--kind", "standard", "--values", c.values});
     EXPECT_EQ(lenient.exitCode, 0u) << c.values;
   }
