@@ -78,7 +78,14 @@ double CheckedNumber(const std::string& subject, const std::string& text, const 
                                                                   ? ", in engineering notation (2k = 2000)"
                                                                   : ", in engineering notation (4k7, 10m, 2e-3)");
   double v = 0;
-  if (!ParseReal(text, v)) throw ArgumentError(head + "not a number" + allowed);
+  if (!ParseReal(text, v)) {
+    std::string pointed = text;
+    for (char& c : pointed)
+      if (c == ',') c = '.';
+    if (pointed != text && ParseReal(pointed, v))
+      throw ArgumentError(head + "not a number: the decimal point is '.' (" + pointed + ")" + allowed);
+    throw ArgumentError(head + "not a number" + allowed);
+  }
   if (rule.type == ValueRule::Type::Whole && v != std::floor(v))
     throw ArgumentError(head + "not a whole number" + allowed);
   if (!Allows(rule, v)) throw ArgumentError(head + "out of range" + allowed);

@@ -17,25 +17,6 @@ namespace kovhost {
 
 namespace {
 
-// "2 kept as typed, 1 replaced by its default" and so on, in the order of the table's notes.
-std::string Summary(const std::vector<FieldOutcome>& outcomes) {
-  using K = FieldOutcome::Kind;
-  const std::pair<K, const char*> kinds[] = {{K::Kept, "kept as typed"},       {K::Rewritten, "rewritten in the host's notation"},
-                                             {K::Replaced, "replaced by the default"}, {K::Snapped, "snapped to the series"},
-                                             {K::Cleared, "cleared"},          {K::Cut, "cut off by MaxLen"},
-                                             {K::Other, "changed otherwise"}};
-  std::string out;
-  size_t missing = 0;
-  for (const FieldOutcome& o : outcomes) missing += o.missing;
-  for (const auto& [kind, words] : kinds) {
-    size_t n = 0;
-    for (const FieldOutcome& o : outcomes) n += o.kind == kind && !(o.missing && kind == K::Kept);
-    if (n) out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + words;
-  }
-  if (missing) out += (out.empty() ? "" : ", ") + std::to_string(missing) + " missing (took the default)";
-  return out.empty() ? "No field." : out + ".";
-}
-
 int RunCheck(const Arguments& arguments) {
   const int32_t kind = KindFromText(*arguments.Text("kind"));
   const Language& language = ChosenLanguage(arguments);
@@ -46,8 +27,8 @@ int RunCheck(const Arguments& arguments) {
   HostSession host;
   if (const int status = OpenHost(host, language.code, {"CtlValCompo"})) return status;
   const std::vector<SlotLabel> labels = SlotLabels(host, kind, language.code);
-  const std::u16string text = CompleteValues(typed, labels);
-  const size_t typedCount = typed.empty() ? 0 : refhost::SplitFields(CompleteValues(typed, {})).size();
+  const ValuesHandOver handOver = HandOver(typed, labels);
+  const std::u16string& text = handOver.text;
 
   const refhost::ValuesCheck check = refhost::CheckValues(host.Plugin(), text, maxLen, kind, language.code);
   host.ShowReports();
@@ -63,13 +44,11 @@ int RunCheck(const Arguments& arguments) {
   }
   OutLine("  after:  " + ToUtf8(check.textAfter));
   OutLine();
-  const std::vector<FieldOutcome> outcomes = FieldOutcomes(check.fieldsBefore, check.fieldsAfter, labels, typedCount);
+  const std::vector<FieldOutcome> outcomes = FieldOutcomes(handOver.typed, check.fieldsBefore, check.fieldsAfter, labels, kind);
   TextTable table({{"slot", TextTable::Align::Right}, {"parameter"}, {"before"}, {"after"}, {"unit"}, {"what happened"}});
-  size_t lost = 0;
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const bool hasBefore = i < check.fieldsBefore.size(), hasAfter = i < check.fieldsAfter.size();
     const FieldOutcome& o = outcomes[i];
-    lost += o.kind == FieldOutcome::Kind::Replaced || o.kind == FieldOutcome::Kind::Cut;
     table.AddRow({std::to_string(i), i < labels.size() ? ToUtf8(labels[i].label) : labels.empty() ? "" : "(not read)",
                   hasBefore ? "\"" + ToUtf8(check.fieldsBefore[i]) + "\"" : "",
                   hasAfter ? "\"" + ToUtf8(check.fieldsAfter[i]) + "\"" : "", i < labels.size() ? ToUtf8(labels[i].unit) : "",
@@ -77,16 +56,12 @@ int RunCheck(const Arguments& arguments) {
   }
   Out(table.Render());
   OutLine();
-  OutLine(Summary(outcomes));
+  OutLine(OutcomeSummary(outcomes));
   if (!check.canariesIntact) {
     ErrLine("kovhost: CtlValCompo wrote past the MaxLen + 1 units of the host's buffer");
     return kExitRefused;
   }
-  if (strict && lost) {
-    ErrLine("kovhost check: --strict: " + std::to_string(lost) + " field(s) replaced by the default or cut off");
-    return kExitStrict;
-  }
-  return kExitOk;
+  return strict ? StrictStatus("kovhost check", outcomes, "") : kExitOk;
 }
 
 }  // namespace
@@ -98,11 +73,12 @@ Command CheckCommand() {
           {KindOption(),
            Required("values", "TEXT", "the values text, one field per parameter, each ending with ';'; missing fields take their defaults"),
            {"max-len", "N", "MaxLen of the host's buffer in characters (default 1000)", WholeFrom(0, 100000)},
-           {"strict", nullptr, "exit with 1 when a typed field was replaced by its default or cut off"},
+           StrictOption("exit with 1 when a field was replaced by its default or cut off"),
            LanguageOption()},
           "The fields are in the slot order of the kind's edit form (kovhost catalogue --kind K).\n"
           "Each field is kept as typed, rewritten in the host's notation (the same value), replaced by\n"
-          "its default (unreadable or out of range, which the table says), or snapped to the series.\n"
+          "its default (unreadable or out of range, which the table says), snapped to the series, or\n"
+          "ignored (beyond the edit form). A series name may be typed in any case (e12 is E12).\n"
           "examples:\n"
           "  kovhost check --kind standard --values '2.5;0;E12;0;0;0;0;'\n"
           "  kovhost check --kind thermistor --values '4k7;-1;e12;x;10;'\n",

@@ -28,6 +28,8 @@ int RunElements(const Arguments& arguments) {
   if (instance.status) return instance.status;
   ShowInstance("Instance " + InstanceName(instance.record) + ", kind " + std::to_string(kind) + " (" + KindName(kind) + ")",
                instance);
+  if (arguments.Has("strict"))
+    if (const int status = StrictStatus("kovhost elements", instance.outcomes, "no element is written")) return status;
   const refhost::EmittedElements emitted =
       refhost::EmitInstance(host.Plugin(), instance.record, slot, counter, static_cast<int32_t>(slot) + 4);
   host.ShowReports();
@@ -40,7 +42,7 @@ int RunElements(const Arguments& arguments) {
     return kExitUnavailable;
   }
   OutLine("InitParCompo from slot " + std::to_string(slot) + ", counter " + std::to_string(counter) + ": " +
-          std::to_string(emitted.elements.size()) + " element(s); slot variable now " + std::to_string(emitted.slotAfter) +
+          std::to_string(emitted.elements.size()) + (emitted.elements.size() == 1 ? " element" : " elements") + "; slot variable now " + std::to_string(emitted.slotAfter) +
           ", counter " + std::to_string(emitted.counterAfter));
   OutLine();
   Out(refhost::FormatElementTable(emitted));
@@ -52,9 +54,10 @@ int RunElements(const Arguments& arguments) {
 Command ElementsCommand() {
   return {"elements",
           "the circuit elements of an instance of a kind (InitParCompo) as a table",
-          "kovhost elements --kind KIND [--values TEXT] [--slot S] [--counter C] [--lang LANG]",
+          "kovhost elements --kind KIND [--values TEXT] [--slot S] [--counter C] [--lang LANG] [--strict]",
           {KindOption(),
            ValuesOption(),
+           StrictOption("exit with 1, writing no element, when a field was replaced by its default or cut off"),
            {"slot", "S", "element slot of the first element (default 0)", WholeFrom(0, 65535)},
            {"counter", "C", "the host's element counter before the call (default 0)", WholeFrom(0, 65535)},
            LanguageOption()},

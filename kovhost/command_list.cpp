@@ -32,12 +32,14 @@ std::string GeneralUsage() {
   }
   out +=
       "\n"
-      "kovhost COMMAND --help shows the options of a command; kovhost --version the versions\n"
-      "of kovhost and the plug-in. Numbers take the engineering notation of the values text\n"
-      "(4k7, 10m, 2e-3); kind and language names may be written in any case.\n"
-      "exit codes: 0 done, 1 check --strict replaced a field by its default, 2 bad arguments,\n"
-      "3 an export is missing, 4 the solver did not converge, 5 a file could not be written,\n"
-      "6 the plug-in refused a call, 7 the DLLs could not be loaded.\n";
+      "kovhost COMMAND --help shows the options of a command; kovhost --version (or -V) the\n"
+      "versions of kovhost and the plug-in. Numbers take the engineering notation of the values\n"
+      "text (4k7, 10m, 2e-3) with the decimal point '.'; kind, language, source and series names\n"
+      "may be written in any case, kinds also by their catalogue names in any language.\n"
+      "exit codes: 0 done, 1 --strict: a field was replaced by its default, 2 bad arguments,\n"
+      "3 an export is missing, 4 the solver found no node voltage, 5 a file could not be written,\n"
+      "6 the plug-in refused a call, 7 the DLLs could not be loaded, 8 crashed: an unhandled\n"
+      "exception (its code and address on standard error).\n";
   return out;
 }
 

@@ -6,9 +6,10 @@
 #include "kovhost/exit_codes.h"
 #include "kovhost/host_session.h"
 #include "kovhost/language_option.h"
-#include "kovhost/utf8.h"
 #include "refhost/catalogue_text.h"
+#include "kovhost/output_file.h"
 #include "refhost/picture_file.h"
+#include "refhost/png_file.h"
 #include "refhost/seh.h"
 
 namespace kovhost {
@@ -44,11 +45,14 @@ int RunPictures(const Arguments& arguments) {
   if (!host.Bind(language.code)) return kExitUnavailable;
   if (!host.Require({"ImagCompo", "DonneCompo", "SupImage"})) return kExitUnavailable;
   const refhost::SheetCaptions captions = Captions(host, language);
-  const std::u16string wide = FromUtf8(path);
-  if (!refhost::WriteContactSheet(host.Api(), std::wstring(wide.begin(), wide.end()), scale, &captions)) {
-    ErrLine("kovhost: cannot write the picture sheet to " + path);
-    return kExitFileError;
+  refhost::Pixels sheet;
+  if (!refhost::ContactSheet(host.Api(), scale, &captions, sheet)) {
+    ErrLine("kovhost: a handle from ImagCompo or DonneCompo is no bitmap; no sheet is written");
+    return kExitUnavailable;
   }
+  const std::vector<uint8_t> png = refhost::EncodePng(sheet);
+  if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
+    return kExitFileError;
   OutLine("Top row: the seven catalogue pictures (ImagCompo, entries 0 to 6); bottom row: the six symbols");
   OutLine("(DonneCompo, kinds 0 to 5) with their connection points framed; each pixel enlarged " + std::to_string(scale) +
           " times;");

@@ -10,15 +10,19 @@
 #include "kovhost/command_instance.h"
 #include "kovhost/console.h"
 #include "kovhost/csv_writer.h"
+#include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/host_session.h"
 #include "kovhost/instance_setup.h"
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
+#include "kovhost/model_notes.h"
 #include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
+#include "kovhost/plot_axis.h"
 #include "kovhost/plot_envelope.h"
 #include "kovhost/source_waveform.h"
+#include "kovhost/step_time.h"
 #include "kovhost/svg_plot.h"
 #include "kovhost/transient_run.h"
 #include "kovhost/utf8.h"
@@ -28,15 +32,18 @@ namespace kovhost {
 
 namespace {
 
+// Episodes whose first message is shown as the run goes; the rest are in the summary.
+constexpr size_t kEpisodesShown = 10;
+
 struct RunSettings {
   int32_t kind = 0;
   std::u16string values;
   SourceWaveform source;
   double rs = 1, dt = 0.1, ambient = 25, startTemp = 25;
   long steps = 50, maxIterations = 50, printEvery = 1;
-  bool quiet = false;
-  std::string csvPath, svgPath;
-  char csvSeparator = ',';
+  bool quiet = false, allMessages = false, strict = false;
+  std::string csvPath, svgPath;  // empty: not written
+  CsvStyle csvStyle;
   const Language* language = nullptr;
 };
 
@@ -51,6 +58,19 @@ char CsvSeparator(const std::string& text) {
   if (text == "," || text == ";") return text[0];
   if (text == "tab" || text == "\t") return '\t';
   throw ArgumentError("--csv-sep '" + text + "': unknown separator; allowed: , ; or tab");
+}
+
+// --out PREFIX writes both files, as does a run without any file option; --csv or --svg alone
+// writes that file alone.
+void ReadFiles(const Arguments& a, RunSettings& s) {
+  const bool both = a.Has("out") || (!a.Has("csv") && !a.Has("svg"));
+  const std::string out = FileOption(a, "out", "kovhost-run");
+  if (both || a.Has("csv")) s.csvPath = FileOption(a, "csv", out + ".csv");
+  if (both || a.Has("svg")) s.svgPath = FileOption(a, "svg", out + ".svg");
+  const char separator = CsvSeparator(a.TextOr("csv-sep", a.Has("decimal-comma") ? ";" : ","));
+  if (!MakeCsvStyle(separator, a.Has("decimal-comma"), s.csvStyle))
+    throw ArgumentError("--decimal-comma with --csv-sep ',': every number would split in two; allowed: --csv-sep ';' "
+                        "or tab");
 }
 
 RunSettings ReadSettings(const Arguments& a) {
@@ -69,10 +89,9 @@ RunSettings ReadSettings(const Arguments& a) {
   s.maxIterations = a.Integer("max-iter", 50);
   s.printEvery = a.Integer("print-every", s.steps <= 40 ? 1 : (s.steps + 19) / 20);
   s.quiet = a.Has("quiet");
-  const std::string out = FileOption(a, "out", "kovhost-run");
-  s.csvPath = FileOption(a, "csv", out + ".csv");
-  s.svgPath = FileOption(a, "svg", out + ".svg");
-  s.csvSeparator = CsvSeparator(a.TextOr("csv-sep", ","));
+  s.allMessages = a.Has("all-messages");
+  s.strict = a.Has("strict");
+  ReadFiles(a, s);
   s.language = &ChosenLanguage(a);
   return s;
 }
@@ -83,13 +102,15 @@ std::string Cell(const std::string& text, size_t width) {
 }
 
 std::string Row(const std::vector<std::string>& cells) {
-  static const size_t widths[] = {11, 11, 13, 13, 13, 13, 12, 5};
+  static const size_t widths[] = {11, 11, 11, 11, 11, 11, 11, 5};
   std::string line = " ";
   for (size_t i = 0; i < cells.size(); ++i) line += Cell(cells[i], widths[i]);
   return line;
 }
 
 std::string Seconds(double t) { return Number(t) + " s"; }
+std::string Celsius(double t) { return Number(t, 5) + " °C"; }
+std::string Counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // One line on why the node had no voltage; the run stops there.
 std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
@@ -106,7 +127,7 @@ std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
             " V (as a fractional n gives at a negative voltage)";
       break;
     default:
-      why = "the node voltage did not settle within " + std::to_string(node.iterations) + " iterations (V = " +
+      why = "the node voltage did not settle within " + Counted(node.iterations, "iteration", "iterations") + " (V = " +
             Number(static_cast<double>(node.voltage)) + " V, " + Number(static_cast<double>(node.residual)) +
             " V off the balance); a larger --max-iter may help";
   }
@@ -129,10 +150,24 @@ struct RunInstance {
   refhost::EmittedElements emitted;
 };
 
-// An exit code, 0 when the instance has at least one element to run.
+std::string CircuitText(const RunPlan& plan) {
+  return plan.source.Describe() + " through " + Engineering(plan.rs, "Ω", 6) + ", Δt " + Seconds(plan.dt);
+}
+
+std::string PlotTitle(const RunSettings& s, const RunPlan& plan, const TCompoRec& record) {
+  return InstanceName(record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " + CircuitText(plan);
+}
+
+// An exit code, 0 when the instance has at least one element to run. The instance is shown
+// as CtlValCompo left it; under --strict a replaced field stops here.
 int Emit(HostSession& host, const RunSettings& s, RunInstance& out) {
   out.instance = PrepareInstance(host, s.kind, s.values, s.language->code);
   if (out.instance.status) return out.instance.status;
+  ShowInstance("Transient run of " + InstanceName(out.instance.record) + ", kind " + std::to_string(s.kind) + " (" +
+                   KindName(s.kind) + ")",
+               out.instance);
+  if (s.strict)
+    if (const int status = StrictStatus("kovhost run", out.instance.outcomes, "nothing is run")) return status;
   out.emitted = refhost::EmitInstance(host.Plugin(), out.instance.record);
   host.ShowReports();
   if (out.emitted.refusal) {
@@ -146,49 +181,51 @@ int Emit(HostSession& host, const RunSettings& s, RunInstance& out) {
   return kExitOk;
 }
 
-std::string PlotTitle(const RunSettings& s, const RunPlan& plan, const TCompoRec& record) {
-  return InstanceName(record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " +
-         plan.source.Describe() + " through " + Number(plan.rs) + " Ω, Δt " + Number(plan.dt) + " s";
-}
-
-// What is run: the instance, its element, the solver and the temperatures; then the table's head.
-void ShowOpening(const RunSettings& s, const RunPlan& plan, const PlotHeader& header, const RunInstance& run) {
+// What is run: the circuit, the element, what its model leaves out, the solver and the
+// temperatures; then the table's head.
+void ShowOpening(const RunSettings& s, const RunPlan& plan, const RunInstance& run) {
   const TElemRec& element = run.emitted.elements[0];
-  ShowInstance("Transient run of " + header.title, run.instance);
+  OutLine("  circuit: " + CircuitText(plan));
   std::string parVal;  // 0 to 7: the kinds' values; 8 is unused and 9 marks a chain's second half
   for (size_t j = 0; j < 8; ++j) parVal += " " + Number(element.ParVal[j]);
   OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal" + parVal);
+  for (const std::string& line : NotModelled(element, s.startTemp)) OutLine("  not modelled: " + line);
   OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +
-          std::to_string(plan.maxIterations) + " iterations; then CalCompo mode 5");
-  OutLine("  ambient " + Number(s.ambient) + " °C, start " + Number(s.startTemp) + " °C");
+          Counted(plan.maxIterations, "iteration", "iterations") + "; then CalCompo mode 5");
+  OutLine("  ambient " + Celsius(s.ambient) + ", start " + Celsius(s.startTemp));
   OutLine();
   if (!s.quiet) {
-    OutLine(Row({"t (s)", "source (V)", "V (V)", "I (A)", "R (Ω)", "P (W)", "T (°C)", "it"}));
-    OutLine(Row({"-----", "----------", "-----", "-----", "-----", "-----", "------", "--"}));
+    OutLine(Row({"t", "source", "V", "I", "R", "P", "T", "it"}));
+    OutLine(Row({"-", "------", "-", "-", "-", "-", "-", "--"}));
   }
 }
 
-// Each step as it is taken: a table row (every N-th), its destruction messages, a CSV row,
-// the plot's envelope, and for a thermistor the warning when its temperature alternates.
+// Each step as it is taken: a table row (every N-th), the first message of each destruction
+// episode (or every message with --all-messages), a CSV row, the plot's envelope, and for a
+// thermistor the warning when its temperature alternates.
 class StepLog {
  public:
-  StepLog(const RunSettings& s, const RunPlan& plan, OutputFile& csv)
-      : s_(s), steps_(plan.steps), csv_(csv), envelope_(plan.steps, plan.dt, PlotColumns()) {
-    csv_.Write(CsvHeading(s.csvSeparator));
+  StepLog(const RunSettings& s, const RunPlan& plan, const std::string& element, OutputFile* csv)
+      : s_(s), steps_(plan.steps), element_(element), csv_(csv), envelope_(plan.steps, plan.dt, PlotColumns()) {
+    if (csv_) csv_->Write(CsvHeading(s.csvStyle));
   }
 
   void Add(const StepRecord& record, const std::vector<std::u16string>& arrived) {
-    csv_.Write(CsvRow(record, s_.csvSeparator));
+    if (csv_) csv_->Write(CsvRow(record, s_.csvStyle));
     envelope_.Add(record);
-    if (!arrived.empty() && firstDestroyedStep_ < 0) firstDestroyedStep_ = k_, firstDestroyed_ = record.time;
-    if (!s_.quiet && (k_ % s_.printEvery == 0 || k_ + 1 == steps_ || !arrived.empty()))
-      OutLine(Row({Number(record.time), Number(record.source), Number(record.voltage), Number(record.current),
-                   Number(record.resistance), Number(record.power), Number(record.temperature),
-                   std::to_string(record.iterations)}));
+    std::vector<std::string> shown;
     for (const std::u16string& m : arrived) {
-      OutLine("   ! " + ToUtf8(m));
-      ++messages_;
+      const std::string message = ToUtf8(m);
+      const bool opens = episodes_.Add(element_, k_, record.time, record.power, message);
+      if (s_.allMessages || (opens && episodes_.EpisodeCount() <= kEpisodesShown)) shown.push_back(message);
+      if (opens && !s_.allMessages && episodes_.EpisodeCount() == kEpisodesShown + 1)
+        shown.push_back("(further destruction episodes are told in the summary; --all-messages shows each message)");
     }
+    if (!s_.quiet && (k_ % s_.printEvery == 0 || k_ + 1 == steps_ || !shown.empty()))
+      OutLine(Row({Seconds(record.time), Engineering(record.source, "V"), Engineering(record.voltage, "V"),
+                   Engineering(record.current, "A"), Engineering(record.resistance, "Ω"), Engineering(record.power, "W"),
+                   Celsius(record.temperature), std::to_string(record.iterations)}));
+    for (const std::string& m : shown) OutLine("   ! " + (m[0] == '(' ? m : StepAt(k_, record.time) + ": " + m));
     if (s_.kind == 3 && alternation_.Alternates(record.temperature))
       OutLine("   ~ From step " + std::to_string(alternation_.Since()) + " on, the temperature jumps between " +
               Number(alternation_.Low()) + " °C and " + Number(alternation_.High()) + " °C and will not settle.\n"
@@ -199,22 +236,17 @@ class StepLog {
   }
 
   const PlotEnvelope& Envelope() const { return envelope_; }
-  // "N destruction message(s), the first at step K (t = ...)" or "No destruction message."
-  std::string MessageSummary() const {
-    if (!messages_) return "No destruction message.";
-    return std::to_string(messages_) + " destruction message(s), the first at step " +
-           std::to_string(firstDestroyedStep_) + " (t = " + Seconds(firstDestroyed_) + ")";
-  }
+  const DestructionEpisodes& Episodes() const { return episodes_; }
 
  private:
   const RunSettings& s_;
   long steps_;
-  OutputFile& csv_;
+  std::string element_;
+  OutputFile* csv_;
   PlotEnvelope envelope_;
   AlternationWatch alternation_;
-  size_t messages_ = 0;
-  double firstDestroyed_ = -1;
-  long firstDestroyedStep_ = -1, k_ = 0;
+  DestructionEpisodes episodes_;
+  long k_ = 0;
 };
 
 // The line on standard error when the run stopped early; the exit code it gives.
@@ -232,18 +264,17 @@ int StopStatus(const RunEnd& end, const SourceWaveform& source) {
 }
 
 // Where the files went, and how much of the run they hold when it stopped early.
-void ShowFiles(const RunSettings& s, const RunPlan& plan, const RunEnd& end, double endTime, bool csvWritten,
-               bool svgWritten) {
-  const std::string rows = std::to_string(end.steps) + " row" + (end.steps == 1 ? "" : "s");
+void ShowFiles(const RunSettings& s, const RunPlan& plan, const RunEnd& end) {
+  const std::string rows = Counted(end.steps, "row", "rows");
+  const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
   if (end.steps < plan.steps) {
-    if (csvWritten || svgWritten)
-      OutLine("The run stopped after " + std::to_string(end.steps) + " of " + std::to_string(plan.steps) +
-              " steps" + (end.steps ? " (t = 0 to " + Seconds(endTime - plan.dt) + ")" : "") + ": " +
-              (csvWritten ? s.csvPath + " holds " + rows + (svgWritten ? ", " : "") : "") +
-              (svgWritten ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
+    OutLine("The run stopped after " + std::to_string(end.steps) + " of " + Counted(plan.steps, "step", "steps") +
+            (end.steps ? " (t = 0 to " + Seconds(StepTime(0, plan.dt, end.steps - 1)) + ")" : "") + ": " +
+            (csv ? s.csvPath + " holds " + rows + (svg ? ", " : "") : "") +
+            (svg ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
   } else {
-    if (csvWritten) OutLine("CSV written to " + s.csvPath + " (" + rows + ")");
-    if (svgWritten) OutLine("SVG plot written to " + s.svgPath);
+    if (csv) OutLine("CSV written to " + s.csvPath + " (" + rows + ")");
+    if (svg) OutLine("SVG plot written to " + s.svgPath);
   }
 }
 
@@ -251,7 +282,13 @@ int Transient(HostSession& host, const RunSettings& s) {
   RunInstance run;
   if (const int status = Emit(host, s, run)) return status;
   OutputFile csv, svg;
-  if (!csv.Open(s.csvPath) || !svg.Open(s.svgPath)) return kExitFileError;
+  std::vector<OutputFile*> files;
+  if (!s.csvPath.empty()) files.push_back(&csv);
+  if (!s.svgPath.empty()) files.push_back(&svg);
+  if ((!s.csvPath.empty() && !csv.Open(s.csvPath)) || (!s.svgPath.empty() && !svg.Open(s.svgPath))) {
+    ErrLine("kovhost run: nothing is run and no file is written");
+    return kExitFileError;  // the files opened so far are discarded with them
+  }
 
   const RunPlan plan = PlanOf(s);
   const TElemRec& element = run.emitted.elements[0];
@@ -262,22 +299,28 @@ int Transient(HostSession& host, const RunSettings& s) {
   PlotHeader header;
   header.powerRating = element.ParVal[1];
   header.title = PlotTitle(s, plan, run.instance.record);
-  ShowOpening(s, plan, header, run);
+  ShowOpening(s, plan, run);
 
-  StepLog log(s, plan, csv);
+  StepLog log(s, plan, InstanceName(run.instance.record), s.csvPath.empty() ? nullptr : &csv);
   const RunEnd end = RunSteps(driver, plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
     host.ShowReports();
     log.Add(record, arrived);
   });
   int status = StopStatus(end, s.source);
+  const double endTime = static_cast<double>(driver.Time());
   OutLine();
-  OutLine("After " + std::to_string(end.steps) + " step(s): T = " + Number(static_cast<double>(driver.Temperature())) +
-          " °C at t = " + Seconds(static_cast<double>(driver.Time())));
-  OutLine(log.MessageSummary());
-  svg.Write(RunSvg(header, log.Envelope()));
-  const bool csvWritten = csv.Close(), svgWritten = svg.Close();
-  ShowFiles(s, plan, end, log.Envelope().End(), csvWritten, svgWritten);
-  if (status == kExitOk && !(csvWritten && svgWritten)) status = kExitFileError;
+  OutLine("After " + Counted(end.steps, "step", "steps") + ": T = " + Celsius(static_cast<double>(driver.Temperature())) +
+          " at t = " + Seconds(endTime));
+  std::vector<std::string> summary = log.Episodes().Summary();
+  if (!log.Episodes().Messages() && RatingSwitchedOff(element))
+    summary = {"No destruction message: with no power rating, destruction is not checked."};
+  for (const std::string& line : summary) OutLine(line);
+  if (!s.svgPath.empty()) svg.Write(RunSvg(header, log.Envelope()));
+  if (!CommitAll(files)) {
+    ErrLine("kovhost run: no file is written");
+    return status == kExitOk ? kExitFileError : status;
+  }
+  ShowFiles(s, plan, end);
   return status;
 }
 
@@ -295,9 +338,10 @@ Command RunCommand() {
   return {"run",
           "a transient run of one instance driven by a source through a resistance; table, CSV and SVG",
           "kovhost run --kind KIND [--values TEXT] [--source SOURCE] [--rs OHMS] [--dt S] [--steps N] [options]",
-          {KindOption("0 standard, 3 thermistor, 4 varistor or 5 time (or their names)"),
+          {KindOption("0 standard, 3 thermistor, 4 varistor or 5 time (or their names, also the catalogue's)"),
            ValuesOption(),
-           {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (default dc:10)"},
+           StrictOption("exit with 1, running nothing, when a field was replaced by its default or cut off"),
+           {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH, in any case (default dc:10)"},
            {"rs", "OHMS", "internal resistance of the source (default 1; 0 puts the source across)", NumberAtLeast(0, "a resistance")},
            {"dt", "S", "time step in seconds (default 0.1)", NumberAbove(0, "time goes forward")},
            {"steps", "N", "number of time steps (default 50)", WholeFrom(1, 1000000)},
@@ -305,16 +349,24 @@ Command RunCommand() {
            {"start-temp", "C", "the instance's temperature at t = 0 (default the ambient)", CelsiusTemperature()},
            {"max-iter", "N", "iteration limit of the node solver per step (default 50)", WholeFrom(1, 100000)},
            {"out", "PREFIX", "write PREFIX.csv and PREFIX.svg (default kovhost-run)"},
-           {"csv", "FILE", "where the CSV goes"},
-           {"svg", "FILE", "where the SVG plot goes"},
-           {"csv-sep", "SEP", "separator of the CSV cells: , (default), ; or tab"},
+           {"csv", "FILE", "where the CSV goes (alone: the CSV only)"},
+           {"svg", "FILE", "where the SVG plot goes (alone: the plot only)"},
+           {"csv-sep", "SEP", "separator of the CSV cells: , (default), ; (with the decimal comma) or tab"},
+           {"decimal-comma", nullptr, "numbers in the CSV with a decimal comma (2,5); brings --csv-sep ';' unless tab"},
            {"print-every", "N", "print every N-th step (default: about 20 rows)", WholeFrom(1, 1000000)},
-           {"quiet", nullptr, "no step table; messages, summary and files only"},
+           {"quiet", nullptr, "no step table; the first message of each destruction episode, summary and files"},
+           {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},
            LanguageOption()},
           "The temperature column is the one in effect during the step; mode 5 then advances it.\n"
+          "Step k starts at t = k·Δt, computed from k (the plug-in is handed that same time).\n"
+          "While the power stays above the rating the plug-in repeats its destruction message every\n"
+          "step; the run shows the first of each episode and sums them up at the end. The messages'\n"
+          "words come from the plug-in's string table in the --lang language and are shown as they are.\n"
+          "The files are written only when the run has them all: none is left when one fails.\n"
           "examples:\n"
           "  kovhost run --kind standard --values '100;2;;3900;2;10;0.05;' --source dc:12 --rs 10 --dt 1 --steps 30\n"
-          "  kovhost run --kind varistor --values '0.0001;5;5;' --source pulse:0:400:0.1:0.2 --rs 50 --dt 0.05 --steps 10\n",
+          "  kovhost run --kind varistor --values '0.0001;5;5;' --source pulse:0:400:0.1:0.2 --rs 50 --dt 0.05 --steps 10\n"
+          "  kovhost run --kind thermistor --csv run.csv --csv-sep ';'\n",
           RunTransient};
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace kovhost {
 
@@ -21,10 +22,11 @@ void WriteAll(DWORD which, std::string_view bytes) {
 }
 
 // A console that takes the escape sequences of colour; NO_COLOR (any non-empty value) turns
-// colour off wherever the output goes.
+// colour off wherever the output goes, and so does TERM=dumb, a terminal that shows none.
 bool ColourTerminal(DWORD which) {
-  wchar_t value[2];
+  wchar_t value[8];
   if (GetEnvironmentVariableW(L"NO_COLOR", value, 2) > 0) return false;
+  if (GetEnvironmentVariableW(L"TERM", value, 8) == 4 && std::wstring(value) == L"dumb") return false;
   HANDLE handle = GetStdHandle(which);
   DWORD mode = 0;
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR ||

@@ -10,8 +10,8 @@ namespace kovhost {
 // Switches a real console to UTF-8 for the life of the program (nothing for pipes and files).
 void PrepareConsole();
 
-// True when the stream is a terminal that shows colour and NO_COLOR is not set: colour never
-// reaches a pipe or a file.
+// True when the stream is a terminal that shows colour, NO_COLOR is not set and TERM is not
+// dumb: colour never reaches a pipe or a file.
 bool ColourOnOut();
 bool ColourOnErr();
 

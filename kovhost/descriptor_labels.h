@@ -23,4 +23,16 @@ std::vector<SlotLabel> SlotLabels(const HostSession& host, int32_t kind, uint16_
 // slots the user left out. A missing trailing ";" is added.
 std::u16string CompleteValues(const std::u16string& typed, const std::vector<SlotLabel>& labels);
 
+// The values text as kovhost hands it to CtlValCompo, and the fields the user typed.
+struct ValuesHandOver {
+  std::vector<std::u16string> typed;  // the user's fields (a rest without ";" is a field too)
+  std::u16string text;                // completed, the series name written as the series are named
+};
+// CompleteValues, and a series name typed in another case ("e12") written as the plug-in names
+// it ("E12"): kovhost takes names in any case, CtlValCompo only as written.
+ValuesHandOver HandOver(const std::u16string& typed, const std::vector<SlotLabel>& labels);
+
+// The preferred-value series the plug-in knows, as it writes them.
+const std::vector<std::u16string>& SeriesNames();
+
 }  // namespace kovhost

@@ -43,7 +43,9 @@ PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16
     refhost::SetField(compos[0].Name, u"Res");
   }
 
-  p.typed = CompleteValues(values, SlotLabels(host, kind, lang));
+  p.labels = SlotLabels(host, kind, lang);
+  const ValuesHandOver handOver = HandOver(values, p.labels);
+  p.typed = handOver.text;
   p.checked = p.typed;
   if (host.Api().CtlValCompo) {
     const refhost::ValuesCheck check = refhost::CheckValues(host.Plugin(), p.typed, 1000, kind, lang);
@@ -54,10 +56,7 @@ PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16
       return p;
     }
     p.checked = check.textAfter;
-    for (size_t i = 0; i < check.fieldsBefore.size() && i < check.fieldsAfter.size(); ++i)
-      if (check.fieldsBefore[i] != check.fieldsAfter[i])
-        p.mended.push_back("slot " + std::to_string(i) + ": \"" + ToUtf8(check.fieldsBefore[i]) + "\" -> \"" +
-                           ToUtf8(check.fieldsAfter[i]) + "\"");
+    p.outcomes = FieldOutcomes(handOver.typed, check.fieldsBefore, check.fieldsAfter, p.labels, kind);
   } else {
     ReportMissingExport("CtlValCompo");
     ErrLine("kovhost: the values are used unchecked");

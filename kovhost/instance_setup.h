@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kovhost/field_outcome.h"
 #include "kovhost/host_session.h"
 #include "kovrim.h"
 
@@ -15,9 +16,10 @@ namespace kovhost {
 struct PreparedInstance {
   int status = 0;         // an exit code; 0 when the instance is ready
   TCompoRec record{};
-  std::u16string typed;   // the values text as completed, before checking
+  std::u16string typed;   // the values text as handed to CtlValCompo (completed, series named)
   std::u16string checked; // after CtlValCompo (or as typed when it is missing)
-  std::vector<std::string> mended;  // "slot 0: "2.5" -> "2.7"" for each changed field
+  std::vector<SlotLabel> labels;       // of the kind's edit form
+  std::vector<FieldOutcome> outcomes;  // per field, what the check did; empty when unchecked
 };
 
 // A record as the host fills it before MakeCompo: its own code for the instance, the kind

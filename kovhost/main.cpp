@@ -53,7 +53,7 @@ int wmain(int argc, wchar_t** argv) {
     return kExitUsage;
   }
   try {
-    if (words[0] == "--version" || words[0] == "version") return ShowVersions();
+    if (words[0] == "--version" || words[0] == "-V" || words[0] == "version") return ShowVersions();
     if (WantsHelp(words[0])) {
       if (words.size() > 1) {
         if (const Command* c = FindCommand(words[1])) {

@@ -9,5 +9,6 @@ std::string Number(double v, int significant = 6);  // %g with `significant` dig
 // The shortest text that reads back to the same double ("0.1", "1e-40", "inf"); empty for a
 // NaN, which a spreadsheet then shows as an empty cell.
 std::string RoundTripNumber(double v);
+// Engineering notation with a unit ("998 MW", "2.2 MΩ"): Engineering in plot_axis.h.
 
 }  // namespace kovhost

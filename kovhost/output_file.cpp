@@ -1,9 +1,12 @@
-// Files are opened by their UTF-16 name, so that any path the user types works.
+// Files are opened by their UTF-16 name, so that any path the user types works. The temporary
+// name is the target's with ".kovhost-PID.tmp" appended: in the same folder, so the rename
+// stays on one volume.
 #include "kovhost/output_file.h"
 
 #include <windows.h>
 
 #include "kovhost/console.h"
+#include "kovhost/dll_loading.h"
 #include "kovhost/utf8.h"
 
 namespace kovhost {
@@ -12,13 +15,13 @@ namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;
 
-HANDLE Create(const std::string& path) {
-  const std::u16string wide = FromUtf8(path);
-  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    ErrLine("kovhost: cannot write " + path + " (error " + std::to_string(GetLastError()) + ")");
-  return file;
+std::wstring Wide(const std::string& utf8) {
+  const std::u16string w = FromUtf8(utf8);
+  return std::wstring(w.begin(), w.end());
+}
+
+void ReportFailure(const std::string& path, DWORD error) {
+  ErrLine("kovhost: cannot write " + path + ": " + SystemMessage(error));
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -29,14 +32,17 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const std::string& path) {
-  Close();
+  Discard();
   path_ = path;
+  temporary_ = path + ".kovhost-" + std::to_string(GetCurrentProcessId()) + ".tmp";
   failed_ = false;
-  HANDLE file = Create(path);
+  HANDLE file = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
+    ReportFailure(path_, GetLastError());
     failed_ = true;
     return false;
   }
@@ -55,18 +61,53 @@ bool OutputFile::Flush() {
   if (!handle_ || failed_) return false;
   if (!WriteAll(static_cast<HANDLE>(handle_), buffer_)) {
     failed_ = true;
-    ErrLine("kovhost: writing " + path_ + " failed (error " + std::to_string(GetLastError()) + ")");
+    ReportFailure(path_, GetLastError());
   }
   buffer_.clear();
   return !failed_;
 }
 
-bool OutputFile::Close() {
-  if (!handle_) return !failed_;
-  const bool ok = Flush();
+void OutputFile::Close() {
+  if (!handle_) return;
   CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
+}
+
+bool OutputFile::Commit() {
+  if (!handle_) return false;
+  const bool flushed = Flush();
+  Close();
+  if (flushed && !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    failed_ = true;
+    ReportFailure(path_, GetLastError());
+  }
+  if (failed_) DeleteFileW(Wide(temporary_).c_str());
+  temporary_.clear();
+  return !failed_;
+}
+
+void OutputFile::Discard() {
+  if (!handle_) return;
+  Close();
+  DeleteFileW(Wide(temporary_).c_str());
+  temporary_.clear();
+}
+
+bool CommitAll(const std::vector<OutputFile*>& files) {
+  bool ok = true;
+  for (OutputFile* f : files) ok = ok && !f->Failed();
+  for (OutputFile* f : files) {
+    if (ok) ok = f->Commit();
+    else f->Discard();
+  }
   return ok;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  OutputFile file;
+  if (!file.Open(path)) return false;
+  file.Write(bytes);
+  return file.Commit();
 }
 
 }  // namespace kovhost

@@ -1,31 +1,51 @@
-// Writing an output file (CSV, SVG) in binary as it comes, with a clear message on failure.
+// Output files (CSV, SVG, PNG) that appear only when the command succeeds: each is written
+// under a temporary name beside its target and renamed onto it by Commit, so that a failed or
+// interrupted command leaves neither an empty nor a partial file, nor spoils a file of an
+// earlier run. Every failure is reported once on standard error with the path and the
+// system's own text ("cannot write x.csv: The system cannot find the path specified (error 3)").
 // Paths are UTF-8.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovhost {
 
 // A file written piece by piece through a buffer of its own, so that a long run's CSV needs
-// no more memory than one buffer. The first failure is reported once; later writes do nothing.
+// no more memory than one buffer. The first failure is reported; later writes do nothing.
 class OutputFile {
  public:
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();
+  ~OutputFile();  // discards what was not committed
 
-  bool Open(const std::string& path);  // creates or truncates it; false with a message
+  // Creates the temporary file beside `path`; false with a message when that cannot be done
+  // (no such folder, no right to write there).
+  bool Open(const std::string& path);
   void Write(std::string_view bytes);
-  bool Close();  // flushes; true when every byte reached the file
+  // Flushes, closes and renames the temporary file onto the target, replacing it; true when
+  // every byte reached the target.
+  bool Commit();
+  // Closes and deletes the temporary file; the target is left as it was.
+  void Discard();
+  bool Failed() const { return failed_; }
   const std::string& Path() const { return path_; }
 
  private:
   bool Flush();
+  void Close();
   void* handle_ = nullptr;
-  std::string path_, buffer_;
+  std::string path_, temporary_, buffer_;
   bool failed_ = false;
 };
+
+// Commits every file when none has failed and discards them all otherwise (an open file that
+// failed has already said why); true when all were committed.
+bool CommitAll(const std::vector<OutputFile*>& files);
+
+// A whole file at once (Open, Write, Commit).
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace kovhost

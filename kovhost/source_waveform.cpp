@@ -43,7 +43,9 @@ SourceWaveform ParseSource(const std::string& text) {
     if (colon == std::string::npos) break;
     from = colon + 1;
   }
-  const std::string shape = parts[0];
+  std::string shape = parts[0];  // DC:5 as dc:5, as the description writes it
+  for (char& c : shape)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const size_t wanted = shape == "dc" ? 2 : shape == "ramp" ? 4 : shape == "pulse" ? 5 : 0;
   const std::string head = "--source '" + text + "'";
   const std::string forms = "; allowed: dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH (volts and seconds)";

@@ -16,7 +16,8 @@ struct SourceWaveform {
   std::string Describe() const;
 };
 
-// "dc:V", "ramp:V0:V1:T" or "pulse:V0:V1:START:WIDTH". Throws ArgumentError.
+// "dc:V", "ramp:V0:V1:T" or "pulse:V0:V1:START:WIDTH", the shape's name in any case. Throws
+// ArgumentError.
 SourceWaveform ParseSource(const std::string& text);
 
 }  // namespace kovhost

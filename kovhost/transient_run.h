@@ -38,20 +38,25 @@ struct RunEnd {
 };
 
 // The run one step at a time, from the driver's present time and temperature, for a host
-// that draws or pauses between steps. Nothing of the run is kept but the last voltage, the
-// solver's first guess for the next step.
+// that draws or pauses between steps. Step k starts at StepTime(start, dt, k): the table, the
+// CSV, the plot and the plug-in all take that one time. Nothing of the run is kept but the
+// last voltage, the solver's first guess for the next step.
 class RunStepper {
  public:
-  RunStepper(refhost::SimulationDriver& driver, const RunPlan& plan) : driver_(driver), plan_(plan) {}
+  RunStepper(refhost::SimulationDriver& driver, const RunPlan& plan)
+      : driver_(driver), plan_(plan), start_(static_cast<double>(driver.Time())) {}
 
   // Takes the next step: true with its row and the destruction messages that came with it;
   // false when the plan is done or the run stopped (then End() says why).
   bool Next(StepRecord& record, std::vector<std::u16string>& messages);
   const RunEnd& End() const { return end_; }
+  // The start of step k; the end of the run is TimeOf(End().steps).
+  double TimeOf(long k) const;
 
  private:
   refhost::SimulationDriver& driver_;
   RunPlan plan_;
+  double start_;
   RunEnd end_;
   long double voltage_ = 0;
   bool stopped_ = false;
@@ -60,7 +65,8 @@ class RunStepper {
 // Called once per step taken, with the destruction messages that came with it.
 using StepSink = std::function<void(const StepRecord&, const std::vector<std::u16string>& messages)>;
 
-// The whole plan, each step handed to the sink as it is taken.
+// The whole plan, each step handed to the sink as it is taken; the driver's time is then the
+// end of the last step taken.
 RunEnd RunSteps(refhost::SimulationDriver& driver, const RunPlan& plan, const StepSink& sink);
 
 }  // namespace kovhost

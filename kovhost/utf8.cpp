@@ -61,10 +61,15 @@ bool IsWide(uint32_t cp) {
          (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
+// Marks that a terminal draws on the character before them (the nonspacing marks, as the C
+// library's wcwidth counts them): Hebrew points, Arabic vowels, the Devanagari virama and
+// vowel signs above or below. The Devanagari vowel signs beside the letter (ि, ी) are spacing
+// marks and take a column, as do Hebrew's punctuation marks among its points.
 bool IsCombining(uint32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0591 && cp <= 0x05C7) ||
-         (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670 || (cp >= 0x0900 && cp <= 0x0903) ||
-         (cp >= 0x093A && cp <= 0x094F) || (cp >= 0x0951 && cp <= 0x0957) ||
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0591 && cp <= 0x05BD) || cp == 0x05BF ||
+         cp == 0x05C1 || cp == 0x05C2 || cp == 0x05C4 || cp == 0x05C5 || cp == 0x05C7 ||
+         (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670 || (cp >= 0x0900 && cp <= 0x0902) || cp == 0x093A ||
+         cp == 0x093C || (cp >= 0x0941 && cp <= 0x0948) || cp == 0x094D || (cp >= 0x0951 && cp <= 0x0957) ||
          (cp >= 0x0962 && cp <= 0x0963) || cp == 0x200B || cp == 0x200E || cp == 0x200F;
 }
 

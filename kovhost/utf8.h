@@ -8,7 +8,8 @@ namespace kovhost {
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
-// Columns a terminal gives the text: East Asian wide characters take two, combining marks none.
+// Columns a terminal gives the text, as the C library's wcwidth counts them: East Asian wide
+// characters take two, nonspacing marks none (हिन्दी takes five).
 size_t DisplayWidth(std::string_view utf8);
 
 }  // namespace kovhost

@@ -30,6 +30,9 @@ class SimulationDriver {
   void SetTemperature(long double t) { SetExtended(circuit_.temps[0], t); }
   long double Temperature() { return GetExtended(circuit_.temps[0]); }
   long double Time() const { return time_; }
+  // The simulation time of the next call; a host that counts steps sets each step's time from
+  // its index rather than letting Step add the steps up.
+  void SetTime(long double t) { time_ = t; }
 
   // Current for voltage v in mode 2 (the current) without advancing time or heating.
   long double Current(long double v);

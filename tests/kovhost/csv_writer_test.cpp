@@ -1,5 +1,5 @@
 // The CSV's numbers: the shortest text that reads back to the same double, no digit more;
-// an empty cell for a NaN; the separator chosen.
+// an empty cell for a NaN; the separator chosen, and with ';' the decimal comma.
 #include "kovhost/csv_writer.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +71,31 @@ TEST(CsvNumbers, ShortestTextReadsBackToTheSameDouble) {
 TEST(CsvNumbers, NotANumberIsAnEmptyCell) {
   EXPECT_EQ(RoundTripNumber(std::nan("")), "");
   const kovhost::StepRecord step{0.5, 12, 11, 0.11, std::nan(""), 1.21, 25, 3, true};
-  EXPECT_EQ(kovhost::CsvRow(step, ';'), "0.5;12;11;0.11;;1.21;25;3;1\n");
-  EXPECT_EQ(kovhost::CsvRow(step, ','), "0.5,12,11,0.11,,1.21,25,3,1\n");
+  EXPECT_EQ(kovhost::CsvRow(step, {',', '.'}), "0.5,12,11,0.11,,1.21,25,3,1\n");
+}
+
+// Spreadsheets that take ';' between cells read ',' as the decimal separator: with ';' every
+// number takes the decimal comma, so that they read it as a number and not as text.
+TEST(CsvNumbers, TheSemicolonBringsTheDecimalComma) {
+  kovhost::CsvStyle style;
+  ASSERT_TRUE(kovhost::MakeCsvStyle(';', false, style));
+  EXPECT_EQ(style.decimal, ',');
+  const kovhost::StepRecord step{0.5, 12, 11, 0.11, std::nan(""), 1.21, 25.099009900990097, 3, true};
+  EXPECT_EQ(kovhost::CsvRow(step, style), "0,5;12;11;0,11;;1,21;25,099009900990097;3;1\n");
+  EXPECT_EQ(kovhost::CsvNumber(1e-40, style), "1e-40");
+
+  ASSERT_TRUE(kovhost::MakeCsvStyle('\t', false, style));
+  EXPECT_EQ(kovhost::CsvNumber(2.5, style), "2.5");
+  ASSERT_TRUE(kovhost::MakeCsvStyle('\t', true, style));
+  EXPECT_EQ(kovhost::CsvNumber(2.5, style), "2,5");
+  ASSERT_TRUE(kovhost::MakeCsvStyle(',', false, style));
+  EXPECT_EQ(kovhost::CsvNumber(2.5, style), "2.5");
+  EXPECT_FALSE(kovhost::MakeCsvStyle(',', true, style)) << "2,5 would be two cells";
+  EXPECT_EQ(style.decimal, '.');
 }
 
 TEST(CsvNumbers, HeadingNamesEveryColumnWithItsUnit) {
-  EXPECT_EQ(kovhost::CsvHeading('\t'),
+  EXPECT_EQ(kovhost::CsvHeading({'\t', '.'}),
             "time_s\tsource_V\tvoltage_V\tcurrent_A\tresistance_ohm\tpower_W\ttemperature_C\titerations\tdestroyed\n");
 }
 

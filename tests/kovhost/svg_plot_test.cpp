@@ -60,6 +60,8 @@ TEST(RunPlot, LabelsAreInEngineeringNotationWithTheUnit) {
   EXPECT_EQ(Engineering(2.5e-6, "s"), "2.5 µs");
   EXPECT_EQ(Engineering(0, "V"), "0 V");
   EXPECT_EQ(Engineering(1e20, "Ω"), "1e+20 Ω");
+  EXPECT_EQ(Engineering(998001996.0, "W"), "998 MW");  // as the console tables write them too
+  EXPECT_EQ(Engineering(2.2e6, "Ω"), "2.2 MΩ");
   std::vector<std::string> labels;
   for (const Tick& t : LinearTicks({0, 1000}, 5, "V")) labels.push_back(t.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"0 kV", "0.2 kV", "0.4 kV", "0.6 kV", "0.8 kV", "1.0 kV"}));
