@@ -52,4 +52,14 @@ TEST(KovhostPictures, TheSheetDecodesIsSmallAndHasCaptions) {
   }
 }
 
+// A sheet that cannot be written says why in the system's words, and leaves no file.
+TEST(KovhostPictures, AFailedWriteNamesTheReason) {
+  const auto run = RunKovhost({"pictures", "--out", "C:\\nonexistent-kovhost-folder\\p.png"});
+  EXPECT_EQ(run.exitCode, 5u) << run.err;
+  EXPECT_NE(run.err.find("kovhost: cannot write C:\\nonexistent-kovhost-folder\\p.png: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" (error 3)\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(": (error"), std::string::npos) << "the system's text comes before the number\n" << run.err;
+  EXPECT_EQ(run.out.find("written"), std::string::npos) << run.out;
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // kovhost run end to end: a standard resistor with Newton cooling driven through a source
 // resistance, checked against the closed form of its backward-Euler temperature steps; the
-// CSV and SVG it writes are well formed; destruction messages reach the console.
+// CSV and SVG it writes are well formed, with the decimal comma under ';' and step times from
+// the index; destruction messages reach the console once per episode; what the check did to
+// each field and what the model leaves out are said; files appear only when all are written.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,22 +138,121 @@ TEST(KovhostRun, CsvAndSvgAreWellFormed) {
   EXPECT_EQ(svg.find("href"), std::string::npos) << "the plot refers to nothing outside itself";
 }
 
-TEST(KovhostRun, PowerAboveTheRatingBringsTheDestructionMessageEachStep) {
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+size_t Lines(const std::string& text) { return Count(text, "\n"); }
+
+// While the power stays above the rating the plug-in repeats its message every step; the run
+// shows the first of the episode and sums it up, --all-messages shows each, the CSV marks each.
+TEST(KovhostRun, ADestructionEpisodeIsToldOnce) {
+  const char* message = "Resistor Res1 was destroyed (P) 1.00e0";
   Circuit c;
   c.rating = 0.5;  // the divider gives 1 W
-  c.steps = 3;
+  c.steps = 2000;
   const std::wstring out = ScratchFolder(L"destroy") + L"\\destroy";
-  const auto run = RunKovhost(RunArguments(c, out));
-  ASSERT_NE(run.exitCode, kUnavailableExit) << run.err;
-  ASSERT_EQ(run.exitCode, 0u) << run.err;
-  size_t count = 0;
-  for (size_t at = run.out.find("Resistor Res1 was destroyed (P) 1.00e0"); at != std::string::npos;
-       at = run.out.find("Resistor Res1 was destroyed (P) 1.00e0", at + 1))
-    ++count;
-  EXPECT_EQ(count, 3u) << run.out;
+  for (const char* mode : {"--quiet", "--print-every=100"}) {
+    const auto run = RunKovhost(RunArguments(c, out, mode));
+    ASSERT_NE(run.exitCode, kUnavailableExit) << run.err;
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(Count(run.out, message), 2u) << mode << ": once as it starts, once in the summary\n" << run.out;
+    EXPECT_NE(run.out.find("   ! step 0 (t = 0 s): " + std::string(message) + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n2000 destruction messages in 1 episode"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  Res1: steps 0 to 1999 (t = 0 s to 1999 s), 2000 steps, highest power 1 W"), std::string::npos)
+        << run.out;
+    EXPECT_LT(Lines(run.out), 60u) << mode;
+  }
   const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
-  ASSERT_EQ(rows.size(), 4u);
-  for (size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r].back(), "1");
+  ASSERT_EQ(rows.size(), 2001u);
+  for (size_t r = 1; r < rows.size(); ++r) ASSERT_EQ(rows[r].back(), "1") << r;
+
+  c.steps = 3;
+  const auto every = RunKovhost(RunArguments(c, out, "--all-messages"));
+  ASSERT_EQ(every.exitCode, 0u) << every.err;
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NE(every.out.find("   ! step " + std::to_string(k) + " (t = " + std::to_string(k) + " s): " + message + "\n"),
+              std::string::npos)
+        << every.out;
+  EXPECT_EQ(Count(every.out, message), 4u) << every.out;
+}
+
+// With the defaults the rating is 0 and there is no cooling: 1e9 W in 1 kOhm is no destruction
+// and no heating, which the run says rather than reporting a quiet success.
+TEST(KovhostRun, WhatTheModelLeavesOutIsSaid) {
+  const std::wstring out = ScratchFolder(L"unmodelled") + L"\\unmodelled";
+  const auto run = RunKovhost({"run", "--kind", "standard", "--source", "dc:1e6", "--steps", "1", "--out", Narrow(out)});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.out.find("\n  not modelled: no power rating: destruction is not checked\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  not modelled: no cooling surface or Newton cooling coefficient: no heating, the temperature "
+                         "stays at 25 °C\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\nNo destruction message: with no power rating, destruction is not checked.\n"), std::string::npos)
+      << run.out;
+  // 1 MV over 1 kOhm + 1 Ohm: 999 kV, 999 A and 998 MW, in the table's engineering notation.
+  std::string row;
+  for (size_t at = run.out.find("\n"); at != std::string::npos; at = run.out.find("\n", at + 1))
+    if (run.out.compare(at + 1, 12, "         0 s") == 0) row = run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1);
+  for (const char* cell : {"1 MV", "999 kV", "999 A", "1 kΩ", "998 MW", "25 °C"})
+    EXPECT_NE(row.find(cell), std::string::npos) << cell << "\n" << run.out;
+
+  Circuit cooled;  // rated and cooled: neither note
+  const auto modelled = RunKovhost(RunArguments(cooled, out));
+  ASSERT_EQ(modelled.exitCode, 0u) << modelled.err;
+  EXPECT_EQ(modelled.out.find("not modelled"), std::string::npos) << modelled.out;
+}
+
+// The fields as CtlValCompo left them, each told as check tells it; --strict runs nothing
+// when a field gave way to its default.
+TEST(KovhostRun, RunAndElementsTellWhatTheCheckDidToEachField) {
+  struct Case {
+    const char* values;
+    std::vector<const char*> lines;
+    DWORD strictExit;
+  };
+  const Case cases[] = {
+      {"4k65;-1;e12;abc;",
+       {"  slot 0 (Value): \"4k65\" -> \"4.7k\": snapped to the E12 series\n",
+        "  slot 1 (Power): \"-1\" -> \"0\": replaced by its default \"0\" (out of range: not above 0); 0 is itself not above "
+        "0: it switches the destruction test off (no power rating)\n",
+        "  slot 2 (Serie): \"E12\": typed \"e12\", handed over as \"E12\" (series names in any case); then kept as typed\n",
+        "  slot 3 (Temperature): \"abc\" -> \"0\": replaced by its default \"0\" (unreadable: no number)",
+        "  fields: 1 kept as typed, 2 replaced by the default, 1 snapped to the series, 3 missing (took the default).\n"},
+       1},
+      {"0;;;",
+       {"  slot 0 (Value): \"0\" -> \"1k\": replaced by its default \"1k\" (out of range: not above 0)\n"}, 1},
+      {"100;0.25;;0;2;10;0.05;",
+       {"  slot 1 (Power): \"0.25\" -> \"250m\": rewritten in the host's notation, the same value\n",
+        "  fields: 6 kept as typed, 1 rewritten in the host's notation.\n"},
+       0},
+  };
+  const std::wstring folder = ScratchFolder(L"fields");
+  for (const Case& c : cases) {
+    const std::string csv = Narrow(folder + L"\\fields.csv");
+    const auto run = RunKovhost({"run", "--kind", "standard", "--values", c.values, "--csv", csv, "--steps", "1"});
+    EXPECT_EQ(run.exitCode, 0u) << c.values << "\n" << run.err;
+    for (const char* line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    DeleteFileW(Widen(csv).c_str());
+    const auto strict = RunKovhost({"run", "--kind", "standard", "--values", c.values, "--csv", csv, "--strict"});
+    EXPECT_EQ(strict.exitCode, c.strictExit) << c.values << "\n" << strict.out << strict.err;
+    if (c.strictExit) {
+      EXPECT_NE(strict.err.find("kovhost run: --strict: "), std::string::npos) << strict.err;
+      EXPECT_NE(strict.err.find("; nothing is run\n"), std::string::npos) << strict.err;
+      EXPECT_EQ(strict.out.find("After "), std::string::npos) << strict.out;
+      EXPECT_EQ(GetFileAttributesW(Widen(csv).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    const auto elements = RunKovhost({"elements", "--kind", "standard", "--values", c.values});
+    EXPECT_EQ(elements.exitCode, 0u) << elements.err;
+    for (const char* line : c.lines) EXPECT_NE(elements.out.find(line), std::string::npos) << line << "\n" << elements.out;
+    const auto strictElements = RunKovhost({"elements", "--kind", "standard", "--values", c.values, "--strict"});
+    EXPECT_EQ(strictElements.exitCode, c.strictExit) << c.values;
+    if (c.strictExit) {
+      EXPECT_EQ(strictElements.out.find("InitParCompo"), std::string::npos) << strictElements.out;
+    }
+  }
 }
 
 TEST(KovhostRun, CsvCellsReadBackExactlyWithTheChosenSeparator) {
@@ -162,17 +263,76 @@ TEST(KovhostRun, CsvCellsReadBackExactlyWithTheChosenSeparator) {
   args.insert(args.end(), {"--csv-sep", ";", "--quiet"});
   const auto run = RunKovhost(args);
   ASSERT_EQ(run.exitCode, 0u) << run.out << run.err;
+  // Spreadsheets that take ';' between cells read ',' as the decimal separator: the numbers
+  // carry the decimal comma, and read back exactly with it.
   const auto rows = CsvRows(ReadFileBytes(out + L".csv"), ';');
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[0][0], "time_s");
   for (size_t r = 1; r < rows.size(); ++r) {
     ASSERT_EQ(rows[r].size(), rows[0].size());
-    for (const auto& cell : rows[r]) EXPECT_TRUE(IsNumber(cell)) << "row " << r << ": '" << cell << "'";
+    for (std::string cell : rows[r]) {
+      EXPECT_EQ(cell.find('.'), std::string::npos) << "row " << r << ": '" << cell << "'";
+      for (char& ch : cell)
+        if (ch == ',') ch = '.';
+      EXPECT_TRUE(IsNumber(cell)) << "row " << r << ": '" << cell << "'";
+    }
   }
   // 12 V over 100 + 20 ohm: the shortest texts of the doubles the run computed.
   EXPECT_EQ(rows[1][kVoltage], "10");
-  EXPECT_EQ(rows[1][kCurrent], "0.1");
+  EXPECT_EQ(rows[1][kCurrent], "0,1");
   EXPECT_EQ(rows[2][kTime], "1");
+
+  const auto tab = RunKovhost({"run", "--kind", "0", "--steps", "2", "--csv", Narrow(out) + ".tsv", "--csv-sep", "tab",
+                               "--decimal-comma", "--dt", "0.5"});
+  ASSERT_EQ(tab.exitCode, 0u) << tab.err;
+  EXPECT_EQ(CsvRows(ReadFileBytes(out + L".tsv"), '\t')[2][kTime], "0,5");
+}
+
+// Each step's time is its index times the step, not a sum of steps: 0.3, not
+// 0.30000000000000004. The plug-in is handed that same time: a resistance variable in time,
+// rising from 1 ohm to 100 ohm over Ts = 1 s, is 100 t ohm at the row's time.
+TEST(KovhostRun, StepTimesComeFromTheIndexAndReachThePlugIn) {
+  const std::wstring out = ScratchFolder(L"times") + L"\\times";
+  const auto run = RunKovhost({"run", "--kind", "time", "--values", "100;0;;0;0;0;0;1;false;", "--dt", "0.1", "--steps",
+                               "10", "--quiet", "--csv", Narrow(out) + ".csv"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
+  ASSERT_EQ(rows.size(), 11u);
+  for (int k = 1; k < 10; ++k) {
+    EXPECT_EQ(rows[k + 1][kTime], "0." + std::to_string(k)) << "step " << k;
+    EXPECT_NEAR(std::strtod(rows[k + 1][kResistance].c_str(), nullptr), 10.0 * k, 1e-12) << "step " << k;
+  }
+  EXPECT_NE(run.out.find("After 10 steps: T = 25 °C at t = 1 s\n"), std::string::npos) << run.out;
+}
+
+// A run writes its files only when it has them all: a file that cannot be written leaves the
+// others unwritten (an older one untouched), and says why in the system's words.
+TEST(KovhostRun, FilesAppearOnlyWhenAllAreWritten) {
+  const std::wstring folder = ScratchFolder(L"commit");
+  const std::wstring kept = folder + L"\\kept.csv";
+  HANDLE f = CreateFileW(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, "older", 5, &written, nullptr);
+  CloseHandle(f);
+  const auto run = RunKovhost({"run", "--kind", "0", "--steps", "3", "--csv", Narrow(kept), "--svg",
+                               "C:\\nonexistent-kovhost-folder\\x.svg"});
+  EXPECT_EQ(run.exitCode, 5u) << run.err;
+  EXPECT_NE(run.err.find("kovhost: cannot write C:\\nonexistent-kovhost-folder\\x.svg: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" (error 3)\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(": (error"), std::string::npos) << "the system's text comes before the number\n" << run.err;
+  EXPECT_EQ(ReadFileBytes(kept), "older");
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*.tmp").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file was left behind";
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+
+  // --csv alone writes the CSV alone, replacing the older file.
+  DeleteFileW(L"kovhost-run.svg");
+  const auto csvOnly = RunKovhost({"run", "--kind", "0", "--steps", "3", "--csv", Narrow(kept)});
+  ASSERT_EQ(csvOnly.exitCode, 0u) << csvOnly.err;
+  EXPECT_EQ(CsvRows(ReadFileBytes(kept)).size(), 4u);
+  EXPECT_EQ(GetFileAttributesW(L"kovhost-run.svg"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(csvOnly.out.find("SVG"), std::string::npos) << csvOnly.out;
 }
 
 TEST(KovhostRun, ANotANumberIsAnEmptyCell) {

@@ -49,9 +49,12 @@ TEST(KovhostSolver, HardCasesConvergeAndEveryRowMeetsTheNodeEquation) {
     SCOPED_TRACE(c.name);
     const std::wstring out = folder + L"\\" + Widen(c.name);
     const auto run = RunKovhost({"run", "--kind", c.kind, "--values", c.values, "--source", c.source, "--rs", c.rs,
-                                 "--dt", c.dt, "--steps", std::to_string(c.steps), "--quiet", "--out", Narrow(out)});
+                                 "--dt", c.dt, "--steps", std::to_string(c.steps), "--quiet", "--out", Narrow(out), "--strict"});
     ASSERT_EQ(run.exitCode, 0u) << run.out << run.err;
-    EXPECT_EQ(run.out.find("mended"), std::string::npos) << "the case must run the values it names\n" << run.out;
+    // The case must run the values it names: --strict refuses a replaced field, and none is
+    // snapped or changed otherwise.
+    for (const char* change : {"snapped", "cleared", "changed otherwise"})
+      EXPECT_EQ(run.out.find(change), std::string::npos) << change << "\n" << run.out;
     const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
     ASSERT_EQ(rows.size(), static_cast<size_t>(c.steps) + 1);
     const long double rs = std::strtold(c.rs, nullptr);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 #include "kovhost_child.h"
 
@@ -66,6 +68,11 @@ TEST(KovhostUsage, BadArgumentsNameTheFaultInOneLineAndPointToTheHelp) {
       {{"run", "--kind", "0", "--source", "pulse:0:5:-1m:1"}, "--source 'pulse:0:5:-1m:1': START '-1m': out of range; allowed: a number not below 0",
        "see kovhost run --help"},
       {{"run", "--kind", "0", "--csv-sep", "|"}, "--csv-sep '|': unknown separator; allowed: , ; or tab", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--csv-sep", ",", "--decimal-comma"}, "--decimal-comma with --csv-sep ','", "see kovhost run --help"},
+      {{"run", "--kind", "0", "--rs", "1,5"}, "--rs '1,5': not a number: the decimal point is '.' (1.5); allowed:",
+       "see kovhost run --help"},
+      {{"run", "--kind", "0", "--source", "DC:2,5"}, "V '2,5': not a number: the decimal point is '.' (2.5)",
+       "see kovhost run --help"},
       {{"pictures", "--scale", "0"}, "--scale '0': out of range; allowed: a whole number from 1 to 64", "see kovhost pictures --help"},
   };
   for (const Case& c : cases) {
@@ -90,9 +97,32 @@ TEST(KovhostUsage, NumericOptionsTakeEngineeringNotation) {
                                "--steps", "2", "--ambient", "-20", "--start-temp", "1e2", "--max-iter", "1k",
                                "--out", prefix});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
-  EXPECT_NE(run.out.find("ramp 0 V to 1000 V over 0.5 s through 4700 Ω, Δt 0.25 s"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ramp 0 V to 1000 V over 0.5 s through 4.7 kΩ, Δt 0.25 s"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("ambient -20 °C, start 100 °C"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("at most 1000 iterations"), std::string::npos) << run.out;
+  const auto one = RunKovhost({"run", "--kind", "0", "--max-iter", "1", "--steps", "1", "--out", prefix});
+  EXPECT_NE(one.out.find("at most 1 iteration;"), std::string::npos) << one.out;
+}
+
+// Names as kovhost itself prints them: the catalogue's item names in any of its languages
+// and any case, the source's shape in any case.
+TEST(KovhostUsage, KindsGoByTheCatalogueNamesAndSourcesByAnyCase) {
+  struct Case {
+    const char* kind;
+    const char* heading;
+  };
+  const Case cases[] = {{"Potensiometer", "kind 2 (potentiometer)"},  {"Thermistor CTN", "kind 3 (thermistor)"},
+                        {"variable with TIME", "kind 5 (resistor"},  {"Variable dans Temps", "kind 5 (resistor"},
+                        {"термистор", "kind 3 (thermistor)"},        {"Varistor", "kind 4 (varistor)"}};
+  for (const Case& c : cases) {
+    const auto run = RunKovhost({"check", "--kind", c.kind, "--values", "1k;"});
+    EXPECT_EQ(run.exitCode, 0u) << c.kind << "\n" << run.err;
+    EXPECT_EQ(run.out.rfind(std::string("CtlValCompo, ") + c.heading, 0), 0u) << c.kind << "\n" << run.out.substr(0, 200);
+  }
+  const std::string prefix = kovhosttest::Narrow(kovhosttest::ScratchFolder(L"source") + L"\\run");
+  const auto run = RunKovhost({"run", "--kind", "0", "--source", "DC:5", "--steps", "1", "--out", prefix});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.out.find("circuit: DC 5 V through"), std::string::npos) << run.out;
 }
 
 // Kind and language names fold case as the platform does, in every script.
@@ -116,10 +146,12 @@ TEST(KovhostUsage, KindAndLanguageNamesIgnoreCase) {
 
 // kovhost's own version and the plug-in's identity strings.
 TEST(KovhostUsage, VersionNamesKovhostAndThePlugIn) {
-  const auto run = RunKovhost({"--version"});
-  EXPECT_EQ(run.exitCode, 0u) << run.err;
-  EXPECT_EQ(run.out.rfind("kovhost 16.0", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("plug-in Kovrim V16.0: Composant Resistance"), std::string::npos) << run.out;
+  for (const char* option : {"--version", "-V"}) {
+    const auto run = RunKovhost({option});
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out.rfind("kovhost 16.0", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("plug-in Kovrim V16.0: Composant Resistance"), std::string::npos) << run.out;
+  }
 }
 
 // Output to files and pipes carries no colour, nor does a terminal when NO_COLOR is set.
@@ -153,6 +185,39 @@ TEST(KovhostUsage, HelpOfEveryCommandGoesToStandardOutputWithSuccess) {
   const auto general = RunKovhost({"--help"});
   EXPECT_EQ(general.exitCode, 0u);
   EXPECT_NE(general.out.find("exit codes"), std::string::npos);
+  // Every exit code, 4 and 8 worded as the README words them.
+  for (const char* code : {" 0 done", " 1 --strict", " 2 bad arguments", "3 an export", "4 the solver found no node voltage",
+                           " 5 a file", "6 the plug-in", " 7 the DLLs", "8 crashed"})
+    EXPECT_NE(general.out.find(code), std::string::npos) << code << "\n" << general.out;
+}
+
+// The languages table lines up in a terminal: each column starts at the same column in every
+// row, counting as a terminal does (CJK characters two columns, the virama of हिन्दी none, its
+// vowel signs one).
+TEST(KovhostUsage, TheLanguagesTableLinesUpByDisplayWidth) {
+  const auto run = RunKovhost({"languages"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  const auto width = [](const std::wstring& text) {
+    size_t w = 0;
+    for (wchar_t c : text) w += c == 0x094D ? 0 : (c >= 0x2E80 && c <= 0xA4CF) ? 2 : 1;
+    return w;
+  };
+  std::istringstream lines(run.out);
+  std::string line;
+  size_t rows = 0;
+  std::set<size_t> columns;  // where the last column, the direction, starts
+  while (std::getline(lines, line)) {
+    if (line.find("---") != std::string::npos) continue;
+    const std::wstring wide = kovhosttest::Widen(line);
+    size_t start = std::wstring::npos;
+    for (const wchar_t* last : {L"direction", L"left to right", L"right to left"})
+      start = std::min(start, wide.find(last));
+    ASSERT_NE(start, std::wstring::npos) << line;
+    columns.insert(width(wide.substr(0, start)));
+    ++rows;
+  }
+  EXPECT_EQ(rows, 14u);
+  EXPECT_EQ(columns.size(), 1u) << run.out;
 }
 
 TEST(KovhostUsage, LanguagesAreNamedByCodeNameOrOwnNameInUtf8) {

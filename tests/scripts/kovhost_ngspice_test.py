@@ -108,12 +108,13 @@ def run_kovhost(bin_dir, work, case):
     prefix = os.path.join(work, re.sub(r"\W+", "_", case["name"]))
     args = ["wine", os.path.join(bin_dir, "kovhost.exe"), "run", "--kind", case["kind"], "--values", case["values"],
             "--source", case["source"], "--rs", str(case["rs"]), "--dt", str(case["dt"]),
-            "--steps", str(case["steps"]), "--quiet", "--out", prefix]
+            "--steps", str(case["steps"]), "--quiet", "--out", prefix, "--strict"]
     with open(prefix + ".out", "wb") as out:
         code = subprocess.call(args, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
     text = open(prefix + ".out", encoding="utf-8", errors="replace").read()
-    if code != 0 or "mended" in text:
-        raise RuntimeError(f"kovhost ended with {code} (or mended the values):\n{text}")
+    # --strict refuses a field replaced by its default; none may be snapped or changed otherwise.
+    if code != 0 or re.search(r"snapped|cleared|changed otherwise", text):
+        raise RuntimeError(f"kovhost ended with {code} (or changed the values):\n{text}")
     with open(prefix + ".csv", newline="") as f:
         return prefix, list(csv.DictReader(f))
 
