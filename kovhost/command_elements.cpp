@@ -3,11 +3,13 @@
 #include "kovhost/command.h"
 #include "kovhost/command_instance.h"
 #include "kovhost/console.h"
+#include "kovhost/element_quantities.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/host_session.h"
 #include "kovhost/instance_setup.h"
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
+#include "kovhost/text_table.h"
 #include "kovhost/utf8.h"
 #include "refhost/elements_table.h"
 
@@ -46,6 +48,19 @@ int RunElements(const Arguments& arguments) {
           ", counter " + std::to_string(emitted.counterAfter));
   OutLine();
   Out(refhost::FormatElementTable(emitted));
+  const std::vector<ElementQuantity>& quantities = QuantitiesOfKind(kind);
+  if (quantities.empty() || emitted.elements.empty()) return kExitOk;
+  std::vector<TextTable::Column> columns = {{"slot", TextTable::Align::Right}};
+  for (const ElementQuantity& q : quantities) columns.push_back({q.name, TextTable::Align::Right});
+  TextTable table(columns);
+  for (size_t i = 0; i < emitted.elements.size(); ++i) {
+    std::vector<std::string> cells = {std::to_string(emitted.firstSlot + i)};
+    for (const ElementQuantity& q : quantities) cells.push_back(QuantityText(q, emitted.elements[i]));
+    table.AddRow(cells);
+  }
+  OutLine();
+  OutLine("The values in the elements, by their meaning:");
+  Out(table.Render());
   return kExitOk;
 }
 
