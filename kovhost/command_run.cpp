@@ -317,7 +317,7 @@ int Transient(HostSession& host, const RunSettings& s) {
   for (const std::string& line : summary) OutLine(line);
   if (!s.svgPath.empty()) svg.Write(RunSvg(header, log.Envelope()));
   if (!CommitAll(files)) {
-    ErrLine("kovhost run: no file is written");
+    ErrLine("kovhost run: the files are not written");
     return status == kExitOk ? kExitFileError : status;
   }
   ShowFiles(s, plan, end);

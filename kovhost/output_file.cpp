@@ -73,11 +73,16 @@ void OutputFile::Close() {
   handle_ = nullptr;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Finish() {
   if (!handle_) return false;
-  const bool flushed = Flush();
+  Flush();
   Close();
-  if (flushed && !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  return !failed_;
+}
+
+bool OutputFile::Rename() {
+  if (temporary_.empty()) return false;
+  if (!failed_ && !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     failed_ = true;
     ReportFailure(path_, GetLastError());
   }
@@ -86,18 +91,22 @@ bool OutputFile::Commit() {
   return !failed_;
 }
 
+bool OutputFile::Commit() {
+  Finish();
+  return Rename();
+}
+
 void OutputFile::Discard() {
-  if (!handle_) return;
   Close();
-  DeleteFileW(Wide(temporary_).c_str());
+  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
   temporary_.clear();
 }
 
 bool CommitAll(const std::vector<OutputFile*>& files) {
   bool ok = true;
-  for (OutputFile* f : files) ok = ok && !f->Failed();
+  for (OutputFile* f : files) ok = f->Finish() && ok;  // every byte written, before any rename
   for (OutputFile* f : files) {
-    if (ok) ok = f->Commit();
+    if (ok) ok = f->Rename();
     else f->Discard();
   }
   return ok;

@@ -34,6 +34,9 @@ class OutputFile {
   const std::string& Path() const { return path_; }
 
  private:
+  friend bool CommitAll(const std::vector<OutputFile*>& files);
+  bool Finish();  // flushed and closed under the temporary name; true when nothing failed
+  bool Rename();  // onto the target; the temporary file is deleted when that fails
   bool Flush();
   void Close();
   void* handle_ = nullptr;
@@ -41,8 +44,9 @@ class OutputFile {
   bool failed_ = false;
 };
 
-// Commits every file when none has failed and discards them all otherwise (an open file that
-// failed has already said why); true when all were committed.
+// Commits every file when all of them were written in full, and discards them all otherwise
+// (a file that failed has already said why); true when all were committed. Only a failed
+// rename, after the others' (an unlikely fault, also reported), can leave some committed.
 bool CommitAll(const std::vector<OutputFile*>& files);
 
 // A whole file at once (Open, Write, Commit).
