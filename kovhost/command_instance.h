@@ -20,7 +20,7 @@ Option KindOption(const char* help = "resistor kind: 0-5, standard, variable, po
                                      "or the catalogue's name in any language");
 // --values, whose missing slots take the edit form's defaults.
 Option ValuesOption();
-// --strict; `consequence` says what the command then does not do ("nothing is run").
+// --strict, with its help line.
 Option StrictOption(const char* help);
 
 // PElectro in `lang`, then every export in `exports`: an exit code, 0 when the host is ready.

@@ -2,7 +2,7 @@
 // under a temporary name beside its target and renamed onto it by Commit, so that a failed or
 // interrupted command leaves neither an empty nor a partial file, nor spoils a file of an
 // earlier run. Every failure is reported once on standard error with the path and the
-// system's own text ("cannot write x.csv: The system cannot find the path specified (error 3)").
+// system's own text ("cannot write x.csv: Path not found (error 3)" under Wine).
 // Paths are UTF-8.
 #pragma once
 
