@@ -213,11 +213,12 @@ class StepLog {
   void Add(const StepRecord& record, const std::vector<std::u16string>& arrived) {
     if (csv_) csv_->Write(CsvRow(record, s_.csvStyle));
     envelope_.Add(record);
-    std::vector<std::string> shown;
+    std::vector<std::string> shown;  // "step K (t = ...): MESSAGE", or a note in brackets
     for (const std::u16string& m : arrived) {
       const std::string message = ToUtf8(m);
       const bool opens = episodes_.Add(element_, k_, record.time, record.power, message);
-      if (s_.allMessages || (opens && episodes_.EpisodeCount() <= kEpisodesShown)) shown.push_back(message);
+      if (s_.allMessages || (opens && episodes_.EpisodeCount() <= kEpisodesShown))
+        shown.push_back(StepAt(k_, record.time) + ": " + message);
       if (opens && !s_.allMessages && episodes_.EpisodeCount() == kEpisodesShown + 1)
         shown.push_back("(further destruction episodes are told in the summary; --all-messages shows each message)");
     }
@@ -225,7 +226,7 @@ class StepLog {
       OutLine(Row({Seconds(record.time), Engineering(record.source, "V"), Engineering(record.voltage, "V"),
                    Engineering(record.current, "A"), Engineering(record.resistance, "Ω"), Engineering(record.power, "W"),
                    Celsius(record.temperature), std::to_string(record.iterations)}));
-    for (const std::string& m : shown) OutLine("   ! " + (m[0] == '(' ? m : StepAt(k_, record.time) + ": " + m));
+    for (const std::string& line : shown) OutLine("   ! " + line);
     if (s_.kind == 3 && alternation_.Alternates(record.temperature))
       OutLine("   ~ From step " + std::to_string(alternation_.Since()) + " on, the temperature jumps between " +
               Number(alternation_.Low()) + " °C and " + Number(alternation_.High()) + " °C and will not settle.\n"

@@ -177,6 +177,16 @@ TEST(KovhostRun, ADestructionEpisodeIsToldOnce) {
               std::string::npos)
         << every.out;
   EXPECT_EQ(Count(every.out, message), 4u) << every.out;
+
+  // A hot thermistor alternates: destroyed every other step, 500 episodes in 1000 steps. The
+  // first ten are shown as they start, the summary lists ten and counts the rest.
+  const auto alternating = RunKovhost({"run", "--kind", "thermistor", "--values", "1k;0.02;;8000;300;", "--source",
+                                       "dc:30", "--rs", "100", "--steps", "1000", "--quiet", "--csv", Narrow(out) + ".csv"});
+  ASSERT_EQ(alternating.exitCode, 0u) << alternating.err;
+  EXPECT_NE(alternating.out.find("\n500 destruction messages in 500 episodes"), std::string::npos) << alternating.out;
+  EXPECT_NE(alternating.out.find("   ! (further destruction episodes are told in the summary"), std::string::npos);
+  EXPECT_NE(alternating.out.find("\n  and 490 more episodes"), std::string::npos) << alternating.out;
+  EXPECT_LT(Lines(alternating.out), 60u);
 }
 
 // With the defaults the rating is 0 and there is no cooling: 1e9 W in 1 kOhm is no destruction
