@@ -47,8 +47,9 @@ show "A hard solve: a stiff varistor (K 1e-40, n 30) after a step to 1000 V sett
   run --kind varistor --values '1e-40;5;30;' --source pulse:0:1000:0.5:1 --rs 10 --dt 0.1 --steps 20 --print-every 2 --out stiff-varistor
 show "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
   run --kind time --values '1k;0;;0;0;0;0;2;false;' --source dc:5 --rs 10 --dt 0.25 --steps 12 --out time
-show "Power above the rating: destruction messages" \
-  run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 4 --out destroyed
+show "Power above the rating: the plug-in's message every step, told once per episode" \
+  run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 40 --print-every 10 --out destroyed
+show "The defaults: no rating and no cooling, which the run says" run --kind standard --source dc:1e6 --steps 2 --out defaults
 show "The seven pictures and six symbols, captioned in Japanese" pictures --out pictures.png --lang ja
 
 printf '\n%s=== %s%s\n$ kovbench --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, run" "$plain" "$bench_actions"
