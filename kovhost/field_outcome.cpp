@@ -38,7 +38,13 @@ bool DecimalComma(const std::u16string& field) {
 std::string ReplacementReason(const std::u16string& typed, const SlotLabel* label) {
   if (typed.empty()) return "empty";
   if (label && label->type == u"bt") return "unreadable: a truth value is true or false";
-  if (label && label->type == u"st") return "unreadable: the series are E3, E6, E12, E24, E48, E96 and E192";
+  if (label && label->type == u"st") {
+    std::string names;
+    const std::vector<std::u16string>& series = SeriesNames();
+    for (size_t i = 0; i < series.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == series.size() ? " and " : ", ") + ToUtf8(series[i]);
+    return "unreadable: the series are " + names;
+  }
   if (DecimalComma(typed)) return "unreadable: the decimal point is '.'";
   double v = 0;
   if (!Value(typed, v)) return "unreadable: no number";
