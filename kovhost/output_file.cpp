@@ -67,7 +67,7 @@ bool OutputFile::Flush() {
   return !failed_;
 }
 
-void OutputFile::Close() {
+void OutputFile::Shut() {
   if (!handle_) return;
   CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
@@ -76,7 +76,7 @@ void OutputFile::Close() {
 bool OutputFile::Finish() {
   if (!handle_) return false;
   Flush();
-  Close();
+  Shut();
   return !failed_;
 }
 
@@ -97,7 +97,7 @@ bool OutputFile::Commit() {
 }
 
 void OutputFile::Discard() {
-  Close();
+  Shut();
   if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
   temporary_.clear();
 }

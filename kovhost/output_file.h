@@ -28,6 +28,7 @@ class OutputFile {
   // Flushes, closes and renames the temporary file onto the target, replacing it; true when
   // every byte reached the target.
   bool Commit();
+  bool Close() { return Commit(); }  // the same, for callers that close what they wrote
   // Closes and deletes the temporary file; the target is left as it was.
   void Discard();
   bool Failed() const { return failed_; }
@@ -38,7 +39,7 @@ class OutputFile {
   bool Finish();  // flushed and closed under the temporary name; true when nothing failed
   bool Rename();  // onto the target; the temporary file is deleted when that fails
   bool Flush();
-  void Close();
+  void Shut();  // closes the handle
   void* handle_ = nullptr;
   std::string path_, temporary_, buffer_;
   bool failed_ = false;
