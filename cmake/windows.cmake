@@ -65,13 +65,13 @@ add_custom_command(TARGET Kovrim POST_BUILD
           -l ${KOVRIM_MSVC_IMPORT_LIBRARY}
   COMMENT "Writing the MSVC-style import library of Kovrim.dll")
 include(cmake/release.cmake)
-kovrim_release_dll(Kovrim)
+kovrim_release_binary(Kovrim)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
 add_library(numlib SHARED numlib/exports.cpp numlib/notation.cpp numlib/numlib.def)
 set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
-target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 
 # The unhandled-exception filter that every program of ours installs first thing in main
@@ -136,7 +136,7 @@ kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 
 # The test of the harness: a program that ends a thread and then faults must be reported failed.
 include(tests/harness/harness.cmake)
-kovrim_add_tests(core kovrim_core)
+kovrim_add_tests(core kovrim_core kovrim_extended)
 kovrim_add_tests(kovhost kovhost_core kovrim_core)
 
 # Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).
