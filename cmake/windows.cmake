@@ -124,13 +124,13 @@ kovrim_add_tests(dll refhost)
 # tests share) runs alone, so that no other test reads the separator meanwhile.
 set_tests_properties(dll_checking_values_test PROPERTIES RUN_SERIAL TRUE)
 
-# A host written in C, built against the public header and the import library alone (and
-# the crash filter every program of ours installs).
-add_executable(c_host_test tests/c_host/c_host_test.c)
+# The kit's C host (examples/c_host), built against the public header and the import library
+# alone; the kit's test builds it again from the unpacked ZIP.
+add_executable(c_host_test examples/c_host/c_host.c)
 set_target_properties(c_host_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_include_directories(c_host_test PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(c_host_test PRIVATE -pedantic)
-target_link_libraries(c_host_test PRIVATE Kovrim kovrim_crash_exit)
+target_link_libraries(c_host_test PRIVATE Kovrim)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 

@@ -4,7 +4,8 @@
  *
  * The functions are plain C in share/kovrim/src/kovrim_extended.c: no long double, no x87
  * instructions, no C library beyond memcpy and memset. Compile that file with the host:
- *   clang --target=i686-pc-windows-msvc -std=c11 -I KIT/include -c KIT/share/kovrim/src/kovrim_extended.c
+ *   clang --target=i686-pc-windows-msvc -std=c11 -I KIT/include \
+ *         -c KIT/share/kovrim/src/kovrim_extended.c
  *   cl /c /I KIT\include KIT\share\kovrim\src\kovrim_extended.c
  */
 #ifndef KOVRIM_EXTENDED_H
