@@ -171,6 +171,17 @@ enum {
 /** \brief ElemCode of the chain elements (kind 23), in place of the instance's CompoCode. */
 #define KOVRIM_CHAIN_ELEM_CODE 780174372u /**< 0x2E808424 */
 
+/** \brief CalCompo's modes (the low 16 bits of its Mode), and the status its steps write. */
+enum {
+  KOVRIM_MODE_CURRENT_VOLTAGE = 1, /**< the current by the law (0.001 scale); OutValue := V */
+  KOVRIM_MODE_CURRENT = 2,         /**< the current by the law (0.001 scale); OutValue := I */
+  KOVRIM_MODE_ZERO_A = 3,          /**< OutValue := +0.0 */
+  KOVRIM_MODE_ZERO_B = 4,          /**< OutValue := +0.0 */
+  KOVRIM_MODE_STEP = 5,            /**< current (0.000001 scale), power, message, heating */
+  KOVRIM_MODE_STATUS = 6,          /**< StepStatus := 4 only */
+  KOVRIM_STEP_STATUS_DONE = 4      /**< what modes 5 and 6 write into StepStatus */
+};
+
 /**
  * \brief One entry of TCompoRec.Points: where a wire meets the symbol.
  * Byte offsets: X 0, Y 2, Flag 11.
@@ -436,6 +447,7 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
 #define KOVRIM_MSG_BUFFER 1029 /**< WM_USER + 5: wParam 10000 (bytes); answer a buffer address */
 #define KOVRIM_MSG_SHOW 1028   /**< WM_USER + 4: wParam the buffer, holding the text */
 #define KOVRIM_MSG_DONE 1030   /**< WM_USER + 6: wParam the buffer; the report is over */
+#define KOVRIM_REPORT_BUFFER_BYTES 10000 /**< wParam of KOVRIM_MSG_BUFFER: the buffer's size */
 /** @} */
 
 /* ---- The exports (stdcall, plain names) ------------------------------------------------- */

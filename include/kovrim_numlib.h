@@ -89,10 +89,10 @@ KovNumlibValue KOVRIM_STDCALL StrKyvToFloat(const wchar_t *Text);
 uint8_t KOVRIM_STDCALL StrToStrKyv(wchar_t *Text, int32_t Capacity);
 #endif
 
-/** StrKyvToFloat's type, for GetProcAddress. */
-typedef KovNumlibValue(KOVRIM_STDCALL *KovStrKyvToFloatFn)(const wchar_t *Text);
-/** StrToStrKyv's type, for GetProcAddress. */
-typedef uint8_t(KOVRIM_STDCALL *KovStrToStrKyvFn)(wchar_t *Text, int32_t Capacity);
+/** StrKyvToFloat's type, for GetProcAddress (the same name in Kovrim.pas). */
+typedef KovNumlibValue(KOVRIM_STDCALL *TStrKyvToFloat)(const wchar_t *Text);
+/** StrToStrKyv's type, for GetProcAddress (the same name in Kovrim.pas). */
+typedef uint8_t(KOVRIM_STDCALL *TStrToStrKyv)(wchar_t *Text, int32_t Capacity);
 
 #if defined(__cplusplus)
 } /* extern "C" */
