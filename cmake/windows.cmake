@@ -1,5 +1,8 @@
 # The Windows build: Kovrim.dll, the stand-in numlib.dll, the reference host, tests, benchmarks.
 enable_language(RC)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The tests run under Wine, which the toolchain file did not find")
+endif()
 
 set(KOVRIM_BIN ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KOVRIM_BIN})
@@ -73,6 +76,7 @@ add_library(numlib SHARED numlib/exports.cpp numlib/notation.cpp numlib/numlib.d
 set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
 target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+kovrim_release_binary(numlib)  # shipped in the kit's tools
 
 # The unhandled-exception filter that every program of ours installs first thing in main
 # (InstallCrashExit): plain C, for the C and C++ programs alike.

@@ -31,11 +31,23 @@
 extern "C" {
 #endif
 
-/** \brief A double as an extended value (exact). */
+/**
+ * \brief A double as an extended value (exact).
+ * \param value any double.
+ * \return its ten bytes, for a host array or an out argument.
+ */
 TExtended KovExtendedFromDouble(double value);
-/** \brief A double as an extended value in a 12-byte argument slot (pad bytes 0). */
+/**
+ * \brief A double as an extended value in a 12-byte argument slot (pad bytes 0).
+ * \param value any double.
+ * \return the slot, for an extended argument passed by value (CalCompo's SimTime).
+ */
 TExtendedSlot KovExtendedSlotFromDouble(double value);
-/** \brief An extended value rounded to the nearest double (ties to even). */
+/**
+ * \brief An extended value rounded to the nearest double (ties to even).
+ * \param value the ten bytes, as the DLL wrote them.
+ * \return the nearest double; infinity beyond the doubles' range.
+ */
 double KovDoubleFromExtended(TExtended value);
 
 #if defined(__cplusplus)
