@@ -64,10 +64,10 @@ typedef uint16_t KovUtf16;
  * host are null-terminated UTF-16 in the caller's buffers of `MaxLen` + 1 units. Handles
  * (windows, bitmaps) are `void *` in the exports' arguments, as Win32's HWND and HBITMAP
  * are; a record holds one as a `uint32_t` (TModuleEntry.ModHandle), so that the records keep
- * their layout on every platform. Language
- * arguments carry a Windows primary language identifier (9 English, 12 French, 13 Hebrew,
- * 1 Arabic, ...: 13 languages) in their low 16 bits; an export that takes one stores it for
- * later calls, and an unsupported code becomes 9 (English) at the next text fetched.
+ * their layout on every platform. Language arguments carry a Windows primary language
+ * identifier (9 English, 12 French, 13 Hebrew, 1 Arabic, ...: 13 languages) in their low 16
+ * bits; an export that takes one stores it for later calls, and an unsupported code becomes
+ * 9 (English) at the next text fetched.
  *
  * \par Refusals
  * A bad argument (an index outside a host array, an empty array, a length below the

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """pascal/Kovrim.pas against the C headers it mirrors: the same names, and every size and field
 offset that include/kovrim.h asserts asserted in the unit too (its compile-time checks then
-hold them to the same numbers).
+hold them to the same numbers), and the same values for the constants both declare.
 
     kovrim_pas_test.py SOURCE_DIR
 
@@ -53,6 +53,19 @@ def main():
     declared = pascal_names(unit)
     for name in sorted(set().union(*(header_names(h) for h in headers)) - NOT_IN_PASCAL.keys()):
         check(name in declared, f"{name} of the headers is not declared in Kovrim.pas")
+
+    # The constants both declare have the same values (the header is the one source of the
+    # version numbers).
+    c_values = {n: int(v.rstrip("uU"), 0) for n, v in re.findall(
+        r"^#define (KOVRIM_\w+) ((?:0x)?[0-9A-Fa-f]+u?)\b", headers[0], re.M)}
+    for body in re.findall(r"\benum \{(.*?)\};", headers[0], re.S):
+        c_values.update({n: int(v) for n, v in re.findall(r"^\s*(\w+) = (\d+)", body, re.M)})
+    pascal_values = {n: int(v.replace("$", "0x"), 0) for n, v in re.findall(
+        r"^\s+(\w+) = (\$[0-9A-Fa-f]+|\d+);", unit, re.M)}
+    for name in sorted(c_values.keys() & pascal_values.keys()):
+        check(c_values[name] == pascal_values[name],
+              f"{name} is {pascal_values[name]} in Kovrim.pas, {c_values[name]} in the header")
+    check(len(c_values.keys() & pascal_values.keys()) > 25, "the shared constants are found")
 
     # The checks of the header: KOVRIM_ASSERT_SIZE(T, n) and KOVRIM_ASSERT_FIELD(T, f, n).
     wanted = set()
