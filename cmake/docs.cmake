@@ -1,4 +1,4 @@
-# The API reference: HTML made by Doxygen from the comments of include/kovrim.h, with the
+# The API reference: HTML made by Doxygen from the comments of the kit's headers, with the
 # host guide as a page of it. Part of the default build when Doxygen is there, so that an
 # undocumented export or a broken comment fails the build (warnings are errors).
 install(FILES ${CMAKE_SOURCE_DIR}/docs/HOST-GUIDE.md DESTINATION share/doc/kovrim)
@@ -14,6 +14,7 @@ configure_file(${CMAKE_SOURCE_DIR}/docs/Doxyfile.in ${KOVRIM_DOC_DIR}/Doxyfile @
 add_custom_command(OUTPUT ${KOVRIM_DOC_DIR}/html/index.html
   COMMAND ${KOVRIM_DOXYGEN} ${KOVRIM_DOC_DIR}/Doxyfile
   DEPENDS ${KOVRIM_DOC_DIR}/Doxyfile ${CMAKE_SOURCE_DIR}/include/kovrim.h
+          ${CMAKE_SOURCE_DIR}/include/kovrim_numlib.h ${CMAKE_SOURCE_DIR}/include/kovrim_extended.h
           ${CMAKE_SOURCE_DIR}/docs/HOST-GUIDE.md
   WORKING_DIRECTORY ${KOVRIM_DOC_DIR}
   COMMENT "Writing the API reference with Doxygen")

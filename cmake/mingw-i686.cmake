@@ -1,4 +1,6 @@
-# Cross build for 32-bit Windows with the mingw-w64 posix-thread compilers; tests run under Wine.
+# Cross build for 32-bit Windows with Debian's mingw-w64 posix-thread compilers; what is built
+# runs under Wine. Kovrim's own build uses it, and the kit ships it for hosts built the same way
+# (share/kovrim/cmake/mingw-i686.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -19,5 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(WINE_PROGRAM wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+# Wine runs what the build makes (tests, try_run), when it is there.
+find_program(WINE_PROGRAM wine)
+if(WINE_PROGRAM)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+endif()

@@ -18,7 +18,7 @@ function(kovrim_native_tests folder prefix)
   endforeach()
 endfunction()
 
-kovrim_native_tests(core native_ kovrim_core numlib_notation)
+kovrim_native_tests(core native_ kovrim_core numlib_notation kovrim_extended)
 
 # The console host's Win32-free part, with its tests.
 include(${CMAKE_SOURCE_DIR}/kovhost/core_sources.cmake)

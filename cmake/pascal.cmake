@@ -4,6 +4,10 @@
 set(KOVRIM_FPC_DIR "" CACHE PATH "Folder of the Free Pascal cross compiler (scripts/fpc-cross.sh)")
 install(FILES ${CMAKE_SOURCE_DIR}/pascal/Kovrim.pas DESTINATION share/kovrim/pascal)
 
+# The unit against the C headers: the same names, every size and offset asserted in both.
+add_test(NAME pascal_kovrim_pas
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/pascal_host/kovrim_pas_test.py ${CMAKE_SOURCE_DIR})
+
 if(NOT KOVRIM_FPC_DIR OR NOT EXISTS ${KOVRIM_FPC_DIR}/bin/ppcross386)
   message(STATUS "Pascal host left out: no cross compiler in KOVRIM_FPC_DIR ('${KOVRIM_FPC_DIR}')")
   return()

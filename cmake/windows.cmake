@@ -1,5 +1,8 @@
 # The Windows build: Kovrim.dll, the stand-in numlib.dll, the reference host, tests, benchmarks.
 enable_language(RC)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The tests run under Wine, which the toolchain file did not find")
+endif()
 
 set(KOVRIM_BIN ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KOVRIM_BIN})
@@ -65,14 +68,15 @@ add_custom_command(TARGET Kovrim POST_BUILD
           -l ${KOVRIM_MSVC_IMPORT_LIBRARY}
   COMMENT "Writing the MSVC-style import library of Kovrim.dll")
 include(cmake/release.cmake)
-kovrim_release_dll(Kovrim)
+kovrim_release_binary(Kovrim)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
 add_library(numlib SHARED numlib/exports.cpp numlib/notation.cpp numlib/numlib.def)
 set_target_properties(numlib PROPERTIES PREFIX "" OUTPUT_NAME numlib)
-target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(numlib PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_link_options(numlib PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
+kovrim_release_binary(numlib)  # shipped in the kit's tools
 
 # The unhandled-exception filter that every program of ours installs first thing in main
 # (InstallCrashExit): plain C, for the C and C++ programs alike.
@@ -124,19 +128,19 @@ kovrim_add_tests(dll refhost)
 # tests share) runs alone, so that no other test reads the separator meanwhile.
 set_tests_properties(dll_checking_values_test PROPERTIES RUN_SERIAL TRUE)
 
-# A host written in C, built against the public header and the import library alone (and
-# the crash filter every program of ours installs).
-add_executable(c_host_test tests/c_host/c_host_test.c)
+# The kit's C host (examples/c_host), built against the public header and the import library
+# alone; the kit's test builds it again from the unpacked ZIP.
+add_executable(c_host_test examples/c_host/c_host.c)
 set_target_properties(c_host_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_include_directories(c_host_test PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(c_host_test PRIVATE -pedantic)
-target_link_libraries(c_host_test PRIVATE Kovrim kovrim_crash_exit)
+target_link_libraries(c_host_test PRIVATE Kovrim)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 
 # The test of the harness: a program that ends a thread and then faults must be reported failed.
 include(tests/harness/harness.cmake)
-kovrim_add_tests(core kovrim_core)
+kovrim_add_tests(core kovrim_core kovrim_extended)
 kovrim_add_tests(kovhost kovhost_core kovrim_core)
 
 # Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).

@@ -20,7 +20,7 @@
 
 using namespace kovrim;
 
-extern "C" void __stdcall PElectro(uint32_t AppHandle, void* HostWindow, uint32_t Lang,
+extern "C" void __stdcall PElectro(void* AppHandle, void* HostWindow, uint32_t Lang,
                                    TModuleEntry** Modules, uint32_t /*Unused5*/) {
   Locked([&] {
     const ModuleScan scan = ScanModules(HostArray<const TModuleEntry>::ByReference(Modules));
@@ -31,7 +31,7 @@ extern "C" void __stdcall PElectro(uint32_t AppHandle, void* HostWindow, uint32_
     }
     ModuleState& state = State();
     if (scan.found) state.mathLib = scan.handle;
-    state.appHandle = AppHandle;
+    state.appHandle = reinterpret_cast<uintptr_t>(AppHandle);
     state.hostWnd = reinterpret_cast<uintptr_t>(HostWindow);
     SetLanguage(Lang);
   });

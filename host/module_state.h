@@ -7,7 +7,7 @@
 namespace kovrim {
 
 struct ModuleState {
-  uint32_t appHandle = 0;  // the host's application window handle (only stored)
+  uintptr_t appHandle = 0;  // the host's application window handle (only stored)
   uintptr_t hostWnd = 0;   // HostWnd: the window that receives error reports
   uint16_t langCode = 0;   // LangCode: language of every text the module produces
   uintptr_t mathLib = 0;   // MathLib: handle of the host's numlib.dll

@@ -30,11 +30,10 @@
   KOVRIM_STRINGIFY(KOVRIM_VERSION_MAJOR.KOVRIM_VERSION_MINOR.KOVRIM_VERSION_PATCH)
 /** @} */
 
+/* The compiler's own headers only: stddef.h gives wchar_t, so a host built without a C
+ * library (clang for i686-pc-windows-msvc with lld-link, say) compiles this header too. */
 #include <stddef.h>
 #include <stdint.h>
-#if defined(_WIN32)
-#include <wchar.h>
-#endif
 
 #if defined(__cplusplus)
 #define KOVRIM_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
@@ -62,10 +61,13 @@ typedef uint16_t KovUtf16;
  *
  * Every export is stdcall with fixed 32-bit argument slots and removes exactly the bytes
  * its description names (the number in its decorated name, `_CalCompo@116`). Texts for the
- * host are null-terminated UTF-16 in the caller's buffers of `MaxLen` + 1 units. Language
- * arguments carry a Windows primary language identifier (9 English, 12 French, 13 Hebrew,
- * 1 Arabic, ...: 13 languages) in their low 16 bits; an export that takes one stores it for
- * later calls, and an unsupported code becomes 9 (English) at the next text fetched.
+ * host are null-terminated UTF-16 in the caller's buffers of `MaxLen` + 1 units. Handles
+ * (windows, bitmaps) are `void *` in the exports' arguments, as Win32's HWND and HBITMAP
+ * are; a record holds one as a `uint32_t` (TModuleEntry.ModHandle), so that the records keep
+ * their layout on every platform. Language arguments carry a Windows primary language
+ * identifier (9 English, 12 French, 13 Hebrew, 1 Arabic, ...: 13 languages) in their low 16
+ * bits; an export that takes one stores it for later calls, and an unsupported code becomes
+ * 9 (English) at the next text fetched.
  *
  * \par Refusals
  * A bad argument (an index outside a host array, an empty array, a length below the
@@ -168,6 +170,17 @@ enum {
 };
 /** \brief ElemCode of the chain elements (kind 23), in place of the instance's CompoCode. */
 #define KOVRIM_CHAIN_ELEM_CODE 780174372u /**< 0x2E808424 */
+
+/** \brief CalCompo's modes (the low 16 bits of its Mode), and the status its steps write. */
+enum {
+  KOVRIM_MODE_CURRENT_VOLTAGE = 1, /**< the current by the law (0.001 scale); OutValue := V */
+  KOVRIM_MODE_CURRENT = 2,         /**< the current by the law (0.001 scale); OutValue := I */
+  KOVRIM_MODE_ZERO_A = 3,          /**< OutValue := +0.0 */
+  KOVRIM_MODE_ZERO_B = 4,          /**< OutValue := +0.0 */
+  KOVRIM_MODE_STEP = 5,            /**< current (0.000001 scale), power, message, heating */
+  KOVRIM_MODE_STATUS = 6,          /**< StepStatus := 4 only */
+  KOVRIM_STEP_STATUS_DONE = 4      /**< what modes 5 and 6 write into StepStatus */
+};
 
 /**
  * \brief One entry of TCompoRec.Points: where a wire meets the symbol.
@@ -434,6 +447,7 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
 #define KOVRIM_MSG_BUFFER 1029 /**< WM_USER + 5: wParam 10000 (bytes); answer a buffer address */
 #define KOVRIM_MSG_SHOW 1028   /**< WM_USER + 4: wParam the buffer, holding the text */
 #define KOVRIM_MSG_DONE 1030   /**< WM_USER + 6: wParam the buffer; the report is over */
+#define KOVRIM_REPORT_BUFFER_BYTES 10000 /**< wParam of KOVRIM_MSG_BUFFER: the buffer's size */
 /** @} */
 
 /* ---- The exports (stdcall, plain names) ------------------------------------------------- */
@@ -447,7 +461,7 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * numlib.dll and before any export that converts numbers or reports errors. A later call
  * rebinds; a list without the math library keeps the one found before.
  *
- * \param AppHandle  the host's application window handle; only stored.
+ * \param AppHandle  the host's application window handle (an HWND); only stored.
  * \param HostWindow in: the window that receives error reports (stored).
  * \param Lang       in: language code, stored unchanged.
  * \param Modules    in: address of the host's array variable of TModuleEntry (null element
@@ -455,18 +469,19 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  *                   are read, up to the math library's entry.
  * \param Unused5    not read.
  *
- * Reports error 1 to \p HostWindow when an entry met before the math library has ModHandle
- * 0; nothing is stored then. Takes CompoLock. Refuses nothing.
+ * Removes 20 bytes; takes CompoLock; refuses nothing. Reports error 1 to \p HostWindow when
+ * an entry met before the math library has ModHandle 0; nothing is stored then.
  * \code
  * TModuleEntry *modules = ...;  // host array: {"numlib.dll", handle}, ...
  * PElectro(0, hwnd, 9, &modules, 0);
  * \endcode
  */
-void KOVRIM_STDCALL PElectro(uint32_t AppHandle, void *HostWindow, uint32_t Lang,
+void KOVRIM_STDCALL PElectro(void *AppHandle, void *HostWindow, uint32_t Lang,
                              TModuleEntry **Modules, uint32_t Unused5);
 
 /**
- * \brief A constant the host asks for: 5. Removes 16 bytes; no lock.
+ * \brief A constant the host asks for: 5. Removes 16 bytes; no lock; refuses nothing;
+ * reports nothing.
  * \param Unused1 not read \param Unused2 not read \param Unused3 not read
  * \param Unused4 not read
  * \return 5.
@@ -477,7 +492,8 @@ void KOVRIM_STDCALL PElectro(uint32_t AppHandle, void *HostWindow, uint32_t Lang
 int32_t KOVRIM_STDCALL RInCompo(uint32_t Unused1, uint32_t Unused2, uint32_t Unused3,
                                 uint32_t Unused4);
 /**
- * \brief A constant the host asks for: 2. No arguments; no lock.
+ * \brief A constant the host asks for: 2. No arguments; no lock; refuses nothing; reports
+ * nothing.
  * \return 2.
  * \code
  * uint16_t two = GetTypOp();
@@ -490,7 +506,7 @@ uint16_t KOVRIM_STDCALL GetTypOp(void);
  * Each buffer receives a length byte n and n characters, no null; the bytes after them are
  * left alone, so a buffer of maximum length m needs m + 1 bytes. n is the smaller of the
  * string's length and the low 8 bits of the maximum (256 counts as 0). Removes 40 bytes; no
- * lock; refuses nothing.
+ * lock; refuses nothing; reports nothing.
  * \param DescriptionBuf out: "Composant Resistance" \param DescriptionMax its maximum length
  * \param AuthorBuf out: the author \param AuthorMax its maximum length
  * \param VersionBuf out: "V16.0" \param VersionMax its maximum length
@@ -512,7 +528,7 @@ void KOVRIM_STDCALL Identity(uint8_t *DescriptionBuf, uint32_t DescriptionMax,
  * Entries each end with ";": "P" and the page name, then "I" and the name of kinds 0 to 5,
  * e.g. "PResistors;IStandard;IVariable;IPotensiometer;IThermistor CTN;IVaristor;IVariable
  * with time;". Hebrew and Arabic texts are stored in logical order; the host lays them out
- * right to left. Removes 16 bytes; takes CompoLock.
+ * right to left. Removes 16 bytes; takes CompoLock; reports nothing.
  * \param Dest    out: buffer of \p MaxLen + 1 UTF-16 units; at most MaxLen - 1 characters
  *                and a null are written.
  * \param MaxLen  length limit; below 1 is refused with KOVRIM_E_RANGE before Dest is written
@@ -531,7 +547,8 @@ void KOVRIM_STDCALL GetCompo(wchar_t *Dest, int32_t MaxLen, uint32_t Lang, uint3
  * Line 0 is "Components Kovrim: " and the page name and ":"; lines 1 to 6 the item names;
  * line 7 the identity line (module name, author, version, web address, description, joined
  * by blanks). The catalogue text is first cut to \p MaxLen characters, so a small MaxLen
- * also gives fewer lines. Removes 40 bytes; takes CompoLock only to fetch the catalogue text.
+ * also gives fewer lines. Removes 40 bytes; takes CompoLock only to fetch the catalogue text;
+ * reports nothing.
  * \param Unused1    not read.
  * \param Dest       out: the line, at most MaxLen - 1 characters and a null.
  * \param MaxLen     length limit; below 1 is refused with KOVRIM_E_RANGE when a line is
@@ -564,7 +581,7 @@ uint8_t KOVRIM_STDCALL PrintCompo(uint32_t Unused1, wchar_t *Dest, int32_t MaxLe
  * The parameters come in slot order (see TCompoRec): kind 3 in English is
  * "Value;ft1k;Ohm;Power;ft0;Watts;Serie;stE24;;B:;ft2900;°K;Rtjc;ft10;°C/W;". A kind
  * outside 0 to 5 gives the three common parameters. The longest text is 204 characters.
- * Removes 16 bytes; takes CompoLock.
+ * Removes 16 bytes; takes CompoLock; reports nothing.
  * \param Dest   out: buffer of MaxLen + 1 units; pieces are appended while the text stays
  *               within MaxLen characters, then a null.
  * \param MaxLen length limit; below 1 is refused with KOVRIM_E_RANGE before Dest is written.
@@ -582,7 +599,7 @@ void KOVRIM_STDCALL GetValCompo(wchar_t *Dest, int32_t MaxLen, int32_t Kind, uin
  *
  * A new 4-bit bitmap (HBITMAP) of 16 x 16 pixels, magenta background; the caller owns it and
  * gives it back through SupImage. An entry outside 0 to 6 writes nothing. Removes 12 bytes;
- * no lock.
+ * no lock; refuses nothing; reports nothing.
  * \param Entry   catalogue entry.
  * \param Bitmap  out: the caller's bitmap-handle variable (0 if loading failed).
  * \param Unused3 not read.
@@ -599,7 +616,7 @@ void KOVRIM_STDCALL ImagCompo(int32_t Entry, void **Bitmap, uint32_t Unused3);
  *
  * A new bitmap of SymWidth x SymHeight pixels (16 x 16; 29 x 29 for kind 1; 16 x 32 for
  * kind 2), owned by the caller (give it back through SupImage). A Kind outside 0 to 5
- * writes nothing. Removes 12 bytes; takes CompoLock.
+ * writes nothing. Removes 12 bytes; takes CompoLock; refuses nothing; reports nothing.
  * \param Bitmap     out: the caller's bitmap-handle variable.
  * \param Compo      in (Kind), out with WithPoints: one TCompoRec.
  * \param WithPoints low byte non-zero: also set the symbol size and connection points.
@@ -611,7 +628,7 @@ void KOVRIM_STDCALL ImagCompo(int32_t Entry, void **Bitmap, uint32_t Unused3);
 void KOVRIM_STDCALL DonneCompo(void **Bitmap, TCompoRec *Compo, uint32_t WithPoints);
 /**
  * \brief Deletes a bitmap that ImagCompo or DonneCompo gave, and sets the variable to 0.
- * Removes 4 bytes; takes CompoLock.
+ * Removes 4 bytes; takes CompoLock; refuses nothing; reports nothing.
  * \param Bitmap in/out: the caller's bitmap-handle variable.
  * \code
  * SupImage(&symbol);  // symbol is NULL afterwards
@@ -624,7 +641,7 @@ void KOVRIM_STDCALL SupImage(void **Bitmap);
  * SymWidth, SymHeight, PointCount, and X, Y and Flag (0) of each point; nothing else.
  * Points as (x, y) from the symbol's top left: kinds 0, 3, 4, 5 (8,0) (8,15); kind 1 (15,0)
  * (8,28) (21,28); kind 2 (0,13) (0,22) (0,31) (15,13) (15,22) (15,31). A Kind of 6 or more
- * writes nothing. Removes 4 bytes; no lock.
+ * writes nothing. Removes 4 bytes; no lock; refuses nothing; reports nothing.
  * \param Compo in/out: one TCompoRec.
  * \code
  * TCompoRec compo = {0};  compo.Kind = rkPotentiometer;
@@ -636,7 +653,8 @@ void KOVRIM_STDCALL PointCompo(TCompoRec *Compo);
  * \brief Initialises a new instance: what PointCompo writes, and the name prefix "Res".
  *
  * The host has set Kind, CompoCode and Number; the whole Name field becomes "Res" and seven
- * nulls (the host shows Name followed by Number: "Res1"). Removes 28 bytes; takes CompoLock.
+ * nulls (the host shows Name followed by Number: "Res1"). Removes 28 bytes; takes CompoLock;
+ * reports nothing.
  * \param Unused1 not read.
  * \param Index   low 16 bits: index in \p Compos; at or beyond the count (or an empty
  *                array) is refused with KOVRIM_E_RANGE, the record untouched.
@@ -654,7 +672,7 @@ uint8_t KOVRIM_STDCALL MakeCompo(uint32_t Unused1, uint32_t Index, TCompoRec **C
                                  uint32_t Lang);
 /**
  * \brief Resets an instance's Name to "Res" and seven nulls (no points, no size).
- * Removes 28 bytes; takes CompoLock. Refusal as MakeCompo.
+ * Removes 28 bytes; takes CompoLock; reports nothing. Refusal as MakeCompo.
  * \param Unused1 not read \param Index low 16 bits: index in \p Compos
  * \param Unused3 not read \param Compos in/out: the host's TCompoRec array variable
  * \param Unused5 not read \param Unused6 not read \param Lang language code, stored
@@ -668,7 +686,7 @@ uint8_t KOVRIM_STDCALL ChangeCompo(uint32_t Unused1, uint32_t Index, uint32_t Un
                                    uint32_t Lang);
 /**
  * \brief ChangeCompo without a language: the stored language stays.
- * Removes 36 bytes; takes CompoLock. Refusal as MakeCompo.
+ * Removes 36 bytes; takes CompoLock; reports nothing. Refusal as MakeCompo.
  * \param Unused1 not read \param Index low 16 bits: index in \p Compos
  * \param Unused3 not read \param Compos in/out: the host's TCompoRec array variable
  * \param Unused5 not read \param Unused6 not read \param Unused7 not read
@@ -690,7 +708,8 @@ uint8_t KOVRIM_STDCALL NumChgCompo(uint32_t Unused1, uint32_t Index, uint32_t Un
  * even) and slot 4 (the logarithmic law: exactly "true"). Writes into \p Visual: VisLow and
  * VisHigh 10 and 90 for the logarithmic law, else 1 and 99; VisColor 0xFFFFFF; VisSetting;
  * VisAux zeros; VisKind 3; VisCaption the text "%" of the language last stored (this export
- * takes none); VisFlagA 1; VisFlagB 0. Takes CompoLock.
+ * takes none); VisFlagA 1; VisFlagB 0. Takes CompoLock. Reports error 2 (StrKyvToFloat
+ * missing).
  * \param CompoCopy the instance, by value (a Pascal host: a value parameter, not const).
  * \param Visual    out: the caller's TVisualRec.
  * \param Unused3   not read.
@@ -719,7 +738,8 @@ int32_t KOVRIM_STDCALL TypeCompoVisual(TCompoRec CompoCopy, TVisualRec *Visual,
  * 1, 2 or 4 elements. Every written element: ParVal cleared then filled (see TElemRec),
  * CompoIndex = Index, ElemReserved 0, ElemNumber = ++counter, PinCount 2, LinkAPin 1,
  * LinkBPin 0. A kind that is none of 0 to 5 gives one slot with ten zero ParVal entries.
- * Removes 44 bytes; takes CompoLock.
+ * Removes 44 bytes; takes CompoLock. Reports error 5 (StrKyvToFloat missing) or 6 (an empty
+ * caller array), see the return value.
  * \param Unused1     not read.
  * \param Index       low 16 bits: the instance in \p Compos.
  * \param ElemSlot    in: the first slot; out: the slot of the last element written (not the
@@ -764,7 +784,8 @@ uint8_t KOVRIM_STDCALL InitParCompo(uint32_t Unused1, uint32_t Index, uint16_t *
  * resistance is snapped to the nearest value of the selected series (a tie goes to the
  * lower value); a resistance below 1 ohm clears the series; an unknown series becomes "E24".
  * Fields the kind does not read come back unchanged; a rest after the last ";" is dropped.
- * Removes 28 bytes; takes CompoLock, also through the math-library calls.
+ * Removes 28 bytes; takes CompoLock, also through the math-library calls. Reports error 7
+ * (StrKyvToFloat missing) or 8 (StrToStrKyv missing).
  * \param Text    in/out: the values text, read up to MaxLen characters, written back with
  *                at most MaxLen characters and a null.
  * \param MaxLen  length limit.
@@ -815,7 +836,8 @@ void KOVRIM_STDCALL CtlValCompo(wchar_t *Text, int32_t MaxLen, int32_t Kind, uin
  * mode 1 or 2 and steps with mode 5 sees two resistances once the instance warms (a = 100,
  * T = 125, Ta = 25: R0 13.5/3.5 against R0 1.0125/1.0025). Temps is the host's: the module
  * never initialises it; store the ambient temperature there before the first step.
- * Removes 116 bytes; takes CompoLock.
+ * Removes 116 bytes; takes CompoLock. Reports error 10 (modes 1, 2) or 11 (mode 5) for an
+ * element kind not calculated here.
  *
  * \param Mode         calculation mode, low 16 bits.
  * \param Compos       in: the host's TCompoRec array variable; read only for the message
@@ -870,8 +892,8 @@ uint8_t KOVRIM_STDCALL CalCompo(uint32_t Mode, TCompoRec **Compos, TElemRec **El
  * with the mode-5 scale 0.000001: kind 0 R0 (1 + c a T)/(1 + c a Ta); kind 3
  * exp(B (1/(Ta + 273.15) - 1/(T + 273.15))) R0 (rising with T for B > 0); kind 4 the chord
  * resistance V / (K V^n) (not the slope; NaN at V = 0); kind 5 the ramp X. Any other kind
- * leaves the record cleared, without a report. Changes no temperature. Removes 96 bytes;
- * takes CompoLock.
+ * leaves the record cleared. Changes no temperature. Removes 96 bytes; takes CompoLock;
+ * reports nothing.
  * \param Unused1     not read.
  * \param Elems       in: the host's TElemRec array variable.
  * \param Voltages    in: TExtended per branch (read for kind 4 only).
@@ -905,6 +927,42 @@ uint8_t KOVRIM_STDCALL CalOpera(uint32_t Unused1, TElemRec **Elems, TExtended **
 
 #if defined(__cplusplus)
 } /* extern "C" */
+#endif
+
+#if defined(__cplusplus) && defined(_WIN32) && !defined(_WIN64)
+/**
+ * @name Typed helpers for C++ hosts
+ * In C++ the records' text fields are KovUtf16, char16_t (so that u"..." literals fit), while
+ * the exports take wchar_t, which has the same 16 bits on Windows but is a type of its own.
+ * These give one view of a text as the other, and a handle variable of Win32's own type
+ * (HBITMAP) as the `void **` the bitmap exports take. In C, KovUtf16 and wchar_t are both
+ * 16-bit unsigned integers and mix freely; a handle variable is passed as `(void **)&bitmap`.
+ * \code
+ * CtlValCompo(KovWide(compo.ParText[0]), KOVRIM_PARTEXT_CHARS - 1, rkStandard, 9, 0, 0, 0);
+ * HBITMAP bitmap = nullptr;
+ * ImagCompo(4, KovHandleVariable(&bitmap), 0);
+ * \endcode
+ * @{ */
+static_assert(sizeof(wchar_t) == sizeof(KovUtf16), "wchar_t must be 16 bits, as on Windows");
+/** A record's text (KovUtf16) as the exports' wchar_t. */
+inline wchar_t *KovWide(KovUtf16 *text) noexcept { return reinterpret_cast<wchar_t *>(text); }
+/** A record's text (KovUtf16) as the exports' wchar_t, read-only. */
+inline const wchar_t *KovWide(const KovUtf16 *text) noexcept {
+  return reinterpret_cast<const wchar_t *>(text);
+}
+/** A wchar_t text as KovUtf16, to compare or copy it into a record's field. */
+inline KovUtf16 *KovUtf16Text(wchar_t *text) noexcept { return reinterpret_cast<KovUtf16 *>(text); }
+/** A wchar_t text as KovUtf16, read-only. */
+inline const KovUtf16 *KovUtf16Text(const wchar_t *text) noexcept {
+  return reinterpret_cast<const KovUtf16 *>(text);
+}
+/** A handle variable of any pointer-sized handle type (HBITMAP) as the bitmap exports'
+ * `void **`. */
+template <class Handle> inline void **KovHandleVariable(Handle *variable) noexcept {
+  static_assert(sizeof(Handle) == sizeof(void *), "a handle variable holds one pointer");
+  return reinterpret_cast<void **>(variable);
+}
+/** @} */
 #endif
 
 #endif /* KOVRIM_H */

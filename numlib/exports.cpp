@@ -1,9 +1,11 @@
-// The stand-in numlib.dll: the host math library's two conversions, stdcall, plain names.
+// The stand-in numlib.dll: the host math library's two conversions, stdcall, plain names,
+// defined against the kit's prototypes of them.
 #include <windows.h>
 
 #include <cwchar>
 #include <string_view>
 
+#include "kovrim_numlib.h"
 #include "numlib/notation.h"
 
 namespace {

@@ -38,7 +38,12 @@
     reaches `try ... except on E: EExternal do` with the code in
     E.ExceptionRecord^.ExceptionCode (SysUtils must be in the program's uses list).
   - Boolean results are single bytes and are declared Byte here; UTF-16 text buffers are
-    PWideChar with room for MaxLen + 1 characters; Identity's buffers are ShortStrings.
+    PWideChar with room for MaxLen + 1 characters. Identity's buffers are untyped: pass
+    ShortString or string[N] variables with High(Buffer) as their maximum.
+  - Handles have Windows' own types: HWND for PElectro's windows, HBITMAP variables for the
+    bitmap arguments (ImagCompo, DonneCompo, SupImage).
+  - Every record and array goes by reference as a var argument: pass the variable, or, when
+    you hold a pointer to it (a PCompoRec, a pointer to an array variable), P^.
   - Error reports (messages 1029, 1028, 1030) are sent with SendMessageW from the thread
     that called the export. A call made from a worker thread therefore waits until the
     window's own thread handles them: that thread must not wait for the worker meanwhile. }
@@ -50,8 +55,16 @@ unit Kovrim;
 
 interface
 
+uses
+  Windows;  { HWND and HBITMAP, the types of the handles the exports take }
+
 const
   KovrimDll = 'Kovrim.dll';
+
+  { The version of the binary interface this unit describes (Identity gives "V16.0") }
+  KOVRIM_VERSION_MAJOR = 16;
+  KOVRIM_VERSION_MINOR = 0;
+  KOVRIM_VERSION_PATCH = 0;
 
   { Resistor kinds (TCompoRec.Kind) }
   rkStandard = 0;
@@ -102,6 +115,10 @@ type
   end;
   PKovArrayHeader = ^TKovArrayHeader;
 
+  { An 80-bit extended value: Pascal's own Extended (10 bytes on 32-bit Windows). A value
+    argument of it takes a 12-byte slot, as the DLL's TExtendedSlot arguments do. }
+  TExtended = Extended;
+  { The simulation arrays: extended values at a stride of 10 bytes }
   TKovExtendedArray = packed array[0..MaxInt div 16] of Extended;
   PKovExtendedArray = ^TKovExtendedArray;
 
@@ -111,6 +128,7 @@ type
     HostBytes: array[0..6] of Byte;  { the host's, never written }
     Flag: Byte;                      { written 0 }
   end;
+  PConnectionPoint = ^TConnectionPoint;
 
   TCompoRec = packed record
     CompoCode: LongWord;
@@ -195,70 +213,105 @@ type
   end;
   POperaRec = ^TOperaRec;
 
-{ Sizes and offsets, as include/kovrim.h asserts them: a slip fails the build. }
-const
-  KovOffPointFlag = NativeUInt(@TConnectionPoint(nil^).Flag);
-  KovOffCompoKind = NativeUInt(@TCompoRec(nil^).Kind);
-  KovOffCompoName = NativeUInt(@TCompoRec(nil^).Name);
-  KovOffCompoSymWidth = NativeUInt(@TCompoRec(nil^).SymWidth);
-  KovOffCompoNumber = NativeUInt(@TCompoRec(nil^).Number);
-  KovOffCompoPointCount = NativeUInt(@TCompoRec(nil^).PointCount);
-  KovOffCompoPoints = NativeUInt(@TCompoRec(nil^).Points);
-  KovOffCompoParText = NativeUInt(@TCompoRec(nil^).ParText);
-  KovOffCompoHost6306 = NativeUInt(@TCompoRec(nil^).HostBytes6306);
-  KovOffElemCompoIndex = NativeUInt(@TElemRec(nil^).CompoIndex);
-  KovOffElemNumber = NativeUInt(@TElemRec(nil^).ElemNumber);
-  KovOffElemLinkA = NativeUInt(@TElemRec(nil^).LinkACode);
-  KovOffElemLinkAPin = NativeUInt(@TElemRec(nil^).LinkAPin);
-  KovOffElemLinkB = NativeUInt(@TElemRec(nil^).LinkBCode);
-  KovOffElemLinkBPin = NativeUInt(@TElemRec(nil^).LinkBPin);
-  KovOffElemPointA = NativeUInt(@TElemRec(nil^).PointA);
-  KovOffElemParVal = NativeUInt(@TElemRec(nil^).ParVal);
-  KovOffModHandle = NativeUInt(@TModuleEntry(nil^).ModHandle);
-  KovOffVisSetting = NativeUInt(@TVisualRec(nil^).VisSetting);
-  KovOffVisKind = NativeUInt(@TVisualRec(nil^).VisKind);
-  KovOffVisCaption = NativeUInt(@TVisualRec(nil^).VisCaption);
-  KovOffVisFlagB = NativeUInt(@TVisualRec(nil^).VisFlagB);
-  KovOffOpAuxWord = NativeUInt(@TOperaRec(nil^).AuxWord);
-  KovOffOpAuxValueA = NativeUInt(@TOperaRec(nil^).AuxValueA);
-  KovOffOpAuxIndexA = NativeUInt(@TOperaRec(nil^).AuxIndexA);
-  KovOffOpAuxValueB = NativeUInt(@TOperaRec(nil^).AuxValueB);
-  KovOffOpAuxIndexB = NativeUInt(@TOperaRec(nil^).AuxIndexB);
+  { Unread argument bytes of CalCompo (8) and CalOpera (24); the declarations below pass them
+    as two and six LongWords, the same bytes. }
+  TUnused8 = packed record
+    Words: array[0..1] of LongWord;
+  end;
+  TUnused24 = packed record
+    Words: array[0..5] of LongWord;
+  end;
 
+{ Every size and field offset that include/kovrim.h asserts, asserted again here: each array
+  type below has a negative length, and so fails to compile, when one of its checks does not
+  hold. }
 type
-  { Each array type below has a negative length, and so fails to compile, when its check
-    does not hold. }
   TKovLayoutCheck = packed record
-    Header: array[0..Ord(SizeOf(TKovArrayHeader) = 8) - 1] of Byte;
-    Ext: array[0..Ord(SizeOf(Extended) = 10) - 1] of Byte;
-    Point: array[0..Ord((SizeOf(TConnectionPoint) = 12) and (KovOffPointFlag = 11)) - 1] of Byte;
-    Compo: array[0..Ord((SizeOf(TCompoRec) = 6680) and (KovOffCompoKind = 4) and
-      (KovOffCompoName = 6) and (KovOffCompoSymWidth = 36) and (KovOffCompoNumber = 44) and
-      (KovOffCompoPointCount = 50) and (KovOffCompoPoints = 52) and
-      (KovOffCompoParText = 5666) and (KovOffCompoHost6306 = 6306)) - 1] of Byte;
-    Elem: array[0..Ord((SizeOf(TElemRec) = 152) and (KovOffElemCompoIndex = 8) and
-      (KovOffElemNumber = 16) and (KovOffElemLinkA = 24) and (KovOffElemLinkAPin = 30) and
-      (KovOffElemLinkB = 36) and (KovOffElemLinkBPin = 42) and (KovOffElemPointA = 44) and
-      (KovOffElemParVal = 72)) - 1] of Byte;
-    Module: array[0..Ord((SizeOf(TModuleEntry) = 56) and (KovOffModHandle = 36)) - 1] of Byte;
-    Visual: array[0..Ord((SizeOf(TVisualRec) = 100) and (KovOffVisSetting = 20) and
-      (KovOffVisKind = 32) and (KovOffVisCaption = 36) and (KovOffVisFlagB = 98)) - 1] of Byte;
-    Opera: array[0..Ord((SizeOf(TOperaRec) = 100) and (KovOffOpAuxWord = 64) and
-      (KovOffOpAuxValueA = 72) and (KovOffOpAuxIndexA = 80) and (KovOffOpAuxValueB = 88) and
-      (KovOffOpAuxIndexB = 96)) - 1] of Byte;
+    ArrayHeader: array[0..Ord((SizeOf(TKovArrayHeader) = 8) and
+      (NativeUInt(@TKovArrayHeader(nil^).RefCount) = 0) and
+      (NativeUInt(@TKovArrayHeader(nil^).Count) = 4)) - 1] of Byte;
+    Extended: array[0..Ord((SizeOf(TExtended) = 10)) - 1] of Byte;
+    ConnectionPoint: array[0..Ord((SizeOf(TConnectionPoint) = 12) and
+      (NativeUInt(@TConnectionPoint(nil^).X) = 0) and
+      (NativeUInt(@TConnectionPoint(nil^).Y) = 2) and
+      (NativeUInt(@TConnectionPoint(nil^).HostBytes) = 4) and
+      (NativeUInt(@TConnectionPoint(nil^).Flag) = 11)) - 1] of Byte;
+    CompoRec: array[0..Ord((SizeOf(TCompoRec) = 6680) and
+      (NativeUInt(@TCompoRec(nil^).CompoCode) = 0) and
+      (NativeUInt(@TCompoRec(nil^).Kind) = 4) and (NativeUInt(@TCompoRec(nil^).Name) = 6) and
+      (NativeUInt(@TCompoRec(nil^).HostBytes26) = 26) and
+      (NativeUInt(@TCompoRec(nil^).SymWidth) = 36) and
+      (NativeUInt(@TCompoRec(nil^).SymHeight) = 38) and
+      (NativeUInt(@TCompoRec(nil^).HostBytes40) = 40) and
+      (NativeUInt(@TCompoRec(nil^).Number) = 44) and
+      (NativeUInt(@TCompoRec(nil^).HostBytes46) = 46) and
+      (NativeUInt(@TCompoRec(nil^).PointCount) = 50) and
+      (NativeUInt(@TCompoRec(nil^).Points) = 52) and
+      (NativeUInt(@TCompoRec(nil^).HostBytes124) = 124) and
+      (NativeUInt(@TCompoRec(nil^).ParText) = 5666) and
+      (NativeUInt(@TCompoRec(nil^).HostBytes6306) = 6306)) - 1] of Byte;
+    ElemRec: array[0..Ord((SizeOf(TElemRec) = 152) and
+      (NativeUInt(@TElemRec(nil^).ElemCode) = 0) and
+      (NativeUInt(@TElemRec(nil^).ElemKind) = 4) and (NativeUInt(@TElemRec(nil^).Pad6) = 6) and
+      (NativeUInt(@TElemRec(nil^).CompoIndex) = 8) and
+      (NativeUInt(@TElemRec(nil^).ElemReserved) = 12) and
+      (NativeUInt(@TElemRec(nil^).ElemNumber) = 16) and
+      (NativeUInt(@TElemRec(nil^).PinCount) = 18) and
+      (NativeUInt(@TElemRec(nil^).HostBytes20) = 20) and
+      (NativeUInt(@TElemRec(nil^).LinkACode) = 24) and
+      (NativeUInt(@TElemRec(nil^).LinkANumber) = 28) and
+      (NativeUInt(@TElemRec(nil^).LinkAPin) = 30) and
+      (NativeUInt(@TElemRec(nil^).HostBytes31) = 31) and
+      (NativeUInt(@TElemRec(nil^).LinkBCode) = 36) and
+      (NativeUInt(@TElemRec(nil^).LinkBNumber) = 40) and
+      (NativeUInt(@TElemRec(nil^).LinkBPin) = 42) and
+      (NativeUInt(@TElemRec(nil^).HostByte43) = 43) and
+      (NativeUInt(@TElemRec(nil^).PointA) = 44) and
+      (NativeUInt(@TElemRec(nil^).PointB) = 46) and
+      (NativeUInt(@TElemRec(nil^).HostBytes48) = 48) and
+      (NativeUInt(@TElemRec(nil^).ParVal) = 72)) - 1] of Byte;
+    ModuleEntry: array[0..Ord((SizeOf(TModuleEntry) = 56) and
+      (NativeUInt(@TModuleEntry(nil^).ModName) = 0) and
+      (NativeUInt(@TModuleEntry(nil^).Pad34) = 34) and
+      (NativeUInt(@TModuleEntry(nil^).ModHandle) = 36) and
+      (NativeUInt(@TModuleEntry(nil^).HostBytes40) = 40)) - 1] of Byte;
+    VisualRec: array[0..Ord((SizeOf(TVisualRec) = 100) and
+      (NativeUInt(@TVisualRec(nil^).VisLow) = 0) and
+      (NativeUInt(@TVisualRec(nil^).VisHigh) = 8) and
+      (NativeUInt(@TVisualRec(nil^).VisColor) = 16) and
+      (NativeUInt(@TVisualRec(nil^).VisSetting) = 20) and
+      (NativeUInt(@TVisualRec(nil^).VisAux) = 24) and
+      (NativeUInt(@TVisualRec(nil^).VisKind) = 32) and
+      (NativeUInt(@TVisualRec(nil^).VisFlagA) = 34) and
+      (NativeUInt(@TVisualRec(nil^).Pad35) = 35) and
+      (NativeUInt(@TVisualRec(nil^).VisCaption) = 36) and
+      (NativeUInt(@TVisualRec(nil^).VisFlagB) = 98) and
+      (NativeUInt(@TVisualRec(nil^).Pad99) = 99)) - 1] of Byte;
+    OperaRec: array[0..Ord((SizeOf(TOperaRec) = 100) and
+      (NativeUInt(@TOperaRec(nil^).OpValues) = 0) and
+      (NativeUInt(@TOperaRec(nil^).AuxWord) = 64) and
+      (NativeUInt(@TOperaRec(nil^).HostBytes66) = 66) and
+      (NativeUInt(@TOperaRec(nil^).AuxValueA) = 72) and
+      (NativeUInt(@TOperaRec(nil^).AuxIndexA) = 80) and
+      (NativeUInt(@TOperaRec(nil^).HostBytes84) = 84) and
+      (NativeUInt(@TOperaRec(nil^).AuxValueB) = 88) and
+      (NativeUInt(@TOperaRec(nil^).AuxIndexB) = 96)) - 1] of Byte;
+    Unused8: array[0..Ord((SizeOf(TUnused8) = 8)) - 1] of Byte;
+    Unused24: array[0..Ord((SizeOf(TUnused24) = 24)) - 1] of Byte;
   end;
 
 { ---- The exports, as procedure types (one list, shared by both ways of binding) ----------
   Host arrays by reference are untyped `var` arguments: pass the array variable. }
 type
-  TPElectro = procedure(AppHandle: LongWord; HostWindow: LongWord; Lang: LongWord;
+  TPElectro = procedure(AppHandle: HWND; HostWindow: HWND; Lang: LongWord;
     var Modules; Unused5: LongWord); stdcall;
   TRInCompo = function(Unused1, Unused2, Unused3, Unused4: LongWord): LongInt; stdcall;
   TGetTypOp = function: Word; stdcall;
-  TIdentity = procedure(var Description: ShortString; DescriptionMax: LongWord;
-    var Author: ShortString; AuthorMax: LongWord; var Version: ShortString;
-    VersionMax: LongWord; var Address: ShortString; AddressMax: LongWord;
-    var ModuleName: ShortString; ModuleMax: LongWord); stdcall;
+  { Identity's buffers are untyped: any ShortString or string[N] variable (pass High(Buf) as its
+    maximum), or an array of bytes. }
+  TIdentity = procedure(var Description; DescriptionMax: LongWord; var Author;
+    AuthorMax: LongWord; var Version; VersionMax: LongWord; var Address;
+    AddressMax: LongWord; var ModuleName; ModuleMax: LongWord); stdcall;
   TGetCompo = procedure(Dest: PWideChar; MaxLen: LongInt; Lang: LongWord;
     Unused4: LongWord); stdcall;
   TPrintCompo = function(Unused1: LongWord; Dest: PWideChar; MaxLen: LongInt; Line: LongInt;
@@ -266,10 +319,10 @@ type
     var EndFlag: Byte; Unused10: LongWord): Byte; stdcall;
   TGetValCompo = procedure(Dest: PWideChar; MaxLen: LongInt; Kind: LongInt;
     Lang: LongWord); stdcall;
-  TImagCompo = procedure(Entry: LongInt; var Bitmap: LongWord; Unused3: LongWord); stdcall;
-  TDonneCompo = procedure(var Bitmap: LongWord; var Compo: TCompoRec;
+  TImagCompo = procedure(Entry: LongInt; var Bitmap: HBITMAP; Unused3: LongWord); stdcall;
+  TDonneCompo = procedure(var Bitmap: HBITMAP; var Compo: TCompoRec;
     WithPoints: LongWord); stdcall;
-  TSupImage = procedure(var Bitmap: LongWord); stdcall;
+  TSupImage = procedure(var Bitmap: HBITMAP); stdcall;
   TPointCompo = procedure(var Compo: TCompoRec); stdcall;
   TMakeCompo = function(Unused1: LongWord; Index: LongWord; var Compos;
     Unused4, Unused5, Unused6: LongWord; Lang: LongWord): Byte; stdcall;
@@ -296,6 +349,19 @@ type
     var Op: TOperaRec; Branch: LongInt; Unused11: LongWord; SimTime: Extended;
     AmbientTemp: Extended; Unused14a, Unused14b, Unused14c, Unused14d, Unused14e,
     Unused14f: LongWord; var Temps): Byte; stdcall;
+
+  { The host math library's two exports, as Kovrim calls them (include/kovrim_numlib.h
+    describes the contract): looked up by these plain names in the module-list entry
+    "numlib.dll", called with CompoLock held and x87 control word $037F. A Pascal math
+    library exports functions of these types:
+      function StrKyvToFloat(Text: PWideChar): Extended; stdcall;
+      function StrToStrKyv(Text: PWideChar; Capacity: LongInt): Byte; stdcall;
+      exports StrKyvToFloat, StrToStrKyv;
+    StrKyvToFloat: the value of the null-terminated text, NaN when it has none.
+    StrToStrKyv: rewrites the text in place in the host's form within Capacity characters
+    (the null included); 0 when done, non-zero when the text has no value or does not fit. }
+  TStrKyvToFloat = function(Text: PWideChar): Extended; stdcall;
+  TStrToStrKyv = function(Text: PWideChar; Capacity: LongInt): Byte; stdcall;
 
   { The nineteen exports as procedure variables (the dynamic-loading variant) }
   TKovrimApi = record
@@ -326,15 +392,14 @@ function KovrimLoad(const DllPath: string; out Api: TKovrimApi): LongWord;
 
 {$IFNDEF KOVRIM_DYNAMIC_ONLY}
 { ---- The exports, bound statically -------------------------------------------------------}
-procedure PElectro(AppHandle: LongWord; HostWindow: LongWord; Lang: LongWord;
+procedure PElectro(AppHandle: HWND; HostWindow: HWND; Lang: LongWord;
   var Modules; Unused5: LongWord); stdcall; external KovrimDll name 'PElectro';
 function RInCompo(Unused1, Unused2, Unused3, Unused4: LongWord): LongInt; stdcall;
   external KovrimDll name 'RInCompo';
 function GetTypOp: Word; stdcall; external KovrimDll name 'GetTypOp';
-procedure Identity(var Description: ShortString; DescriptionMax: LongWord;
-  var Author: ShortString; AuthorMax: LongWord; var Version: ShortString;
-  VersionMax: LongWord; var Address: ShortString; AddressMax: LongWord;
-  var ModuleName: ShortString; ModuleMax: LongWord); stdcall;
+procedure Identity(var Description; DescriptionMax: LongWord; var Author;
+  AuthorMax: LongWord; var Version; VersionMax: LongWord; var Address;
+  AddressMax: LongWord; var ModuleName; ModuleMax: LongWord); stdcall;
   external KovrimDll name 'Identity';
 procedure GetCompo(Dest: PWideChar; MaxLen: LongInt; Lang: LongWord; Unused4: LongWord);
   stdcall; external KovrimDll name 'GetCompo';
@@ -343,11 +408,11 @@ function PrintCompo(Unused1: LongWord; Dest: PWideChar; MaxLen: LongInt; Line: L
   var EndFlag: Byte; Unused10: LongWord): Byte; stdcall; external KovrimDll name 'PrintCompo';
 procedure GetValCompo(Dest: PWideChar; MaxLen: LongInt; Kind: LongInt; Lang: LongWord);
   stdcall; external KovrimDll name 'GetValCompo';
-procedure ImagCompo(Entry: LongInt; var Bitmap: LongWord; Unused3: LongWord); stdcall;
+procedure ImagCompo(Entry: LongInt; var Bitmap: HBITMAP; Unused3: LongWord); stdcall;
   external KovrimDll name 'ImagCompo';
-procedure DonneCompo(var Bitmap: LongWord; var Compo: TCompoRec; WithPoints: LongWord);
+procedure DonneCompo(var Bitmap: HBITMAP; var Compo: TCompoRec; WithPoints: LongWord);
   stdcall; external KovrimDll name 'DonneCompo';
-procedure SupImage(var Bitmap: LongWord); stdcall; external KovrimDll name 'SupImage';
+procedure SupImage(var Bitmap: HBITMAP); stdcall; external KovrimDll name 'SupImage';
 procedure PointCompo(var Compo: TCompoRec); stdcall; external KovrimDll name 'PointCompo';
 function MakeCompo(Unused1: LongWord; Index: LongWord; var Compos;
   Unused4, Unused5, Unused6: LongWord; Lang: LongWord): Byte; stdcall;
@@ -402,7 +467,7 @@ function KovIsNaNExtended(const A: Extended): Boolean;
 implementation
 
 uses
-  Windows, SysUtils;
+  SysUtils;
 
 function KovNewArray(ElementSize, Count: LongInt): Pointer;
 var

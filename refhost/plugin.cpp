@@ -51,7 +51,8 @@ void Plugin::Bind(HWND hostWindow, uint16_t lang, uint32_t appHandle) {
   ModuleList modules;
   modules.Add(u"numlib.dll", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(numlib_)));
   modules.Commit();
-  api_.PElectro(appHandle, hostWindow, lang, modules.Variable(), 0);
+  api_.PElectro(reinterpret_cast<void*>(uintptr_t{appHandle}), hostWindow, lang,
+                modules.Variable(), 0);
   boundWindow_ = hostWindow;
 }
 
@@ -60,7 +61,7 @@ void Plugin::BindWithoutConversions(HWND hostWindow, uint16_t lang) {
   // Kovrim.dll itself stands in for a math library that lacks both functions.
   modules.Add(u"NUMLIB.DLL", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(kovrim_)));
   modules.Commit();
-  api_.PElectro(0x1234, hostWindow, lang, modules.Variable(), 0);
+  api_.PElectro(nullptr, hostWindow, lang, modules.Variable(), 0);
   boundWindow_ = hostWindow;
 }
 

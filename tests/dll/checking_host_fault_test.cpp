@@ -41,7 +41,7 @@ TEST(CheckingHostFault, FaultInTheSeriesReadGivesE24AndOtherwiseReachesTheHost) 
   ModuleList modules;
   modules.Add(u"numlib.dll", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr))));
   modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
 
   // Kind 9 reads slot 0 (notation: one conversion), slot 1 (one) and then the series rule
   // reads slot 0 again: the third conversion.

@@ -188,7 +188,7 @@ TEST(CheckingValuesErrors, MissingStrToStrKyvIsErrorEightAlone) {
   ModuleList modules;
   modules.Add(u"numlib.dll", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr))));
   modules.Commit();
-  plugin.Api().PElectro(0x1234, window.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
   ASSERT_NE(GetProcAddress(GetModuleHandleW(nullptr), "StrKyvToFloat"), nullptr);
   ASSERT_EQ(GetProcAddress(GetModuleHandleW(nullptr), "StrToStrKyv"), nullptr);
 

@@ -294,7 +294,7 @@ TEST(Binding, ZeroHandleBeforeTheMathLibraryIsErrorOneToThisCallsWindow) {
   modules.Add(u"host.exe", 0);
   modules.Add(u"numlib.dll", 0x10000000);
   modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
 
   const auto messages = window.Messages();
   ASSERT_EQ(messages.size(), 3u);
@@ -314,7 +314,7 @@ TEST(Binding, MathLibraryEntryWithZeroHandleIsErrorOne) {
   ModuleList modules;
   modules.Add(u"numlib.dll", 0);
   modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
   EXPECT_EQ(window.Reports(), std::vector<std::u16string>{kErrorOne});
 }
 
@@ -322,7 +322,7 @@ TEST(Binding, EmptyModuleListReportsNothing) {
   Plugin plugin;
   HostWindow window;
   HostArrayOf<TModuleEntry> empty;
-  plugin.Api().PElectro(1, window.Handle(), 9, empty.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, empty.Variable(), 0);
   EXPECT_TRUE(window.Messages().empty());
   EXPECT_TRUE(plugin.LockIsFree());
 }
@@ -334,7 +334,7 @@ TEST(Binding, ReportWithoutHostBufferSendsNothingMore) {
   ModuleList modules;
   modules.Add(u"host.exe", 0);
   modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
   const auto messages = window.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, 1029u);
@@ -355,7 +355,7 @@ TEST(Binding, HostControlWordSurvivesLoadAndCalls) {
     ModuleList modules;
     modules.Add(u"host.exe", 0);
     modules.Commit();
-    plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+    plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
     EXPECT_EQ(ControlWord(), host);
   }
   SetControlWord(saved);

@@ -97,7 +97,7 @@ std::vector<Case> AllCases() {
   using P = const Pick&;
   const Pick& v = kValid;
   return {
-      {"PElectro", "Modules", 0, [](A api, R r, P p) { api.PElectro(1, r.window, 9, p(r.modules.Variable()), 0); }},
+      {"PElectro", "Modules", 0, [](A api, R r, P p) { api.PElectro(nullptr, r.window, 9, p(r.modules.Variable()), 0); }},
       {"GetCompo", "Dest", kAccessViolation, [](A api, R r, P p) { api.GetCompo(p(r.text), 500, 9, 0); }},
       {"PrintCompo", "Dest", kAccessViolation, [](A api, R r, P p) {
          api.PrintCompo(0, p(r.text), 500, 1, 9, 0, &r.lineA, &r.lineB, &r.endFlag, 0); }},

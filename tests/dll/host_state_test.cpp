@@ -58,7 +58,7 @@ TEST(BindingState, EmptyModuleListStoresWindowAndLanguageAndKeepsMathLib) {
   HostWindow first, second;
   plugin.Bind(first.Handle(), 9);
   HostArrayOf<TModuleEntry> empty;
-  plugin.Api().PElectro(1, second.Handle(), 4, empty.Variable(), 0);
+  plugin.Api().PElectro(nullptr, second.Handle(), 4, empty.Variable(), 0);
   EXPECT_TRUE(second.Messages().empty());
   EXPECT_EQ(VisualCaption(plugin), u"\uFF05");  // Chinese, stored by the second binding
   EXPECT_EQ(InitOneResistor(plugin), 1);        // MathLib of the first binding kept
@@ -74,7 +74,7 @@ TEST(BindingState, ZeroHandleAfterTheMathLibraryIsNotLookedAt) {
   modules.Add(u"NumLib.DLL", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(plugin.MathLibrary())));
   modules.Add(u"other.dll", 0);
   modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 17, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 17, modules.Variable(), 0);
   EXPECT_TRUE(window.Messages().empty());
   EXPECT_EQ(VisualCaption(plugin), u"\uFF05");  // Japanese stored
   EXPECT_EQ(InitOneResistor(plugin), 1);        // MathLib set
@@ -88,7 +88,7 @@ TEST(BindingState, ErrorOneOnTheFirstCallLeavesHostWndZero) {
   ModuleList modules;
   modules.Add(u"host.exe", 0);
   modules.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, modules.Variable(), 0);
   ASSERT_EQ(window.Reports().size(), 1u);
   EXPECT_EQ(ReportElementError(plugin), 1);  // goes to window 0, which gives no buffer
   EXPECT_EQ(window.Messages().size(), 3u);
@@ -102,7 +102,7 @@ TEST(BindingState, ErrorOneKeepsLanguageAndWindow) {
   ModuleList modules;
   modules.Add(u"host.exe", 0);
   modules.Commit();
-  plugin.Api().PElectro(1, other.Handle(), 17, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, other.Handle(), 17, modules.Variable(), 0);
   ASSERT_EQ(other.Reports().size(), 1u);
 
   EXPECT_EQ(VisualCaption(plugin), u"%");  // still French, not the Japanese full-width sign
@@ -119,7 +119,7 @@ TEST(BindingState, ErrorOneKeepsMathLib) {
   modules.Add(u"host.exe", 0);
   modules.Add(u"numlib.dll", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(plugin.MathLibrary())));
   modules.Commit();
-  plugin.Api().PElectro(1, other.Handle(), 9, modules.Variable(), 0);
+  plugin.Api().PElectro(nullptr, other.Handle(), 9, modules.Variable(), 0);
   EXPECT_EQ(InitOneResistor(plugin), 0);  // MathLib not taken from the refused list
   EXPECT_EQ(bound.Reports(), std::vector<std::u16string>{kErrorFive});
 }
@@ -131,7 +131,7 @@ TEST(BindingState, RebindingWithoutTheMathLibraryKeepsTheFirst) {
   ModuleList others;
   others.Add(u"host.exe", 0x400000);
   others.Commit();
-  plugin.Api().PElectro(1, window.Handle(), 9, others.Variable(), 0);
+  plugin.Api().PElectro(nullptr, window.Handle(), 9, others.Variable(), 0);
   EXPECT_EQ(InitOneResistor(plugin), 1);
   EXPECT_TRUE(window.Messages().empty());
 }

@@ -63,7 +63,7 @@ Digest Round(const Plugin& plugin, HWND window, uint16_t lang) {
     ModuleList modules;
     modules.Add(u"numlib.dll", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(plugin.MathLibrary())));
     modules.Commit();
-    api.PElectro(0x1234, window, lang, modules.Variable(), 0);
+    api.PElectro(nullptr, window, lang, modules.Variable(), 0);
   }
   if (api.RInCompo) d.Add(api.RInCompo(0, 0, 0, 0));
   if (api.GetTypOp) d.Add(api.GetTypOp());

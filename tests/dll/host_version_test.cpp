@@ -55,6 +55,8 @@ TEST(TextsVersion, TheVersionResourceHasTheHeadersNumbers) {
   EXPECT_EQ(StringValue(resource, L"ProductVersion"), text);
   EXPECT_EQ(StringValue(resource, L"FileDescription"), L"Kovrim");
   EXPECT_EQ(StringValue(resource, L"ProductName"), L"Kovrim");
+  // The licence, as LICENSE states it.
+  EXPECT_EQ(StringValue(resource, L"LegalCopyright"), L"Copyright (c) The Kovrim developers. MIT License.");
   EXPECT_EQ(std::string(KOVRIM_VERSION_TEXT), std::string(text.begin(), text.end()));
 }
 

@@ -17,10 +17,16 @@ set(expected
   bin/Kovrim.dll bin/Kovrim.dll.debug
   lib/libKovrim.dll.a lib/Kovrim.lib lib/Kovrim.def
   lib/cmake/Kovrim/KovrimConfig.cmake lib/cmake/Kovrim/KovrimConfigVersion.cmake
-  include/kovrim.h
-  share/doc/kovrim/README.md share/doc/kovrim/CHANGELOG.md share/doc/kovrim/LICENSE
-  share/doc/kovrim/examples/host/CMakeLists.txt share/doc/kovrim/examples/host/main.cpp
-  tools/numlib.dll tools/kovhost.exe)
+  include/kovrim.h include/kovrim_numlib.h include/kovrim_extended.h
+  share/kovrim/src/kovrim_extended.c share/kovrim/cmake/mingw-i686.cmake
+  share/kovrim/pascal/Kovrim.pas
+  share/doc/kovrim/README.md share/doc/kovrim/HOST-GUIDE.md share/doc/kovrim/CHANGELOG.md
+  share/doc/kovrim/LICENSE share/doc/kovrim/html/index.html
+  share/doc/kovrim/examples/c_host/c_host.c
+  share/doc/kovrim/examples/cpp_host/CMakeLists.txt share/doc/kovrim/examples/cpp_host/main.cpp
+  share/doc/kovrim/examples/msvc_host/msvc_host.c share/doc/kovrim/examples/msvc_host/process_start.c
+  share/doc/kovrim/examples/pascal_host/KovrimHost.dpr
+  tools/numlib.dll tools/kovhost.exe tools/kovbench.exe)
 string(REPLACE "\n" ";" entries "${listing}")
 set(passed 0)
 set(failed 0)

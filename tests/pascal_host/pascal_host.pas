@@ -374,7 +374,7 @@ const
   PotY: array[0..5] of SmallInt = (13, 22, 31, 13, 22, 31);
 var
   Want, Single: TCompoRec;
-  Bitmap: LongWord;
+  Bitmap: HBITMAP;
   Info: Windows.BITMAP;
   K: Integer;
   Code: LongWord;

@@ -1,17 +1,32 @@
-/* A host built for the MSVC ABI (clang --target=i686-pc-windows-msvc, lld-link, Kovrim.lib):
- * kovrim.h compiles there with every layout assert holding, and the stdcall calls pass and
- * remove their arguments, records by value and 12-byte extended slots included, as the DLL
- * expects. It binds to the math library, reads the catalogue, checks a values text, writes
- * the element of a standard resistor and takes simulation steps, each against expectations
- * computed here. Prints "N passed, M failed"; exits 1 on a failure, 8 on a crash. */
+/* A host built for the MSVC ABI (cl, clang-cl, or clang --target=i686-pc-windows-msvc, linked
+ * against Kovrim.lib): kovrim.h compiles there with every layout assert holding, and the
+ * stdcall calls pass and remove their arguments, records by value and 12-byte extended slots
+ * included, as the DLL expects. That ABI has no 80-bit type: the kit's kovrim_extended.c
+ * converts the ten bytes of a TExtended. The host binds to the math library, reads the
+ * catalogue, checks a values text, writes the element of a standard resistor, takes simulation
+ * steps and catches a refusal, each against expectations computed here. Prints "N passed,
+ * M failed"; exits 1 on a failure, 8 on a crash.
+ *
+ * Build (KIT: the unpacked kit) with MSVC and its run-time:
+ *   cl /I KIT\include msvc_host.c KIT\share\kovrim\src\kovrim_extended.c KIT\lib\Kovrim.lib
+ * or with clang and lld-link and MSVC's run-time libraries:
+ *   clang --target=i686-pc-windows-msvc -std=c11 -O2 -I KIT/include -c msvc_host.c \
+ *       KIT/share/kovrim/src/kovrim_extended.c
+ *   lld-link -machine:x86 -subsystem:console -out:msvc_host.exe msvc_host.obj kovrim_extended.obj \
+ *       KIT/lib/Kovrim.lib
+ * Without an MSVC run-time (as the kit's own test builds it, from Debian's mingw-w64 files): add
+ * process_start.c, compile with -D__CRT__NO_INLINE -D__USE_MINGW_ANSI_STDIO=0 -idirafter
+ * /usr/i686-w64-mingw32/include, and link with -nodefaultlib -safeseh:no and
+ * /usr/i686-w64-mingw32/lib/libkernel32.a and libmsvcrt.a. Run it with Kovrim.dll and the math
+ * library (KIT/tools/numlib.dll) beside it. */
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
-#include "extended.h"
 #include "kovrim.h"
+#include "kovrim_extended.h"
 
 /* The Win32 functions this host calls, declared here: it needs no Windows SDK. */
 typedef long(__stdcall *UnhandledExceptionFilter)(void *exceptionPointers);
@@ -72,7 +87,7 @@ static void BindToTheMathLibrary(void) {
   Check(numlib != NULL, "numlib.dll loads");
   memcpy(modules.Items[0].ModName, L"numlib.dll", sizeof L"numlib.dll");
   modules.Items[0].ModHandle = (uint32_t)(uintptr_t)numlib;
-  PElectro(0, NULL, LANG_ENGLISH, &moduleList, 0);
+  PElectro(NULL, NULL, LANG_ENGLISH, &moduleList, 0);
 }
 
 static void ReadTheCatalogue(void) {
@@ -146,8 +161,9 @@ static uint8_t Step(uint32_t mode, int32_t elemIndex, TExtended *outValue, wchar
   TUnused8 unused = {{0, 0}};
   return CalCompo(mode, &compoList, &elemList, LANG_ENGLISH, 0, elemIndex, &currentList,
                   &lastVoltageList, outValue, &voltageList, 0 /* Branch */, 0, &tempList,
-                  ExtendedSlotFromDouble(0.0) /* SimTime */, ExtendedSlotFromDouble(kAmbient),
-                  ExtendedSlotFromDouble(kTimeStep), 0, msgBuf, 100, 0, stepStatus, unused);
+                  KovExtendedSlotFromDouble(0.0) /* SimTime */,
+                  KovExtendedSlotFromDouble(kAmbient), KovExtendedSlotFromDouble(kTimeStep), 0,
+                  msgBuf, 100, 0, stepStatus, unused);
 }
 
 static void TakeSteps(void) {
@@ -165,30 +181,31 @@ static void TakeSteps(void) {
   uint16_t status = 0;
   TExtended out;
 
-  voltages.Items[0] = ExtendedFromDouble(kVolts);
-  temps.Items[0] = ExtendedFromDouble(kTemp);
+  voltages.Items[0] = KovExtendedFromDouble(kVolts);
+  temps.Items[0] = KovExtendedFromDouble(kTemp);
 
   Check(Step(1, 0, &out, msgBuf, &status) == 0, "CalCompo mode 1 completes");
-  Check(DoubleFromExtended(out) == kVolts && DoubleFromExtended(lastVoltages.Items[0]) == kVolts,
+  Check(KovDoubleFromExtended(out) == kVolts &&
+            KovDoubleFromExtended(lastVoltages.Items[0]) == kVolts,
         "mode 1 gives back the voltage it used");
-  Check(Near(DoubleFromExtended(currents.Items[0]), current12),
+  Check(Near(KovDoubleFromExtended(currents.Items[0]), current12),
         "mode 1 writes the current with the coefficient scale 0.001");
 
   Check(Step(2, 0, &out, msgBuf, &status) == 0, "CalCompo mode 2 completes");
-  Check(Near(DoubleFromExtended(out), current12), "mode 2 gives the current");
+  Check(Near(KovDoubleFromExtended(out), current12), "mode 2 gives the current");
 
   Check(Step(5, 0, &out, msgBuf, &status) == 0, "CalCompo mode 5 completes");
-  Check(Near(DoubleFromExtended(out), current5) &&
+  Check(Near(KovDoubleFromExtended(out), current5) &&
             memcmp(&out, &currents.Items[0], sizeof out) == 0,
         "mode 5 gives and writes the current with the coefficient scale 0.000001");
-  Check(Near(DoubleFromExtended(temps.Items[0]), heated), "mode 5 heats the instance");
+  Check(Near(KovDoubleFromExtended(temps.Items[0]), heated), "mode 5 heats the instance");
   Check(status == 4 && msgBuf[0] == 0, "mode 5 sets the status 4 and, below the rating, no message");
 }
 
 static void RefuseAnElementBeyondTheArray(void) {
   /* A bad index is refused with a structured exception after the DLL has let go of its
    * lock: nothing is written, and the next call goes through. */
-  TExtended out = ExtendedFromDouble(-1.0);
+  TExtended out = KovExtendedFromDouble(-1.0);
   uint16_t status = 0;
   wchar_t msgBuf[101] = L"";
   uint32_t code = 0;
@@ -198,7 +215,7 @@ static void RefuseAnElementBeyondTheArray(void) {
   } __except (code = GetExceptionCode(), 1) {
   }
   Check(code == KOVRIM_E_RANGE, "an element index beyond the array is refused with KOVRIM_E_RANGE");
-  Check(DoubleFromExtended(out) == -1.0, "nothing is written after the refusal");
+  Check(KovDoubleFromExtended(out) == -1.0, "nothing is written after the refusal");
   Step(6, 0, &out, msgBuf, &status);
   Check(status == 4, "the next call goes through");
 }

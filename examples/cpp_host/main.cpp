@@ -74,7 +74,7 @@ int main() {
   HostArray<TModuleEntry, 1> modules;
   std::memcpy(modules[0].ModName, u"numlib.dll", sizeof u"numlib.dll");
   modules[0].ModHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(numlib));
-  PElectro(0, nullptr, kEnglish, modules.Variable(), 0);
+  PElectro(nullptr, nullptr, kEnglish, modules.Variable(), 0);
 
   // 2. The catalogue: a page entry (P) and one item (I) per kind.
   wchar_t catalogue[256];
@@ -99,6 +99,16 @@ int main() {
   resistor.Kind = rkStandard;
   resistor.Number = 1;
   MakeCompo(0, 0, compos.Variable(), 0, 0, 0, kEnglish);
+  // Record texts are char16_t in C++, the exports' are wchar_t: KovWide gives one as the other.
+  Check(std::wcscmp(KovWide(resistor.Name), L"Res") == 0, "MakeCompo names the instance Res");
+  // Its symbol, into a variable of Win32's own handle type; the host gives it back.
+  HBITMAP symbol = nullptr;
+  DonneCompo(KovHandleVariable(&symbol), &resistor, 0);
+  BITMAP size{};
+  Check(symbol != nullptr && GetObjectW(symbol, sizeof size, &size) == sizeof size &&
+            size.bmWidth == resistor.SymWidth && size.bmHeight == resistor.SymHeight,
+        "DonneCompo gives the symbol in the instance's size");
+  SupImage(KovHandleVariable(&symbol));
   int field = 0, length = 0;
   for (const wchar_t* c = values; *c && field < KOVRIM_PARTEXT_FIELDS; ++c) {
     if (*c == L';') {
