@@ -130,7 +130,7 @@ add_executable(c_host_test tests/c_host/c_host_test.c)
 set_target_properties(c_host_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
 target_include_directories(c_host_test PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_compile_options(c_host_test PRIVATE -pedantic)
-target_link_libraries(c_host_test PRIVATE Kovrim kovrim_crash_exit)
+target_link_libraries(c_host_test PRIVATE Kovrim kovrim_crash_exit user32)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 
