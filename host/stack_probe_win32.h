@@ -20,9 +20,13 @@ inline constexpr uintptr_t kStackProbeBytes = 32 * 1024;
 inline constexpr uintptr_t kStackPageBytes = 4096;
 
 inline void ProbeStack() {
-  uintptr_t esp, limit;
+  uintptr_t esp, base, limit, bottom;
   __asm__ __volatile__("movl %%esp, %0" : "=r"(esp));
-  __asm__ __volatile__("movl %%fs:0x8, %0" : "=r"(limit));  // NT_TIB StackLimit
+  __asm__ __volatile__("movl %%fs:0x4, %0" : "=r"(base));     // NT_TIB StackBase
+  __asm__ __volatile__("movl %%fs:0x8, %0" : "=r"(limit));    // NT_TIB StackLimit
+  __asm__ __volatile__("movl %%fs:0xE0C, %0" : "=r"(bottom)); // TEB DeallocationStack
+  // A host running on a stack of its own that the TEB does not describe is left alone.
+  if (esp >= base || esp < bottom || limit > esp) return;
   const uintptr_t need = esp - kStackProbeBytes;
   for (uintptr_t page = limit & ~(kStackPageBytes - 1); page > need;) {
     page -= kStackPageBytes;
