@@ -2,8 +2,10 @@
 // window thread itself calls the plug-in, even to report: from its handler of 1029, or from its
 // own message loop. The reports go out after CompoLock is left, so neither thread waits for the
 // other for ever; each report is still complete when the worker's call returns, and reports
-// never interleave. A watchdog ends the process as a failure rather than let a deadlock hang
-// the suite.
+// never interleave. A handler that waits for a thread that reports, or a window that does not
+// pump, holds up no report for ever, and none to another window at all; the handlers run under
+// the host's x87 state. A watchdog ends the process as a failure rather than let a deadlock
+// hang the suite.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -44,6 +46,20 @@ struct UncalculatedElement {
   SampleCircuit circuit{SampleOfKind(KOVRIM_ELEM_STANDARD)};
   UncalculatedElement() { circuit.Element().ElemKind = KOVRIM_ELEM_CHAIN; }
 };
+
+// Ends the process as a failure when `done` is not set within the watchdog's time: a
+// deadlock fails instead of hanging the suite.
+void WaitOrFail(const std::atomic<bool>& done, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
+  while (!done) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "watchdog: %s still waits after %d s: deadlock\n", what, kWatchdogSeconds);
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 // The three messages of one report, in order, with its text.
 void ExpectReport(const std::vector<ReceivedMessage>& m, size_t first, size_t show,
@@ -108,16 +124,7 @@ TEST(BindingReports, AWindowThreadThatCallsThePluginWhileAWorkerReportsGoesOn) {
       }
       done = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
-    while (!done) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::fprintf(stderr, "watchdog: the worker's reports still wait after %d s (%s): deadlock\n",
-                     kWatchdogSeconds, v.name);
-        std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 3);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitOrFail(done, v.name);
     worker.join();
     window.OnBufferRequest({});
     const std::vector<ReceivedMessage> m = window.Messages();  // the loop may still report
@@ -144,20 +151,6 @@ TEST(BindingReports, AWindowThreadThatCallsThePluginWhileAWorkerReportsGoesOn) {
 }
 
 namespace {
-
-// Ends the process as a failure when `done` is not set within the watchdog's time: a
-// deadlock fails instead of hanging the suite.
-void WaitOrFail(const std::atomic<bool>& done, const char* what) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
-  while (!done) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      std::fprintf(stderr, "watchdog: %s still waits after %d s: deadlock\n", what, kWatchdogSeconds);
-      std::fflush(stderr);
-      TerminateProcess(GetCurrentProcess(), 3);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
 
 // Waits for `handle` while handling the messages sent to this thread, as a host's window
 // thread waits for a thread of its own.

@@ -9,8 +9,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -23,7 +21,6 @@
 #include "refhost/export_calls.h"
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
-#include "refhost/sample_circuit.h"
 #include "refhost/seh.h"
 
 using namespace refhost;
