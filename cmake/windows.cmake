@@ -138,6 +138,15 @@ target_link_libraries(c_host_test PRIVATE Kovrim)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 
+# The binary contract by literal numbers: refusal codes, report messages, report texts.
+add_executable(c_contract_test tests/c_host/contract_test.c)
+set_target_properties(c_contract_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_include_directories(c_contract_test PRIVATE ${CMAKE_SOURCE_DIR}/include)
+target_compile_options(c_contract_test PRIVATE -pedantic)
+target_link_libraries(c_contract_test PRIVATE Kovrim kovrim_crash_exit user32)
+target_link_options(c_contract_test PRIVATE ${KOVRIM_STATIC_LINK})
+kovrim_add_wine_test(c_contract_test "^[0-9]+ passed, 0 failed")
+
 # The test of the harness: a program that ends a thread and then faults must be reported failed.
 include(tests/harness/harness.cmake)
 kovrim_add_tests(core kovrim_core kovrim_extended)

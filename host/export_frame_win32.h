@@ -5,8 +5,10 @@
 // running C++ destructors; the host may catch it and go on, so the lock must not stay held,
 // or every later call would wait for it for ever.
 //
-// An error report that the call fixed under the lock is sent after the lock is left, while
-// the frame still guards the x87 state and the registration is still in place.
+// An error report that the call fixed under the lock is sent after the lock is left, with the
+// host's x87 state given back first (the host's window procedure runs under it, and so does
+// every message this thread handles while the report waits for its turn), while the
+// registration is still in place.
 #pragma once
 
 #include <windows.h>
@@ -32,7 +34,10 @@ class ExportFrame {
       PendingReport report;
       const bool due = TakePendingReport(report);
       lock_.Release();
-      if (due) SendReport(report, reportTurn_);
+      if (due) {
+        fpu_.Restore();
+        SendReport(report, reportTurn_);
+      }
     }
     __asm__ __volatile__("movl %0, %%fs:0" : : "r"(record_.previous) : "memory");
   }  // then fpu_ gives the host its x87 state back
@@ -58,10 +63,7 @@ class ExportFrame {
         DropPendingReport();
         self->lock_.Release();
       }
-      if (self->reportTurn_) {  // the host's window procedure raised during the report
-        self->reportTurn_ = false;
-        GiveUpReportTurn();
-      }
+      GiveUpReportTurn(self->reportTurn_);  // the window procedure raised during the report
       self->fpu_.RestoreAfterFault();
     }
     return ExceptionContinueSearch;
@@ -70,7 +72,7 @@ class ExportFrame {
   FpuGuard fpu_;  // first member: saved before anything else, restored after everything
   Record record_;
   CompoLockHold lock_;
-  volatile bool reportTurn_ = false;  // set while this call's report is going out
+  ReportTurn reportTurn_;  // held while this call's report is going out
 };
 
 }  // namespace kovrim

@@ -11,6 +11,7 @@
 
 #include "host/export_frame_win32.h"
 #include "host/refusal.h"
+#include "host/stack_probe_win32.h"
 
 namespace kovrim {
 
@@ -42,6 +43,7 @@ struct ExportResult<Refusable<T>> { using Type = T; };
 // Refusable<result> when it can.
 template <Locking locking, class Body>
 auto RunExport(Body&& body) -> typename ExportResult<decltype(body())>::Type {
+  ProbeStack();  // first of all: an overflow strikes where the call holds nothing
   using BodyResult = decltype(body());
   using Result = typename ExportResult<BodyResult>::Type;
   Refusal refusal;

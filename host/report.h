@@ -4,12 +4,14 @@
 // left, by the frame of the export that reports, from the same thread and before the export
 // returns. The host's window thread may then call locked exports, even ones that report, while
 // it handles the messages (from its handler of 1029, or from its own loop while the reporting
-// thread waits for it) without a deadlock.
+// thread waits for it) without a deadlock; no wait of a report is unbounded but SendMessageW's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "host/report_turn.h"
 
 namespace kovrim {
 
@@ -38,13 +40,12 @@ bool TakePendingReport(PendingReport& report);
 // Under CompoLock, when a fault unwinds the call: the report it fixed is not sent.
 void DropPendingReport();
 
-// After CompoLock is left: the three messages, in order, from this thread. Reports of several
-// threads go out one after the other, never interleaved, as when the lock was held: the host
-// answers 1029 with a buffer of its own. `turnHeld` records whether this call has its turn, so
-// that a fault raised by the host's window procedure can give the turn up on its way out.
-void SendReport(const PendingReport& report, volatile bool& turnHeld);
-
-// Ends this thread's turn; also when a fault unwinds a call whose `turnHeld` is set.
-void GiveUpReportTurn();
+// After CompoLock is left, with the host's x87 state in force again: the three messages, in
+// order, from this thread. Reports to one window go out one after the other, never
+// interleaved in the ordinary cases, as when the lock was held (the host answers 1029 with a
+// buffer of its own); reports to different windows do not wait for each other
+// (host/report_turn.h). `turn` records the turn this call holds, so that a fault raised by
+// the host's window procedure can give it up on its way out (GiveUpReportTurn).
+void SendReport(const PendingReport& report, ReportTurn& turn);
 
 }  // namespace kovrim

@@ -90,11 +90,18 @@ typedef uint16_t KovUtf16;
  * Eight conditions (a missing math-library function, an element kind the module does not
  * calculate, ...) are reported to the host window, never refused: see \ref KOVRIM_MSG_BUFFER.
  * Reports (1029, 1028, 1030) are sent with SendMessageW from the calling thread after
- * CompoLock is left, before the export returns; the export then returns its error result.
+ * CompoLock is left and the host's x87 state is back, before the export returns; the export
+ * then returns its error result.
+ *
+ * \par Stack
+ * Every export but RInCompo and GetTypOp first touches the 32 KiB of stack below its entry:
+ * on a thread with less left, the host's own stack-overflow exception (0xC00000FD) is raised
+ * there, before CompoLock, the x87 state or any allocation is touched.
  *
  * \par Floating point
  * The host's x87 control word is left as it was, also when the host runs with exceptions
- * unmasked (0x1332 in C, $1372 in Pascal): the module's own arithmetic runs in 64-bit
+ * unmasked (0x1332 in C, $1372 in Pascal), and the host's window procedure runs under the
+ * host's control word and flags during a report: the module's own arithmetic runs in 64-bit
  * precision with every exception masked, so degenerate parameters give infinities or NaNs
  * in the host's records, never a fault. A host with exceptions unmasked looks at such a
  * result by its bits before it computes with it.
@@ -430,9 +437,15 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * SendMessageW(HostWnd, KOVRIM_MSG_DONE, p, 0);
  * \endcode
  * The messages are sent from the calling thread, after CompoLock is left and before the
- * export returns, one report at a time; a report from a thread other than the window's waits
- * until the window's thread handles each message, so that thread must keep pumping messages
- * meanwhile. The window's thread may call any export then, also from its handlers.
+ * export returns, under the host's x87 control word and flags. A report from a thread other
+ * than the window's waits until the window's thread handles each message, so that thread
+ * must keep pumping messages meanwhile. The window's thread may call any export then, also
+ * from its handlers. Reports to one window go out one at a time; a report waiting for
+ * another handles the messages sent to its own thread, and goes out at once when it comes
+ * from a handler of the report ahead, or after a second in which the report ahead made no
+ * progress (its handler waits): its messages then arrive inside that handler, and its text
+ * is in the buffer at the first report's 1030. Reports to different windows never wait for
+ * each other.
  * The texts (at most 46 characters), each with the export that reports it:
  * - "0101;Kovrim.dll; Handle=0, error = 1": PElectro, a module-list entry with handle 0;
  * - "0101;Kovrim.dll; StrKyvToFloat=nil, error = 2": TypeCompoVisual;

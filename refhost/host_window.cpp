@@ -4,6 +4,7 @@
 #include <condition_variable>
 
 #include "kovrim.h"
+#include "refhost/x87_state.h"
 
 namespace refhost {
 
@@ -77,7 +78,7 @@ LRESULT CALLBACK HostWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
   auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self && (message == KOVRIM_MSG_BUFFER || message == KOVRIM_MSG_SHOW ||
                message == KOVRIM_MSG_DONE)) {
-    ReceivedMessage received{message, wParam, {}, 0};
+    ReceivedMessage received{message, wParam, {}, 0, ControlWord(), ExceptionFlags()};
     received.threadId = GetWindowThreadProcessId(hwnd, nullptr);
     if (message != KOVRIM_MSG_BUFFER && wParam != 0)
       received.text = reinterpret_cast<const char16_t*>(wParam);
@@ -91,6 +92,7 @@ LRESULT CALLBACK HostWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
       self->buffer_[0] = 0;
       return reinterpret_cast<LRESULT>(self->buffer_);
     }
+    if (message == KOVRIM_MSG_SHOW && self->onShow_) self->onShow_();
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,8 @@ struct ReceivedMessage {
   WPARAM wParam;
   std::u16string text;  // the buffer's text when the message arrived (1028 and 1030)
   DWORD threadId;       // the thread that sent it
+  uint16_t controlWord;  // the x87 control word in force when the handler was entered
+  uint16_t x87Flags;     // and the exception flags (bits 0 to 5 of the status word)
 };
 
 class HostWindow {
@@ -36,6 +39,8 @@ class HostWindow {
   void AnswerWithoutBuffer(bool on) { noBuffer_ = on; }
   // Runs `hook` in the handler of 1029, before the buffer is given (set it before reports come).
   void OnBufferRequest(std::function<void()> hook) { onBufferRequest_ = std::move(hook); }
+  // Runs `hook` in the handler of 1028, after the text is recorded (set it before reports come).
+  void OnShow(std::function<void()> hook) { onShow_ = std::move(hook); }
 
   std::vector<ReceivedMessage> Messages() const;
   // The texts of the completed reports (one per 1028 message).
@@ -49,6 +54,7 @@ class HostWindow {
   HWND hwnd_ = nullptr;
   bool noBuffer_ = false;
   std::function<void()> onBufferRequest_;
+  std::function<void()> onShow_;
   wchar_t buffer_[10000 / sizeof(wchar_t) + 16] = {};
   mutable std::mutex mutex_;
   std::vector<ReceivedMessage> messages_;

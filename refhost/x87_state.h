@@ -32,6 +32,15 @@ inline uint16_t TagWord() {
 
 inline void ClearExceptionFlags() { __asm__ __volatile__("fnclex"); }
 
+// Sets exactly `flags` (bits 0 to 5) as raised; only flags whose exceptions are masked, or the
+// next floating-point instruction faults.
+inline void SetExceptionFlags(uint16_t flags) {
+  kovrim::X87Environment env;
+  __asm__ __volatile__("fnstenv %0" : "=m"(env));
+  env.status = (env.status & ~0x3Fu) | (flags & 0x3Fu);
+  __asm__ __volatile__("fldenv %0" : : "m"(env));
+}
+
 // Clears pending flags first, so that unmasking does not fault on an old flag.
 inline void SetControlWord(uint16_t cw) { __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(cw)); }
 

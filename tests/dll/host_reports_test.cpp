@@ -2,8 +2,10 @@
 // window thread itself calls the plug-in, even to report: from its handler of 1029, or from its
 // own message loop. The reports go out after CompoLock is left, so neither thread waits for the
 // other for ever; each report is still complete when the worker's call returns, and reports
-// never interleave. A watchdog ends the process as a failure rather than let a deadlock hang
-// the suite.
+// never interleave. A handler that waits for a thread that reports, or a window that does not
+// pump, holds up no report for ever, and none to another window at all; the handlers run under
+// the host's x87 state. A watchdog ends the process as a failure rather than let a deadlock
+// hang the suite.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "refhost/host_window.h"
 #include "refhost/plugin.h"
 #include "refhost/sample_circuit.h"
+#include "refhost/seh.h"
+#include "refhost/x87_state.h"
 
 using namespace refhost;
 
@@ -41,6 +46,20 @@ struct UncalculatedElement {
   SampleCircuit circuit{SampleOfKind(KOVRIM_ELEM_STANDARD)};
   UncalculatedElement() { circuit.Element().ElemKind = KOVRIM_ELEM_CHAIN; }
 };
+
+// Ends the process as a failure when `done` is not set within the watchdog's time: a
+// deadlock fails instead of hanging the suite.
+void WaitOrFail(const std::atomic<bool>& done, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
+  while (!done) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "watchdog: %s still waits after %d s: deadlock\n", what, kWatchdogSeconds);
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 // The three messages of one report, in order, with its text.
 void ExpectReport(const std::vector<ReceivedMessage>& m, size_t first, size_t show,
@@ -105,16 +124,7 @@ TEST(BindingReports, AWindowThreadThatCallsThePluginWhileAWorkerReportsGoesOn) {
       }
       done = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSeconds);
-    while (!done) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        std::fprintf(stderr, "watchdog: the worker's reports still wait after %d s (%s): deadlock\n",
-                     kWatchdogSeconds, v.name);
-        std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), 3);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitOrFail(done, v.name);
     worker.join();
     window.OnBufferRequest({});
     const std::vector<ReceivedMessage> m = window.Messages();  // the loop may still report
@@ -136,6 +146,288 @@ TEST(BindingReports, AWindowThreadThatCallsThePluginWhileAWorkerReportsGoesOn) {
       for (size_t i = 0; i + 2 < m.size(); i += 3)
         ExpectReport(m, i, i + 1, i + 2, m[i + 1].text == kStepElse ? kStepElse : kCurrentElse);
     }
+    EXPECT_TRUE(plugin.LockIsFree());
+  }
+}
+
+namespace {
+
+// Waits for `handle` while handling the messages sent to this thread, as a host's window
+// thread waits for a thread of its own.
+void WaitPumping(HANDLE handle) {
+  while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+}
+
+DWORD WINAPI RunBody(LPVOID body) {
+  std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(body));
+  (*owned)();
+  return 0;
+}
+
+// Runs `body` on a new thread; returns its handle (the caller closes it).
+HANDLE StartThread(std::function<void()> body) {
+  return CreateThread(nullptr, 0, &RunBody, new std::function<void()>(std::move(body)), 0, nullptr);
+}
+
+// A host window on a thread of its own that runs the tasks it is given and, in between and
+// while it waits for one, handles the messages sent to it.
+class WindowThread {
+ public:
+  WindowThread() {
+    thread_ = std::thread([this] {
+      window_ = new HostWindow();
+      ready_ = true;
+      for (;;) {
+        WaitPumping(taskReady_);
+        if (quit_) break;
+        task_();
+        SetEvent(taskDone_);
+      }
+      delete window_;
+    });
+    while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~WindowThread() {
+    quit_ = true;
+    SetEvent(taskReady_);
+    thread_.join();
+    CloseHandle(taskReady_);
+    CloseHandle(taskDone_);
+  }
+  HostWindow& Window() { return *window_; }
+
+  // Runs `task` on the window thread and waits for it (a watchdog ends a deadlock).
+  void Run(std::function<void()> task, const char* what) {
+    task_ = std::move(task);
+    std::atomic<bool> done{false};
+    SetEvent(taskReady_);
+    std::thread waiter([&] {
+      WaitForSingleObject(taskDone_, INFINITE);
+      done = true;
+    });
+    WaitOrFail(done, what);
+    waiter.join();
+  }
+
+ private:
+  HANDLE taskReady_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE taskDone_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::function<void()> task_;
+  std::atomic<bool> ready_{false}, quit_{false};
+  HostWindow* window_ = nullptr;
+  std::thread thread_;
+};
+
+// The messages of one report, in order, as (message, text) pairs; the texts of 1029 are empty.
+using Trace = std::vector<std::pair<UINT, std::u16string>>;
+Trace TraceOf(const std::vector<ReceivedMessage>& messages) {
+  Trace trace;
+  for (const ReceivedMessage& m : messages) trace.emplace_back(m.message, m.text);
+  return trace;
+}
+const std::pair<UINT, std::u16string> Buffer{KOVRIM_MSG_BUFFER, u""};
+std::pair<UINT, std::u16string> Show(const char16_t* text) { return {KOVRIM_MSG_SHOW, text}; }
+std::pair<UINT, std::u16string> Done(const char16_t* text) { return {KOVRIM_MSG_DONE, text}; }
+
+}  // namespace
+
+// The window's handler of 1028 starts a thread that reports and waits for it while it handles
+// the messages sent to it: that thread's report goes out within the wait, as plain
+// SendMessageW would have it, whether the report being shown is the window thread's own or a
+// worker's.
+TEST(BindingReports, AReportFromAThreadThatTheHandlerWaitsForGoesOut) {
+  for (const bool fromWorker : {false, true}) {
+    SCOPED_TRACE(fromWorker ? "a worker's report is shown" : "the window thread's own report is shown");
+    Plugin plugin;
+    const Exports& api = plugin.Api();
+    WindowThread windowThread;
+    HostWindow& window = windowThread.Window();
+    plugin.Bind(window.Handle(), 9);
+    bool started = false;
+    window.OnShow([&] {
+      if (started) return;
+      started = true;
+      HANDLE helper = StartThread([&] {
+        UncalculatedElement element;
+        element.circuit.CalCompo(api, 5);  // reports error 11
+      });
+      WaitPumping(helper);
+      CloseHandle(helper);
+    });
+    UncalculatedElement element;
+    if (fromWorker) {
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        element.circuit.CalCompo(api, 2);  // reports error 10
+        done = true;
+      });
+      WaitOrFail(done, "the worker's report");
+      worker.join();
+    } else {
+      windowThread.Run([&] { element.circuit.CalCompo(api, 2); }, "the window thread's report");
+    }
+    // The helper's report goes out while the first is shown: it cannot wait for its end, and
+    // its text is in the host's one buffer when the first report ends.
+    EXPECT_EQ(TraceOf(window.Messages()),
+              (Trace{Buffer, Show(kCurrentElse), Buffer, Show(kStepElse), Done(kStepElse),
+                     Done(kStepElse)}));
+    EXPECT_TRUE(plugin.LockIsFree());
+  }
+}
+
+// A worker's report waits for a window whose thread does not handle messages; reports to
+// other windows go on meanwhile, one after another, as many as come.
+TEST(BindingReports, AHungWindowStallsOnlyTheReportsToIt) {
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  HostWindow hung(true);
+  HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  hung.OnBufferRequest([&] {
+    SetEvent(entered);
+    WaitForSingleObject(release, INFINITE);  // no message is handled meanwhile
+  });
+  ModuleList zeroHandle;  // PElectro reports error 1 to the window of its own call
+  zeroHandle.Add(u"numlib.dll", 0);
+  zeroHandle.Commit();
+  std::thread worker([&] { api.PElectro(0, hung.Handle(), 9, zeroHandle.Variable(), 0); });
+  WaitForSingleObject(entered, INFINITE);
+
+  constexpr int kOwnReports = 100;
+  std::atomic<bool> done{false};
+  std::vector<std::u16string> reports;
+  std::thread other([&] {  // reports to its own window, handled at once on this thread
+    HostWindow own;
+    for (int i = 0; i < kOwnReports; ++i)
+      api.PElectro(0, own.Handle(), 9, zeroHandle.Variable(), 0);
+    reports = own.Reports();
+    done = true;
+  });
+  WaitOrFail(done, "a report to a window that handles its messages");
+  other.join();
+  EXPECT_EQ(reports, std::vector<std::u16string>(kOwnReports, u"0101;Kovrim.dll; Handle=0, error = 1"));
+  SetEvent(release);
+  worker.join();
+  EXPECT_EQ(hung.Reports(), std::vector<std::u16string>{u"0101;Kovrim.dll; Handle=0, error = 1"});
+  CloseHandle(entered);
+  CloseHandle(release);
+}
+
+// The host's window procedure runs under the host's own x87 state: its control word and its
+// exception flags, also for the messages its thread handles while its own report waits.
+TEST(BindingReports, TheHandlersRunUnderTheHostsControlWordAndFlags) {
+  constexpr uint16_t kHostFlags = 0x10;  // underflow, a masked exception, raised
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  const uint16_t saved = ControlWord();
+  SetControlWord(0x1332);  // invalid, zero divide, overflow unmasked
+  const uint16_t kHostControlWord = ControlWord();  // as the processor keeps it
+  SetControlWord(saved);
+
+  // A report to a window of the reporting thread: its handlers run on that very thread.
+  {
+    HostWindow own;
+    plugin.Bind(own.Handle(), 9);
+    SetControlWord(kHostControlWord);
+    SetExceptionFlags(kHostFlags);
+    UncalculatedElement element;
+    element.circuit.CalCompo(api, 2);
+    const uint16_t flagsAfter = ExceptionFlags();
+    SetControlWord(saved);
+    EXPECT_EQ(flagsAfter, kHostFlags);
+    const std::vector<ReceivedMessage> messages = own.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    for (const ReceivedMessage& m : messages) {
+      EXPECT_EQ(m.controlWord, kHostControlWord) << m.message;
+      EXPECT_EQ(m.x87Flags, kHostFlags) << m.message;
+    }
+  }
+
+  // A window thread that reports from its own loop handles a worker's messages while its
+  // report waits for the worker's to end.
+  std::atomic<bool> stop{false}, stopped{false};
+  bool stateSet = false;
+  HostWindow window(true, [&] {
+    if (!stateSet) {
+      SetControlWord(kHostControlWord);
+      stateSet = true;
+    }
+    if (stop) {
+      stopped = true;
+      return;
+    }
+    SetExceptionFlags(kHostFlags);
+    UncalculatedElement element;
+    element.circuit.CalCompo(api, 2);
+  });
+  plugin.Bind(window.Handle(), 9);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    UncalculatedElement element;
+    for (int i = 0; i < kReports; ++i) element.circuit.CalCompo(api, 5);
+    done = true;
+  });
+  WaitOrFail(done, "the worker's reports");
+  worker.join();
+  stop = true;
+  WaitOrFail(stopped, "the window thread's own reports");
+  const std::vector<ReceivedMessage> messages = window.Messages();
+  EXPECT_EQ(CountOf(messages, KOVRIM_MSG_SHOW, kStepElse), static_cast<size_t>(kReports));
+  int wrong = 0;
+  for (const ReceivedMessage& m : messages)
+    wrong += m.controlWord != kHostControlWord || m.x87Flags != kHostFlags;
+  EXPECT_EQ(wrong, 0) << "of " << messages.size() << " messages";
+}
+
+// A window procedure that fails during a report leaves nothing behind: later, while a
+// worker's report is going out, the window thread reports from its handler of the worker's
+// 1029 at once, inside that handler, time after time.
+TEST(BindingReports, AfterAWindowProcedureFailedDuringAReportNestedReportsGoOutAtOnce) {
+  constexpr DWORD kWindowException = 0xE0005A5A;
+  constexpr int kNestedReports = 60;  // far beyond the watchdog if each waited a second
+  for (const UINT failing : {KOVRIM_MSG_BUFFER, KOVRIM_MSG_SHOW}) {
+    SCOPED_TRACE(failing);
+    Plugin plugin;
+    const Exports& api = plugin.Api();
+    WindowThread windowThread;
+    HostWindow& window = windowThread.Window();
+    plugin.Bind(window.Handle(), 9);
+    std::atomic<bool> fail{true};
+    const auto raise = [&] {
+      if (fail) RaiseException(kWindowException, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    };
+    if (failing == KOVRIM_MSG_BUFFER) window.OnBufferRequest(raise); else window.OnShow(raise);
+    UncalculatedElement windowElement;
+    uint32_t code = 0;
+    windowThread.Run([&] { code = Refused([&] { windowElement.circuit.CalCompo(api, 2); }); },
+                     "the failing report");
+    EXPECT_EQ(code, kWindowException);
+    fail = false;
+    window.OnShow({});
+    window.Clear();
+    window.OnBufferRequest([&] {
+      static thread_local bool nested = false;
+      if (nested) return;
+      nested = true;
+      windowElement.circuit.CalCompo(api, 2);
+      nested = false;
+    });
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      UncalculatedElement element;
+      for (int i = 0; i < kNestedReports; ++i) element.circuit.CalCompo(api, 5);
+      done = true;
+    });
+    WaitOrFail(done, "the nested reports");
+    worker.join();
+    Trace expected;
+    for (int i = 0; i < kNestedReports; ++i)
+      expected.insert(expected.end(), {Buffer, Buffer, Show(kCurrentElse), Done(kCurrentElse),
+                                       Show(kStepElse), Done(kStepElse)});
+    EXPECT_EQ(TraceOf(window.Messages()), expected);
     EXPECT_TRUE(plugin.LockIsFree());
   }
 }
