@@ -66,6 +66,24 @@ add_custom_command(TARGET Kovrim POST_BUILD
   COMMENT "Writing the MSVC-style import library of Kovrim.dll")
 include(cmake/release.cmake)
 kovrim_release_dll(Kovrim)
+
+# The test build of the DLL: the same sources and resources, with the module's allocator
+# counting and failing allocations when a test asks, through one more export
+# (KovrimTestFailAllocationsFrom, host/runtime_win32.cpp). It goes to a folder of its own
+# under the same name, is never installed, and the shipped DLL keeps the exports of Kovrim.def.
+add_library(Kovrim_allocation_faults SHARED
+    ${KOVRIM_WIN32_SOURCES}
+    ${CMAKE_SOURCE_DIR}/resources/kovrim.rc
+    ${CMAKE_SOURCE_DIR}/Kovrim.def)
+add_dependencies(Kovrim_allocation_faults kovrim_pictures)
+set_target_properties(Kovrim_allocation_faults PROPERTIES PREFIX "" OUTPUT_NAME Kovrim
+    RUNTIME_OUTPUT_DIRECTORY ${KOVRIM_BIN}/allocation-faults
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/allocation-faults)
+target_include_directories(Kovrim_allocation_faults PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+target_compile_definitions(Kovrim_allocation_faults PRIVATE KOVRIM_ALLOCATION_FAULTS)
+target_compile_options(Kovrim_allocation_faults PRIVATE ${KOVRIM_MODULE_OPTIONS})
+target_link_libraries(Kovrim_allocation_faults PRIVATE kovrim_core gdi32 user32)
+target_link_options(Kovrim_allocation_faults PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
@@ -150,6 +168,7 @@ endforeach()
 include(cmake/pascal.cmake)
 include(cmake/docs.cmake)
 target_link_libraries(dll_host_version_test PRIVATE version)
+add_dependencies(dll_host_out_of_memory_test Kovrim_allocation_faults)
 
 # A host written in C for the MSVC ABI, built with clang and lld-link against Kovrim.lib.
 add_subdirectory(tests/msvc_host)

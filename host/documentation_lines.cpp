@@ -58,15 +58,6 @@ std::vector<std::u16string> SplitDocumentationLines(std::u16string_view catalogu
   return lines;
 }
 
-std::u16string JoinIdentityLine(const std::array<std::u16string, 5>& pieces) {
-  std::u16string line;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) line.push_back(u' ');
-    line.append(pieces[i]);
-  }
-  return line;
-}
-
 Refusal PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
                                std::u16string_view identityLine, const DocumentationOutputs& out) {
   if (line < 0) return RefuseRange();

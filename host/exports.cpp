@@ -2,7 +2,6 @@
 // RInCompo, GetTypOp, Identity, GetCompo and PrintCompo.
 #include <windows.h>
 
-#include <array>
 #include <string>
 
 #include "host/ansi_text.h"
@@ -62,15 +61,12 @@ std::u16string_view CatalogueTextLocked(uint32_t lang) {
   return LangText(text::kCatalogue);
 }
 // The identity line, widened once under CompoLock (the system's default code page does not
-// change while the module is loaded) and never changed after.
+// change while the module is loaded) and never changed after: the one block the module keeps,
+// taken by the first call that needs it.
 std::u16string g_identityLine;
 std::u16string_view IdentityLineLocked() {
-  if (g_identityLine.empty()) {
-    std::array<std::u16string, 5> pieces;
-    const auto narrow = IdentityLinePieces();
-    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = WidenFromAnsiCodePage(narrow[i]);
-    g_identityLine = JoinIdentityLine(pieces);
-  }
+  if (g_identityLine.empty())
+    g_identityLine = WidenFromAnsiCodePage(JoinIdentityLine(IdentityLinePieces()).View());
   return g_identityLine;
 }
 }  // namespace

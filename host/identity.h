@@ -40,4 +40,12 @@ void WriteShortString(uint8_t* buffer, uint32_t maxLength, std::string_view text
 // description), each as Identity gives it with maximum length 255.
 std::array<std::string_view, 5> IdentityLinePieces();
 
+// The pieces joined by single blanks, still 8-bit: widened once as a whole, with one block.
+struct JoinedIdentityLine {
+  char chars[5 * kShortStringMax + 4];
+  size_t length = 0;
+  std::string_view View() const { return {chars, length}; }
+};
+JoinedIdentityLine JoinIdentityLine(const std::array<std::string_view, 5>& pieces);
+
 }  // namespace kovrim
