@@ -40,6 +40,25 @@ class ExportFrame {
   ExportFrame(const ExportFrame&) = delete;
   ExportFrame& operator=(const ExportFrame&) = delete;
 
+  // Before the module raises an internal failure from deep inside a call (out of memory):
+  // every export frame of this thread, innermost first, gives back what it holds as a fault
+  // passing through would make it, and their records leave the thread's chain, so that the
+  // host sees the exception with nothing of the module's held and may leave it without an
+  // unwind. Nothing when no export is running on the thread.
+  static void GiveBackAll() {
+    Record* outermost = nullptr;
+    Record* record;
+    __asm__ __volatile__("movl %%fs:0, %0" : "=r"(record));
+    // The chain ends with the address 0xFFFFFFFF.
+    for (; record && ~reinterpret_cast<uintptr_t>(record) != 0; record = record->previous) {
+      if (record->handler != reinterpret_cast<void*>(&ExportFrame::OnException)) continue;
+      record->owner->GiveBack();
+      outermost = record;
+    }
+    if (outermost)
+      __asm__ __volatile__("movl %0, %%fs:0" : : "r"(outermost->previous) : "memory");
+  }
+
  private:
   // An SEH registration record as the system walks them: link, handler; then our own data.
   struct Record {
@@ -52,19 +71,22 @@ class ExportFrame {
   // foreign exception) and once more when the handler found unwinds past this call.
   static EXCEPTION_DISPOSITION __cdecl OnException(EXCEPTION_RECORD* exception, void* frame,
                                                    CONTEXT*, void*) {
-    if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
-      ExportFrame* self = static_cast<Record*>(frame)->owner;
-      if (self->lock_.Held()) {
-        DropPendingReport();
-        self->lock_.Release();
-      }
-      if (self->reportTurn_) {  // the host's window procedure raised during the report
-        self->reportTurn_ = false;
-        GiveUpReportTurn();
-      }
-      self->fpu_.RestoreAfterFault();
-    }
+    if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+      static_cast<Record*>(frame)->owner->GiveBack();
     return ExceptionContinueSearch;
+  }
+
+  // What a fault passing through the call leaves to this frame.
+  void GiveBack() {
+    if (lock_.Held()) {
+      DropPendingReport();
+      lock_.Release();
+    }
+    if (reportTurn_) {  // the host's window procedure raised during the report
+      reportTurn_ = false;
+      GiveUpReportTurn();
+    }
+    fpu_.RestoreAfterFault();
   }
 
   FpuGuard fpu_;  // first member: saved before anything else, restored after everything

@@ -2,8 +2,9 @@
 // they throw: the module is built without C++ exceptions, so that no exception run-time is
 // linked in (it keeps a semaphore, a TLS index and an emergency pool per load that no unload
 // gives back). Running out of memory, or a container's length error, is an internal failure
-// of the call: raised as KOVRIM_E_INTERNAL at once. ExportFrame releases the lock and the
-// host's x87 state as it passes.
+// of the call: every export frame on the thread first gives back what it holds (CompoLock,
+// the host's x87 state, its exception record), then KOVRIM_E_INTERNAL is raised, so a host
+// handler that leaves without unwinding leaves nothing behind.
 //
 // The test build of the DLL (KOVRIM_ALLOCATION_FAULTS) counts the module's allocations and
 // can be told to fail them from the k-th on, through one extra export that the shipped DLL
@@ -13,11 +14,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "host/export_frame_win32.h"
 #include "kovrim.h"
 
 namespace {
 
 [[noreturn]] void RaiseInternalFailure() {
+  kovrim::ExportFrame::GiveBackAll();
   RaiseException(KOVRIM_E_INTERNAL, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   std::abort();  // a non-continuable exception does not come back
 }

@@ -400,9 +400,9 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
                                          the minimum, too few fields in a values text */
 #define KOVRIM_E_OVERFLOW 0xE04B5202u /**< a 16-bit element counter or slot would pass 65535 */
 #define KOVRIM_E_CONVERT 0xE04B5203u  /**< a visual-control setting that is not a 32-bit integer */
-#define KOVRIM_E_INTERNAL 0xE04B52FFu /**< the DLL ran out of memory for its own buffers: raised
-                                         where it happens, CompoLock and the x87 state released
-                                         as it passes (that call's other buffers stay taken) */
+#define KOVRIM_E_INTERNAL 0xE04B52FFu /**< the DLL ran out of memory for its own buffers (only
+                                         the first PrintCompo after a load takes one, for the
+                                         identity line); nothing was written */
 /** @} */
 
 /**

@@ -1,7 +1,10 @@
 // Out of memory, through the test build of the DLL (bin/allocation-faults/Kovrim.dll), whose
 // allocator fails every allocation from the k-th on when asked. For every export and k = 1,
 // 2, ...: the call either completes with the bytes of a call without the hook, or is refused
-// with KOVRIM_E_INTERNAL and every record of the host as it was.
+// with KOVRIM_E_INTERNAL and every record of the host as it was. The refusal is raised when the
+// DLL holds nothing any more: a host handler that leaves it without an unwind (a vectored
+// handler that jumps out) finds CompoLock free, its own x87 control word in force and the
+// thread's exception chain as it was before the call.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -257,6 +260,77 @@ TEST(HostOutOfMemory, EveryCallCompletesOrIsRefusedWithTheHostsRecordsUntouched)
   // keeps; nothing else allocates.
   EXPECT_EQ(allocating, std::vector<std::string>{"PrintCompo line 0 (1)"});
   EXPECT_EQ(refusals, 1);
+}
+
+// A host's vectored handler that leaves every refusal by a jump, without an unwind.
+void* g_resume[5];
+LONG CALLBACK JumpOutOfRefusals(EXCEPTION_POINTERS* info) {
+  if ((info->ExceptionRecord->ExceptionCode & 0xFFFFFF00u) == 0xE04B5200u)
+    __builtin_longjmp(g_resume, 1);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void* ExceptionChainHead() {
+  void* head;
+  __asm__ __volatile__("movl %%fs:0, %0" : "=r"(head));
+  return head;
+}
+
+// Out of memory is raised like every other refusal, after the DLL gave everything back.
+__attribute__((noinline)) bool LeftByAJump(const std::function<void()>& call) {
+  if (__builtin_setjmp(g_resume) == 0) {
+    call();
+    return false;
+  }
+  return true;
+}
+
+TEST(HostOutOfMemory, AHandlerThatJumpsOutOfTheRefusalFindsNothingOfTheDllsHeld) {
+  FaultingPlugin faulting;
+  ASSERT_TRUE(faulting.HasHook());
+  Plugin& plugin = faulting.Get();
+  HostWindow window;
+  plugin.Bind(window.Handle(), 9);
+  const Exports& api = plugin.Api();
+  const uint16_t saved = ControlWord();
+  wchar_t line[128];
+  TExtended a{}, b{};
+  uint8_t end = 0;
+
+  void* handler = AddVectoredExceptionHandler(1, &JumpOutOfRefusals);
+  const struct {
+    const char* name;
+    LONG failFrom;
+    std::function<void()> call;
+  } cases[] = {
+      {"out of memory: the identity line", 1,
+       [&] { api.PrintCompo(0, line, 127, 7, 9, 0, &a, &b, &end, 0); }},
+      {"a range refusal: MaxLen 0", 0, [&] { api.GetValCompo(line, 0, 0, 9); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    void* const chain = ExceptionChainHead();
+    SetControlWord(kHostControlWord);
+    const uint16_t host = ControlWord();
+    faulting.FailFrom(c.failFrom);
+    const bool jumped = LeftByAJump(c.call);
+    const uint16_t controlWord = ControlWord();
+    const uint16_t flags = ExceptionFlags();
+    faulting.FailFrom(0);
+    SetControlWord(saved);
+    EXPECT_TRUE(jumped);
+    EXPECT_EQ(controlWord, host);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(ExceptionChainHead(), chain);
+    EXPECT_TRUE(plugin.LockIsFree(1000));
+  }
+  RemoveVectoredExceptionHandler(handler);
+
+  // The next call works, and gives what it gives without a refusal before it.
+  std::wmemset(line, L'#', 128);
+  api.PrintCompo(0, line, 127, 7, 9, 0, &a, &b, &end, 0);
+  EXPECT_EQ(std::wstring(line).rfind(L"Kovrim ", 0), 0u) << std::string(line, line + std::wcslen(line));
+  EXPECT_EQ(end, 0);
 }
 
 }  // namespace
