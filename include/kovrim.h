@@ -731,8 +731,10 @@ int32_t KOVRIM_STDCALL TypeCompoVisual(TCompoRec CompoCopy, TVisualRec *Visual,
  * \param Unused8     not read.
  * \param Lang        language code, stored.
  * \param Values      the caller's doubles by value (element 0, count before it), or null;
- *                    read only with \p ValuesGiven; never written; its reference count is
- *                    raised for the call and given back.
+ *                    without \p ValuesGiven not read at all (any value will do); never
+ *                    written; its reference count is raised for the call and given back,
+ *                    unless it is negative (a constant array, possibly in read-only memory,
+ *                    which is left alone).
  * \param ValuesGiven low byte non-zero: take \p Values instead of decoding ParText.
  * \return 1 when the elements were written; 0 after error 5 (StrKyvToFloat missing, also
  *         with ValuesGiven) or error 6 (an empty caller array): nothing written then.
