@@ -18,7 +18,12 @@ set(KOVRIM_WINE_ENV
 # The module is built without C++ exceptions: linked into a DLL, their run-time keeps a
 # semaphore, a TLS index and its emergency pool per load that FreeLibrary never gives back
 # (host/refusal.h, host/runtime_win32.cpp).
-set(KOVRIM_MODULE_OPTIONS -fno-exceptions -Werror=unused-result)
+# Copies and fills of a length known only at run time: short ones (up to 256 bytes, where the
+# compiler knows the bound) as an inline loop, others through the C library's; never an inline
+# `rep movs`, whose start-up costs more than the short texts the module copies.
+set(KOVRIM_MODULE_OPTIONS -fno-exceptions -Werror=unused-result
+    -mmemcpy-strategy=unrolled_loop:256:noalign,libcall:-1:noalign
+    -mmemset-strategy=unrolled_loop:256:noalign,libcall:-1:noalign)
 target_compile_options(kovrim_core PRIVATE ${KOVRIM_MODULE_OPTIONS})
 
 # The pictures: each drawn as text in resources/pictures, turned into a .bmp at build time.

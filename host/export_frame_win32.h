@@ -28,14 +28,19 @@ class ExportFrame {
   }
 
   ~ExportFrame() {
-    if (lock_.Held()) {
-      PendingReport report;
-      const bool due = TakePendingReport(report);
-      lock_.Release();
-      if (due) SendReport(report, reportTurn_);
-    }
+    LeaveLock();
     __asm__ __volatile__("movl %0, %%fs:0" : : "r"(record_.previous) : "memory");
   }  // then fpu_ gives the host its x87 state back
+
+  // Leaves CompoLock, and sends the report fixed under it: at the end of the call, or earlier
+  // for an export that needs the lock only for a first part.
+  void LeaveLock() {
+    if (!lock_.Held()) return;
+    PendingReport report;
+    const bool due = TakePendingReport(report);
+    lock_.Release();
+    if (due) SendReport(report, reportTurn_);
+  }
 
   ExportFrame(const ExportFrame&) = delete;
   ExportFrame& operator=(const ExportFrame&) = delete;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "host/refusal.h"
 
@@ -27,13 +28,30 @@ class HostArray {
     return count;
   }
 
-  bool Contains(int64_t index) const { return first_ && index >= 0 && index < Count(); }
+  // An index of any integer type; a negative count holds nothing. Indexes of 32 bits are
+  // checked with one unsigned comparison: the checks run several times per simulation step.
+  template <class Index>
+  bool Contains(Index index) const {
+    static_assert(std::is_integral_v<Index>, "an index is an integer");
+    if (!first_) return false;
+    const int32_t count = Count();
+    if constexpr (sizeof(Index) <= sizeof(int32_t)) {
+      if constexpr (std::is_signed_v<Index>) {
+        if (index < 0) return false;
+      }
+      return static_cast<uint32_t>(index) < static_cast<uint32_t>(count < 0 ? 0 : count);
+    } else {
+      return index >= 0 && index < count;
+    }
+  }
 
   // Element `index`, or null for an empty array, a negative index or one at or beyond the
   // count, which the caller refuses with a range error.
-  T* At(int64_t index) const { return Contains(index) ? first_ + index : nullptr; }
+  template <class Index>
+  T* At(Index index) const { return Contains(index) ? first_ + index : nullptr; }
   // The same, with the refusal: `element` is set only when the index is inside.
-  Refusal Find(int64_t index, T*& element) const {
+  template <class Index>
+  Refusal Find(Index index, T*& element) const {
     T* found = At(index);
     if (!found) return RefuseRange();
     element = found;

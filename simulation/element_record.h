@@ -24,7 +24,7 @@ inline double ElementParameter(const TElemRec& record, size_t i) {
 
 // The value of an array entry a law reads, or the refusal of its index.
 template <class Entry>
-Refusal ReadEntry(const HostArray<Entry>& values, int64_t index, long double& value) {
+Refusal ReadEntry(const HostArray<Entry>& values, int32_t index, long double& value) {
   Entry* entry = nullptr;
   KOVRIM_PASS_ON(values.Find(index, entry));
   value = ReadExtended(*entry);
