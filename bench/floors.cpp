@@ -25,8 +25,9 @@ namespace {
 long double Get(const TExtended& e) { return kovrim::ReadExtended(e); }
 void Put(TExtended& e, long double v) { kovrim::WriteExtended(e, v); }
 
-// The element's current by the module's own laws (simulation/laws.h).
-long double Current(const TElemRec& e, long double v, const TExtended* temps, long double ta,
+// The element's current by the module's own laws (simulation/laws.h), inlined as the
+// export inlines it.
+[[gnu::always_inline]] inline long double Current(const TElemRec& e, long double v, const TExtended* temps, long double ta,
                     long double scale, const TExtendedSlot& simTime) {
   const double* p = e.ParVal;
   switch (e.ElemKind) {

@@ -28,21 +28,18 @@ class HostArray {
     return count;
   }
 
-  // An index of any integer type; a negative count holds nothing. Indexes of 32 bits are
-  // checked with one unsigned comparison: the checks run several times per simulation step.
+  // An index of any integer type: a sign test, then one unsigned comparison of its own width
+  // (the checks run several times per simulation step); a negative count holds nothing.
   template <class Index>
   bool Contains(Index index) const {
     static_assert(std::is_integral_v<Index>, "an index is an integer");
     if (!first_) return false;
-    const int32_t count = Count();
-    if constexpr (sizeof(Index) <= sizeof(int32_t)) {
-      if constexpr (std::is_signed_v<Index>) {
-        if (index < 0) return false;
-      }
-      return static_cast<uint32_t>(index) < static_cast<uint32_t>(count < 0 ? 0 : count);
-    } else {
-      return index >= 0 && index < count;
+    if constexpr (std::is_signed_v<Index>) {
+      if (index < 0) return false;
     }
+    const int32_t count = Count();
+    using Unsigned = std::conditional_t<(sizeof(Index) <= sizeof(uint32_t)), uint32_t, uint64_t>;
+    return static_cast<Unsigned>(index) < static_cast<Unsigned>(count < 0 ? 0 : count);
   }
 
   // Element `index`, or null for an empty array, a negative index or one at or beyond the

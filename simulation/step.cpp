@@ -33,11 +33,13 @@ Element ReadElement(const TElemRec& record) {
   e.kind = record.ElemKind;
   std::memcpy(&e.compoIndex, &record.CompoIndex, sizeof e.compoIndex);
   // One by one rather than in one block or a loop: GCC expands a block copy of this size to
-  // `rep movs`, whose start-up costs more than the eight loads and stores.
+  // `rep movs`, whose start-up costs more than the eight loads and stores. The thermistor and
+  // the varistor read only the first four.
   e.par[0] = ElementParameter(record, 0);
   e.par[1] = ElementParameter(record, 1);
   e.par[2] = ElementParameter(record, 2);
   e.par[3] = ElementParameter(record, 3);
+  if (e.kind == KOVRIM_ELEM_THERMISTOR || e.kind == KOVRIM_ELEM_VARISTOR) return e;
   e.par[4] = ElementParameter(record, 4);
   e.par[5] = ElementParameter(record, 5);
   e.par[6] = ElementParameter(record, 6);
@@ -47,7 +49,7 @@ Element ReadElement(const TElemRec& record) {
 
 // The instance's temperature for the kinds with heating (and, for them, the refusal of an
 // index outside Temps); the varistor reads none.
-Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
+[[gnu::always_inline]] inline Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
   if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
   return ReadEntry(args.temps, elem.compoIndex, temperature);
 }
