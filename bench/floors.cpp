@@ -27,8 +27,9 @@ void Put(TExtended& e, long double v) { kovrim::WriteExtended(e, v); }
 
 // The element's current by the module's own laws (simulation/laws.h), inlined as the
 // export inlines it.
-[[gnu::always_inline]] inline long double Current(const TElemRec& e, long double v, const TExtended* temps, long double ta,
-                    long double scale, const TExtendedSlot& simTime) {
+[[gnu::always_inline]] inline long double Current(const TElemRec& e, long double v,
+                                                 const TExtended* temps, long double ta,
+                                                 long double scale, const TExtendedSlot& simTime) {
   const double* p = e.ParVal;
   switch (e.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
@@ -199,7 +200,8 @@ void FloorCtlVal(wchar_t* text, int32_t maxLen, int kind) {
   Notation(f.text[1], work, L"0");
   const long double v = math.strKyvToFloat(f.text[0]);
   if (v >= 1 && std::wcscmp(f.text[2], L"E24") == 0) {
-    const kovrim::General15Text snapped = kovrim::FormatGeneral15(kovrim::SnapToSeries(v, 24), static_cast<char16_t>(separator[0]));
+    const kovrim::General15Text snapped =
+        kovrim::FormatGeneral15(kovrim::SnapToSeries(v, 24), static_cast<char16_t>(separator[0]));
     std::memcpy(work, snapped.chars, sizeof(wchar_t) * (snapped.length + 1));
     math.strToStrKyv(work, 5000);
     std::wcscpy(f.text[0], work);

@@ -49,7 +49,8 @@ Element ReadElement(const TElemRec& record) {
 
 // The instance's temperature for the kinds with heating (and, for them, the refusal of an
 // index outside Temps); the varistor reads none.
-[[gnu::always_inline]] inline Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
+[[gnu::always_inline]] inline Refusal TemperatureOf(const Element& elem, const StepArguments& args,
+                                                    long double& temperature) {
   if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
   return ReadEntry(args.temps, elem.compoIndex, temperature);
 }
@@ -57,8 +58,9 @@ Element ReadElement(const TElemRec& record) {
 // The element's current for voltage v by its law, at the instance's temperature for the
 // kinds with heating. Inlined into both callers: out of line, its 80-bit arguments went
 // through the stack, whose stores and loads cost a quarter of a step.
-[[gnu::always_inline]] inline long double Current(const Element& elem, long double v, long double temperature,
-                    long double scale, const StepArguments& args) {
+[[gnu::always_inline]] inline long double Current(const Element& elem, long double v,
+                                                 long double temperature, long double scale,
+                                                 const StepArguments& args) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
