@@ -174,6 +174,8 @@ include(cmake/pascal.cmake)
 include(cmake/docs.cmake)
 target_link_libraries(dll_host_version_test PRIVATE version)
 add_dependencies(dll_host_out_of_memory_test Kovrim_allocation_faults)
+# It stands in for the host's math library too: its conversions are exported by plain name.
+target_link_options(dll_host_out_of_memory_test PRIVATE -Wl,--kill-at)
 
 # A host written in C for the MSVC ABI, built with clang and lld-link against Kovrim.lib.
 add_subdirectory(tests/msvc_host)

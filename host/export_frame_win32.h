@@ -46,22 +46,24 @@ class ExportFrame {
   ExportFrame& operator=(const ExportFrame&) = delete;
 
   // Before the module raises an internal failure from deep inside a call (out of memory):
-  // every export frame of this thread, innermost first, gives back what it holds as a fault
-  // passing through would make it, and their records leave the thread's chain, so that the
-  // host sees the exception with nothing of the module's held and may leave it without an
-  // unwind. Nothing when no export is running on the thread.
+  // the export frames at the top of the thread's chain (the call's own) give back what they
+  // hold, innermost first, as a fault passing through would make them, and leave the chain,
+  // so that the host sees the exception with nothing of that call held and may leave it
+  // without an unwind. The walk stops at the first record that is not an export frame: below
+  // it lies the host's code (and, when a host function called from an export made this call,
+  // the outer export, which then meets the exception the ordinary way). Nothing when no export
+  // is running on the thread.
   static void GiveBackAll() {
-    Record* outermost = nullptr;
     Record* record;
     __asm__ __volatile__("movl %%fs:0, %0" : "=r"(record));
+    Record* below = record;
     // The chain ends with the address 0xFFFFFFFF.
     for (; record && ~reinterpret_cast<uintptr_t>(record) != 0; record = record->previous) {
-      if (record->handler != reinterpret_cast<void*>(&ExportFrame::OnException)) continue;
+      if (record->handler != reinterpret_cast<void*>(&ExportFrame::OnException)) break;
       record->owner->GiveBack();
-      outermost = record;
+      below = record->previous;
     }
-    if (outermost)
-      __asm__ __volatile__("movl %0, %%fs:0" : : "r"(outermost->previous) : "memory");
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(below) : "memory");
   }
 
  private:

@@ -2,8 +2,8 @@
 // they throw: the module is built without C++ exceptions, so that no exception run-time is
 // linked in (it keeps a semaphore, a TLS index and an emergency pool per load that no unload
 // gives back). Running out of memory, or a container's length error, is an internal failure
-// of the call: every export frame on the thread first gives back what it holds (CompoLock,
-// the host's x87 state, its exception record), then KOVRIM_E_INTERNAL is raised, so a host
+// of the call: the call's export frame first gives back what it holds (CompoLock, the
+// host's x87 state, its exception record), then KOVRIM_E_INTERNAL is raised, so a host
 // handler that leaves without unwinding leaves nothing behind.
 //
 // The test build of the DLL (KOVRIM_ALLOCATION_FAULTS) counts the module's allocations and

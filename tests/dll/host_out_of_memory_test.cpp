@@ -262,6 +262,93 @@ TEST(HostOutOfMemory, EveryCallCompletesOrIsRefusedWithTheHostsRecordsUntouched)
   EXPECT_EQ(refusals, 1);
 }
 
+// The test program stands in for the host's math library: its two conversions forward to
+// numlib.dll's, and its first rewrite after `pending` is set checks a values text of its own
+// first, through the export that called it, and catches what that check raises.
+struct NestedCheck {
+  long double(__stdcall* toFloat)(const wchar_t*) = nullptr;
+  uint8_t(__stdcall* rewrite)(wchar_t*, int32_t) = nullptr;
+  decltype(&::CtlValCompo) check = nullptr;
+  bool pending = false;
+  wchar_t text[64] = {};
+  uint32_t code = 0;  // the inner check's refusal
+} g_nested;
+
+}  // namespace
+
+extern "C" __declspec(dllexport) long double __stdcall StrKyvToFloat(const wchar_t* text) {
+  return g_nested.toFloat(text);
+}
+
+extern "C" __declspec(dllexport) uint8_t __stdcall StrToStrKyv(wchar_t* text, int32_t capacity) {
+  if (g_nested.pending) {
+    g_nested.pending = false;
+    g_nested.code = Refused([] { g_nested.check(g_nested.text, 63, 0, 9, 0, 0, 0); });
+  }
+  return g_nested.rewrite(text, capacity);
+}
+
+namespace {
+
+// A check made from inside the host's conversion, on the same thread, while the outer check
+// holds the module's buffers: it takes buffers of its own. When those cannot be had it is
+// refused with KOVRIM_E_INTERNAL, which the host's own handler inside its conversion catches
+// (the out-of-memory path takes only the inner call's frame off the chain): the inner text
+// stays as it was, and the outer check goes on and completes.
+TEST(HostOutOfMemory, ACheckMadeFromInsideTheHostsConversionTakesBuffersOfItsOwn) {
+  FaultingPlugin faulting;
+  ASSERT_TRUE(faulting.HasHook());
+  Plugin& plugin = faulting.Get();
+  HostWindow window;
+  const Exports& api = plugin.Api();
+  const wchar_t outer[] = L"4k7;0.25;E12;1e3;2;10;0.01;";
+  const wchar_t inner[] = L"1500;x;E6;5;0;0;0;";
+
+  // What each check gives on its own.
+  plugin.Bind(window.Handle(), 9);
+  wchar_t outerAlone[64], innerAlone[64];
+  std::wcscpy(outerAlone, outer);
+  std::wcscpy(innerAlone, inner);
+  api.CtlValCompo(outerAlone, 63, 0, 9, 0, 0, 0);
+  api.CtlValCompo(innerAlone, 63, 0, 9, 0, 0, 0);
+  ASSERT_NE(std::wstring(outerAlone), outer);
+  ASSERT_NE(std::wstring(innerAlone), inner);
+
+  g_nested.toFloat = reinterpret_cast<decltype(g_nested.toFloat)>(
+      reinterpret_cast<void*>(GetProcAddress(plugin.MathLibrary(), "StrKyvToFloat")));
+  g_nested.rewrite = reinterpret_cast<decltype(g_nested.rewrite)>(
+      reinterpret_cast<void*>(GetProcAddress(plugin.MathLibrary(), "StrToStrKyv")));
+  g_nested.check = api.CtlValCompo;
+  ModuleList modules;
+  modules.Add(u"numlib.dll", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr))));
+  modules.Commit();
+  api.PElectro(0x1234, window.Handle(), 9, modules.Variable(), 0);
+
+  for (const LONG failFrom : {0, 1}) {
+    SCOPED_TRACE(failFrom == 0 ? "buffers from the heap" : "no memory for them");
+    wchar_t text[64];
+    std::wcscpy(text, outer);
+    std::wcscpy(g_nested.text, inner);
+    g_nested.pending = true;
+    faulting.FailFrom(failFrom);
+    const uint32_t code = Refused([&] { api.CtlValCompo(text, 63, 0, 9, 0, 0, 0); });
+    const LONG made = faulting.FailFrom(0);
+    EXPECT_FALSE(g_nested.pending);
+    EXPECT_GE(made, 1);  // the inner check's buffers
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(std::wstring(text), outerAlone);
+    if (failFrom == 0) {
+      EXPECT_EQ(g_nested.code, 0u);
+      EXPECT_EQ(std::wstring(g_nested.text), innerAlone);
+    } else {
+      EXPECT_EQ(g_nested.code, KOVRIM_E_INTERNAL);
+      EXPECT_EQ(std::wstring(g_nested.text), inner);
+    }
+    EXPECT_TRUE(plugin.LockIsFree(1000));
+  }
+  EXPECT_TRUE(window.Reports().empty());
+}
+
 // A host's vectored handler that leaves every refusal by a jump, without an unwind.
 void* g_resume[5];
 LONG CALLBACK JumpOutOfRefusals(EXCEPTION_POINTERS* info) {
