@@ -23,7 +23,7 @@ struct Case {
 // The records every case works on; they stay where they are while the cases run.
 class Workloads {
  public:
-  explicit Workloads(const refhost::Exports& api);
+  Workloads(const refhost::Exports& api, HWND window, void* numlib);
   ~Workloads();
   Workloads(const Workloads&) = delete;
   Workloads& operator=(const Workloads&) = delete;
@@ -36,6 +36,8 @@ class Workloads {
   void AddElements(const refhost::Exports& api);
   void AddChecking(const refhost::Exports& api);
   void AddTexts(const refhost::Exports& api);
+  void AddCatalogue(const refhost::Exports& api);
+  void AddBinding(const refhost::Exports& api, HWND window, void* numlib);
 
   std::unique_ptr<Records> records_;
   std::vector<Case> cases_;

@@ -9,103 +9,39 @@
 #include <cstring>
 #include <cwchar>
 
+#include "bench/floor_support.h"
+#include "checking/e_series.h"
+#include "checking/plain_number.h"
+#include "host/extended.h"
+#include "simulation/laws.h"
+
 namespace bench {
+
+namespace sim = kovrim::sim;
 
 namespace {
 
-CRITICAL_SECTION floorLock;
-MathLibrary math;
+// The module's own 80-bit loads and stores.
+long double Get(const TExtended& e) { return kovrim::ReadExtended(e); }
+void Put(TExtended& e, long double v) { kovrim::WriteExtended(e, v); }
 
-struct Lock {
-  Lock() { EnterCriticalSection(&floorLock); }
-  ~Lock() { LeaveCriticalSection(&floorLock); }
-};
-
-// The look-up each export that uses the math library makes at every call.
-void LookUp(const char* name) {
-  volatile FARPROC found = GetProcAddress(static_cast<HMODULE>(math.module), name);
-  (void)found;
-}
-
-long double Get(const TExtended& e) { return refhost::GetExtended(e); }
-void Put(TExtended& e, long double v) { refhost::SetExtended(e, v); }
-
-// Resistance of a kind-0 or kind-5 element at temperature T.
-long double TemperatureLaw(const TElemRec& e, long double c, long double t, long double ta) {
-  const long double a = e.ParVal[2];
-  return e.ParVal[0] * (1.0L + c * a * t) / (1.0L + c * a * ta);
-}
-
-long double Thermistor(const TElemRec& e, long double t, long double ta) {
-  return std::exp(static_cast<long double>(e.ParVal[2]) * (1.0L / (ta + 273.15L) - 1.0L / (t + 273.15L))) *
-         e.ParVal[0];
-}
-
-long double WholePower(long double v, long double n) {
-  long long k = static_cast<long long>(n);
-  const bool negative = k < 0;
-  unsigned long long m = negative ? -k : k;
-  long double result = 1.0L, base = v;
-  while (m) {
-    if (m & 1) result *= base;
-    base *= base;
-    m >>= 1;
-  }
-  return negative ? 1.0L / result : result;
-}
-
-long double Current(refhost::SampleCircuit& c, long double scale) {
-  const TElemRec& e = c.Elems()[0];
-  const long double v = Get(c.Voltages()[0]);
-  const long double t = Get(c.Temps()[e.CompoIndex]);
+// The element's current by the module's own laws (simulation/laws.h), inlined as the
+// export inlines it.
+[[gnu::always_inline]] inline long double Current(const TElemRec& e, long double v,
+                                                 const TExtended* temps, long double ta,
+                                                 long double scale, const TExtendedSlot& simTime) {
+  const double* p = e.ParVal;
   switch (e.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
-      return v / TemperatureLaw(e, scale, t, c.ambient);
+      return sim::StandardCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta, scale);
     case KOVRIM_ELEM_THERMISTOR:
-      return v / Thermistor(e, t, c.ambient);
+      return sim::ThermistorCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta);
     case KOVRIM_ELEM_VARISTOR:
-      return e.ParVal[0] * WholePower(v, e.ParVal[2]);
-    default: {
-      const long double rt = TemperatureLaw(e, scale, t, c.ambient);
-      long double x = (e.ParVal[7] == 1.0 ? 1.0L - c.simTime / e.ParVal[6] : c.simTime / e.ParVal[6]) * rt;
-      if (!(x >= 1.0L)) x = 1.0L;
-      if (!(rt >= x)) x = rt;
-      return v / x;
-    }
+      return sim::VaristorCurrent(v, p[0], p[2]);
+    default:
+      return sim::TimeVariableCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta, scale,
+                                      kovrim::ReadExtended(simTime), p[6], p[7]);
   }
-}
-
-// The bounded append of every text the module writes for the host.
-struct Bounded {
-  wchar_t* dest;
-  int32_t maxLen;
-  int32_t length = 0;
-  bool first = true;
-  void Append(const wchar_t* piece, size_t size) {
-    const int32_t limit = first ? maxLen - 1 : maxLen;
-    first = false;
-    int32_t room = limit - length;
-    if (room < 0) room = 0;
-    const int32_t count = static_cast<int32_t>(size) < room ? static_cast<int32_t>(size) : room;
-    std::memcpy(dest + length, piece, sizeof(wchar_t) * count);
-    length += count;
-    dest[length] = L'\0';
-  }
-  void Append(const wchar_t* piece) { Append(piece, std::wcslen(piece)); }
-};
-
-const int kE24[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
-                    33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91, 100};
-
-long double SnapE24(long double v) {
-  const int d = static_cast<int>(std::floor(std::log10(v))) - 1;
-  const long double x = std::nearbyint(std::pow(10.0L, std::log10(v) - d));
-  int i = 0;
-  while (i < 23 && !(kE24[i] <= x && x <= kE24[i + 1])) ++i;
-  const int r = (kE24[i + 1] - x) >= (x - kE24[i]) ? kE24[i] : kE24[i + 1];
-  long double scale = 1.0L;
-  for (int k = 0; k < (d < 0 ? -d : d); ++k) scale *= 10.0L;
-  return d < 0 ? r / scale : r * scale;
 }
 
 struct Fields {
@@ -124,58 +60,78 @@ void Notation(wchar_t* field, wchar_t* work, const wchar_t* replacement) {
   if (std::isnan(v) || !(v > 0)) std::wcscpy(field, replacement);
 }
 
-void Positive(wchar_t* field, const wchar_t* replacement) {
-  wchar_t* end = nullptr;
-  const double v = std::wcstod(field, &end);
-  if (end == field || *end != L'\0' || !(v > 0)) std::wcscpy(field, replacement);
+void Positive(wchar_t* field, const wchar_t* replacement, wchar_t separator) {
+  const auto number = kovrim::ReadPlainNumber(reinterpret_cast<const char16_t*>(field),
+                                               static_cast<char16_t>(separator));
+  if (!number || !number->AboveZero()) std::wcscpy(field, replacement);
 }
 
 }  // namespace
 
-void InitFloors(const MathLibrary& numlib) {
-  InitializeCriticalSection(&floorLock);
+void InitFloors(const MathLibrary& numlib, HMODULE kovrim) {
+  InitializeCriticalSection(&g_floorLock);
   math = numlib;
+  InitTextFloors(kovrim);
 }
 
-void FloorCalCompoStep(refhost::SampleCircuit& c) {
-  Lock lock;
-  TElemRec& e = c.Elems()[0];
-  const int32_t ci = e.CompoIndex;
-  const long double i = Current(c, 0.000001L);
-  Put(c.OutValue(), i);
-  Put(c.Currents()[0], i);
-  const long double p = std::fabs(Get(c.Voltages()[0]) * Get(c.Currents()[0]));
-  const double rating = e.ParVal[1];
-  if (rating != 0 && !std::isnan(rating) && p > rating) std::abort();  // the sample stays below
-  if (e.ElemKind == KOVRIM_ELEM_THERMISTOR) {
-    Put(c.Temps()[ci], c.ambient + p * e.ParVal[3]);
-  } else if (e.ElemKind != KOVRIM_ELEM_VARISTOR && e.ParVal[5] != 0 && e.ParVal[3] != 0) {
-    const long double dt = c.timeStep, tau = e.ParVal[4], a = dt + tau;
-    const long double t = Get(c.Temps()[ci]);
-    Put(c.Temps()[ci], p * dt / (e.ParVal[5] * e.ParVal[3] * a) + (c.ambient * dt + t * tau) / a);
+MathLibrary math;
+CRITICAL_SECTION g_floorLock;
+
+// Modes 1, 2 and 5 of a calculated element, its arrays read without index checks.
+uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t,
+                                int32_t ElemIndex, TExtended** Currents, TExtended** LastVoltages,
+                                TExtended* OutValue, TExtended** Voltages, int32_t Branch, uint32_t,
+                                TExtended** Temps, TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
+                                TExtendedSlot TimeStep, uint32_t, wchar_t*, int32_t, uint32_t,
+                                uint16_t* StepStatus, TUnused8) {
+  Frame frame;
+  const TElemRec& e = (*Elems)[ElemIndex];
+  const long double ta = kovrim::ReadExtended(AmbientTemp);
+  const long double v = Get((*Voltages)[Branch]);
+  if (Mode != 5) {
+    const long double i = Current(e, v, *Temps, ta, sim::kCurrentModeScale, SimTime);
+    Put(*OutValue, i);
+    Put((*LastVoltages)[Branch], v);
+    Put((*Currents)[Branch], i);
+    if (Mode == 1) Put(*OutValue, v);
+    return 0;
   }
-  c.StatusWord() = 4;
+  const long double i = Current(e, v, *Temps, ta, sim::kStepScale, SimTime);
+  Put(*OutValue, i);
+  TExtended& current = (*Currents)[Branch];
+  Put(current, i);
+  const long double p = std::fabs(v * Get(current));
+  if (sim::ExceedsRating(p, e.ParVal[1])) std::abort();  // the sample stays below
+  if (e.ElemKind == KOVRIM_ELEM_THERMISTOR) {
+    Put((*Temps)[e.CompoIndex], sim::ThermistorTemperature(p, e.ParVal[3], ta));
+  } else if (e.ElemKind != KOVRIM_ELEM_VARISTOR) {
+    TExtended& stored = (*Temps)[e.CompoIndex];
+    long double t = Get(stored);
+    if (sim::NewtonHeating(p, e.ParVal[5], e.ParVal[3], e.ParVal[4],
+                           kovrim::ReadExtended(TimeStep), ta, t))
+      Put(stored, t);
+  }
+  *StepStatus = 4;
+  return 0;
 }
 
-void FloorCalCompoThermistor(refhost::SampleCircuit& c, int mode) {
-  Lock lock;
-  const long double v = Get(c.Voltages()[0]);
-  const long double i = Current(c, 0.001L);
-  Put(c.LastVoltages()[0], v);
-  Put(c.Currents()[0], i);
-  Put(c.OutValue(), mode == 1 ? v : i);
-}
-
-void FloorCalOpera(refhost::SampleCircuit& c, TOperaRec* op) {
-  Lock lock;
-  for (double& v : op->OpValues) v = 0.0;
-  op->AuxWord = 0;
-  op->AuxValueA = 0.0;
-  op->AuxIndexA = -1;
-  op->AuxValueB = 0.0;
-  op->AuxIndexB = -1;
-  const TElemRec& e = c.Elems()[0];
-  op->OpValues[0] = static_cast<double>(TemperatureLaw(e, 0.000001L, Get(c.Temps()[e.CompoIndex]), c.ambient));
+// A standard element's resistance.
+uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t,
+                                uint32_t, int32_t ElemIndex, uint32_t, TOperaRec* Op, int32_t,
+                                uint32_t, TExtendedSlot, TExtendedSlot AmbientTemp, TUnused24,
+                                TExtended** Temps) {
+  Frame frame;
+  for (double& v : Op->OpValues) v = 0.0;
+  Op->AuxWord = 0;
+  Op->AuxValueA = 0.0;
+  Op->AuxIndexA = -1;
+  Op->AuxValueB = 0.0;
+  Op->AuxIndexB = -1;
+  const TElemRec& e = (*Elems)[ElemIndex];
+  Op->OpValues[0] = static_cast<double>(
+      sim::StandardResistance(e.ParVal[0], e.ParVal[2], Get((*Temps)[e.CompoIndex]),
+                              kovrim::ReadExtended(AmbientTemp), sim::kStepScale));
+  return 0;
 }
 
 namespace {
@@ -204,7 +160,7 @@ void WriteStandardElement(const double* v, const TCompoRec& compo, TElemRec& e, 
 }  // namespace
 
 void FloorInitParDecoding(TCompoRec& compo, TElemRec& elem, uint16_t& counter) {
-  Lock lock;
+  Frame frame;
   LookUp("StrKyvToFloat");
   double values[21];
   values[0] = compo.Kind;
@@ -217,16 +173,18 @@ void FloorInitParDecoding(TCompoRec& compo, TElemRec& elem, uint16_t& counter) {
 
 void FloorInitParGiven(const double* values, const TCompoRec& compo, TElemRec& elem,
                        uint16_t& counter) {
-  Lock lock;
+  Frame frame;
   LookUp("StrKyvToFloat");  // looked up whether or not the values are decoded
   WriteStandardElement(values, compo, elem, counter);
 }
 
 void FloorCtlVal(wchar_t* text, int32_t maxLen, int kind) {
-  Lock lock;
+  Frame frame;
   LookUp("StrKyvToFloat");
   LookUp("StrToStrKyv");
-  static wchar_t work[5000];
+  wchar_t separator[8];  // the user's, read at every call as the export reads it
+  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8);
+  static wchar_t work[5001];
   Fields f;
   const wchar_t* p = text;
   const wchar_t* end = text + wcsnlen(text, maxLen);
@@ -242,14 +200,16 @@ void FloorCtlVal(wchar_t* text, int32_t maxLen, int kind) {
   Notation(f.text[1], work, L"0");
   const long double v = math.strKyvToFloat(f.text[0]);
   if (v >= 1 && std::wcscmp(f.text[2], L"E24") == 0) {
-    _snwprintf(work, 5000, L"%.15g", static_cast<double>(SnapE24(v)));
+    const kovrim::General15Text snapped =
+        kovrim::FormatGeneral15(kovrim::SnapToSeries(v, 24), static_cast<char16_t>(separator[0]));
+    std::memcpy(work, snapped.chars, sizeof(wchar_t) * (snapped.length + 1));
     math.strToStrKyv(work, 5000);
     std::wcscpy(f.text[0], work);
   }
-  Positive(f.text[3], L"0");
-  Positive(f.text[4], L"0");
+  Positive(f.text[3], L"0", separator[0]);
+  Positive(f.text[4], L"0", separator[0]);
   Notation(f.text[5], work, L"0");
-  Positive(f.text[6], L"0");
+  Positive(f.text[6], L"0", separator[0]);
   if (kind == 5) {
     Notation(f.text[7], work, L"5");
     if (std::wcscmp(f.text[8], L"true") != 0 && std::wcscmp(f.text[8], L"false") != 0)
@@ -263,37 +223,6 @@ void FloorCtlVal(wchar_t* text, int32_t maxLen, int kind) {
     field[n] = L';';
     out.Append(field, n + 1);
   }
-}
-
-void FloorGetVal(wchar_t* dest, int32_t maxLen) {
-  static const wchar_t* const kPieces[] = {
-      L"Value;", L"ft1k;", L"Ohm;", L"Power;", L"ft0;", L"Watts;", L"Serie;", L"stE24;", L";",
-      L"Temperature;", L"ft0;", L"ppm;", L"Cooling;", L"ft0;", L"cm2;", L"Time-cons.;", L"ft0;",
-      L"s;", L"Rate of  Newton;", L"ft0;", L"J.cm-2;"};
-  Lock lock;
-  Bounded out{dest, maxLen};
-  for (const wchar_t* piece : kPieces) out.Append(piece);
-}
-
-void FloorPrintLine(wchar_t* dest, int32_t maxLen, int32_t line, TExtended* a, TExtended* b,
-                    uint8_t* end) {
-  static const wchar_t kCatalogue[] =
-      L"PResistors;IStandard;IVariable;IPotensiometer;IThermistor CTN;IVaristor;IVariable with time;";
-  static wchar_t copy[300000];
-  {
-    Lock lock;
-    Bounded fetched{copy, 300000};
-    fetched.Append(kCatalogue);
-  }
-  // Lines 1 onward are the item entries: skip to the `line`-th ";".
-  const wchar_t* p = copy;
-  for (int32_t k = 0; k < line; ++k) p = std::wcschr(p, L';') + 1;
-  const wchar_t* semi = std::wcschr(p, L';');
-  Bounded out{dest, maxLen};
-  out.Append(p + 1, semi - p - 1);
-  Put(*a, line == 0 ? -1.0L : 0.0L);
-  Put(*b, -1.0L);
-  *end = 0;
 }
 
 }  // namespace bench

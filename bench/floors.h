@@ -1,8 +1,14 @@
-// Floors: the work of each measured export done inline, with one uncontended
-// EnterCriticalSection/LeaveCriticalSection pair and, where the export calls the host math
-// library, the same number of calls through numlib.dll's exports. What an export costs beyond
-// its floor is its frame: argument checks, the lock, the x87 guard, the look-ups.
+// Floors: the work of each measured export done inline, in a frame that does what every export
+// must (the host's x87 control word and flags given back; one uncontended
+// EnterCriticalSection/LeaveCriticalSection pair for the locked exports) and, where the export
+// calls the host math library, the same look-ups (GetProcAddress at every call) and the same
+// calls through numlib.dll's exports; the texts are the same, from Kovrim.dll's string table,
+// and the arithmetic is the module's own (series snapping, number formatting and reading). What
+// an export costs beyond its floor is its overhead: argument checks, its frame's bookkeeping,
+// look-ups repeated, texts copied twice.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 
@@ -17,13 +23,24 @@ struct MathLibrary {
   unsigned char(__stdcall* strToStrKyv)(wchar_t*, int) = nullptr;
 };
 
-void InitFloors(const MathLibrary& numlib);
+void InitFloors(const MathLibrary& numlib, HMODULE kovrim);
 
-// CalCompo: the law of the element's kind, its writes, and in mode 5 the power, the
-// destruction test (not met) and the heating.
-void FloorCalCompoStep(refhost::SampleCircuit& c);               // mode 5, any kind
-void FloorCalCompoThermistor(refhost::SampleCircuit& c, int mode);  // modes 1 and 2
-void FloorCalOpera(refhost::SampleCircuit& c, TOperaRec* op);
+// CalCompo and CalOpera with the exports' own signatures, called by the same host code with
+// the same arguments: CalCompo's modes 1 and 2 (the law's current) and 5 (with the power, the
+// destruction test, not met, and the heating); CalOpera of a standard element.
+uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec** Compos, TElemRec** Elems, uint32_t Lang,
+                                uint32_t Unused5, int32_t ElemIndex, TExtended** Currents,
+                                TExtended** LastVoltages, TExtended* OutValue, TExtended** Voltages,
+                                int32_t Branch, uint32_t Unused12, TExtended** Temps,
+                                TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
+                                TExtendedSlot TimeStep, uint32_t Unused17, wchar_t* MsgBuf,
+                                int32_t MsgMax, uint32_t Unused20, uint16_t* StepStatus,
+                                TUnused8 Unused22);
+uint8_t __stdcall FloorCalOpera(uint32_t Unused1, TElemRec** Elems, TExtended** Voltages,
+                                uint32_t Unused4, uint32_t Lang, uint32_t Unused6, int32_t ElemIndex,
+                                uint32_t Unused8, TOperaRec* Op, int32_t Branch, uint32_t Unused11,
+                                TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
+                                TUnused24 Unused14, TExtended** Temps);
 
 // InitParCompo of a standard resistor: decoding twenty texts, or taking caller values, then
 // writing one element.
@@ -34,9 +51,26 @@ void FloorInitParGiven(const double* values, const TCompoRec& compo, TElemRec& e
 // CtlValCompo of kinds 0 and 5 on a text of well-formed values.
 void FloorCtlVal(wchar_t* text, int32_t maxLen, int kind);
 
-// GetValCompo of kind 0 in English; PrintCompo of one item line in English.
-void FloorGetVal(wchar_t* dest, int32_t maxLen);
+// The texts, in English: GetValCompo of a kind, GetCompo, PrintCompo of one item line,
+// Identity.
+void FloorGetVal(wchar_t* dest, int32_t maxLen, int32_t kind);
+void FloorGetCompo(wchar_t* dest, int32_t maxLen);
 void FloorPrintLine(wchar_t* dest, int32_t maxLen, int32_t line, TExtended* a, TExtended* b,
                     uint8_t* end);
+void FloorIdentity(uint8_t (&buffers)[5][256], uint32_t maxLength);
+
+// The catalogue: MakeCompo and PointCompo (symbol and name), ChangeCompo (name),
+// TypeCompoVisual (the control of a variable resistor, its setting through the math library),
+// ImagCompo and DonneCompo with SupImage (a bitmap loaded from the module and deleted).
+void FloorMakeCompo(TCompoRec& compo);
+void FloorChangeCompo(TCompoRec& compo);
+void FloorPointCompo(TCompoRec& compo);
+int32_t FloorTypeCompoVisual(TCompoRec compo, TVisualRec* visual);
+void FloorPicture(const wchar_t* name);
+
+// The binding: PElectro's scan of a one-entry module list and its stores; the constants.
+void FloorPElectro(uint32_t appHandle, HWND window, uint32_t lang, TModuleEntry** modules);
+int32_t FloorRInCompo();
+uint16_t FloorGetTypOp();
 
 }  // namespace bench

@@ -1,11 +1,13 @@
-// The benchmark: for each hot export, nanoseconds per call (median of several runs) beside
-// its floor measured in the same run, their ratio, and heap allocations per call. A case
-// whose floor writes other bytes than its export is named and not timed.
+// The benchmark: for each export, nanoseconds per call (the fastest of several rounds, each
+// the median of three runs) beside its floor measured in the same run, their ratio, and heap
+// allocations per call. A case whose floor writes other bytes than its export is named and
+// not timed.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/allocations.h"
@@ -28,18 +30,17 @@ int CallsPerRun(const std::function<void()>& call) {
   return calls < 200 ? 200 : calls > 2000000 ? 2000000 : static_cast<int>(calls);
 }
 
-// Export and floor alternate within the run, so that both meet the same machine state.
+// Export and floor alternate within the run, so that both meet the same machine state. On a
+// shared machine other work only ever adds time: each figure is the fastest of its rounds.
 void Report(const Plugin& plugin, const bench::Case& c) {
   const int calls = CallsPerRun(c.call);
   std::vector<double> exportRuns, floorRuns;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 7; ++round) {
     exportRuns.push_back(bench::MedianNanosPerCall(c.call, calls, 3));
     floorRuns.push_back(bench::MedianNanosPerCall(c.floor, calls, 3));
   }
-  std::sort(exportRuns.begin(), exportRuns.end());
-  std::sort(floorRuns.begin(), floorRuns.end());
-  const double ns = exportRuns[2];
-  const double floorNs = floorRuns[2];
+  const double ns = *std::min_element(exportRuns.begin(), exportRuns.end());
+  const double floorNs = *std::min_element(floorRuns.begin(), floorRuns.end());
   const double allocs = bench::AllocationsPerCall(plugin.Module(), c.call, 1000);
   char allocText[32];
   if (allocs < 0)
@@ -80,13 +81,15 @@ bench::MathLibrary MathLibraryOf(const Plugin& plugin) {
 
 }  // namespace
 
-int main() {
+// With an argument, only the cases whose names begin with it are timed.
+int main(int argc, char** argv) {
   InstallCrashExit();
+  const std::string only = argc > 1 ? argv[1] : "";
   Plugin plugin;
   HostWindow window;
   plugin.Bind(window.Handle(), 9);
-  bench::InitFloors(MathLibraryOf(plugin));
-  bench::Workloads workloads(plugin.Api());
+  bench::InitFloors(MathLibraryOf(plugin), plugin.Module());
+  bench::Workloads workloads(plugin.Api(), window.Handle(), plugin.MathLibrary());
 
   int differing = 0;
   std::vector<const bench::Case*> timed;
@@ -104,6 +107,7 @@ int main() {
   std::printf("%-34s %10s %10s %7s %6s %12s\n", "call", "ns/call", "floor ns", "ratio", "goal",
               "allocs/call");
   ReportFixedCosts();
-  for (const bench::Case* c : timed) Report(plugin, *c);
+  for (const bench::Case* c : timed)
+    if (std::string(c->name).rfind(only, 0) == 0) Report(plugin, *c);
   return differing == 0 ? 0 : 1;
 }

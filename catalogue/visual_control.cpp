@@ -59,9 +59,11 @@ Refusal FillVisualControl(const TCompoRec& compo, TVisualRec& visual, const Visu
   visual.VisLow = logarithmic ? 10.0 : 1.0;
   std::fill(std::begin(visual.VisAux), std::end(visual.VisAux), uint8_t{0});
 
-  char16_t scratch[kScratchUnits] = {};
+  // The setting with its null; the conversion reads no further.
+  char16_t scratch[kScratchUnits];
   const std::u16string_view setting = SlotText(compo, table.SlotOf(kParSetting));
   std::copy(setting.begin(), setting.end(), scratch);
+  scratch[setting.size()] = u'\0';
   int32_t rounded = 0;
   KOVRIM_PASS_ON(RoundedSetting(strKyvToFloat(scratch), rounded));
   visual.VisSetting = rounded;

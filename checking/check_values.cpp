@@ -2,6 +2,8 @@
 // so that a refused text stays as it was.
 #include "checking/check_values.h"
 
+#include <memory>
+
 #include "kinds/kind_table.h"
 
 namespace kovrim {
@@ -9,25 +11,28 @@ namespace kovrim {
 namespace {
 
 // A slot the text does not have is refused when its rule comes.
-Refusal ApplyRule(FieldList& fields, const KindRow& table, int slot, WorkBuffer& work,
+Refusal ApplyRule(ValuesFields& fields, const KindRow& table, int slot, CheckingBuffers& buffers,
                   const Conversions& conversions) {
-  if (slot < 0 || static_cast<size_t>(slot) >= fields.size()) return RefuseRange();
+  if (slot >= fields.count) return RefuseRange();
   const SlotRow& slotRule = table.slots[slot];
+  std::u16string_view& field = fields.slots[slot];
   switch (slotRule.rule) {
     case FieldRule::Notation:
-      return CheckNotationField(fields, slot, slotRule.replacement, work, conversions);
+      return CheckNotationField(field, slotRule.replacement, buffers.ForSlot(slot), conversions);
     case FieldRule::Positive:
-      CheckPositiveField(fields, slot, slotRule.replacement, conversions.separator);
+      CheckPositiveField(field, slotRule.replacement, conversions.separator);
       break;
     case FieldRule::Percent:
-      CheckPercentField(fields, slot, slotRule.replacement, conversions.separator);
+      CheckPercentField(field, slotRule.replacement, conversions.separator);
       break;
     case FieldRule::Flag:
-      CheckFlagField(fields, slot, slotRule.replacement);
+      CheckFlagField(field, slotRule.replacement);
       break;
-    case FieldRule::Series:  // runs after the rule of the resistance it snaps
-      return CheckSeriesField(fields, slot, table.SlotOf(kParResistance), slotRule.replacement,
-                              work, conversions);
+    case FieldRule::Series: {  // runs after the rule of the resistance it snaps
+      const int resistanceSlot = table.SlotOf(kParResistance);
+      return CheckSeriesField(field, fields.slots[resistanceSlot], buffers.ForSlot(resistanceSlot),
+                              slotRule.replacement, buffers.ForSnapping(), conversions);
+    }
   }
   return kAccepted;
 }
@@ -35,17 +40,19 @@ Refusal ApplyRule(FieldList& fields, const KindRow& table, int slot, WorkBuffer&
 }  // namespace
 
 Refusal CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind,
-                        const Conversions& conversions) {
-  FieldList fields = SplitValuesText(text, maxLen);
-  {
-    WorkBuffer work;  // released before the text is written back, and on a refusal
-    const KindRow& table = KindRowFor(kind);
-    for (int slot = 0; slot < table.slotCount; ++slot) {
-      KOVRIM_PASS_ON(ApplyRule(fields, table, slot, work, conversions));
-    }
-  }
+                        const Conversions& conversions, CheckingBuffers& buffers) {
+  const KindRow& table = KindRowFor(kind);
+  ValuesFields fields = SplitValuesText(text, maxLen, table.slotCount);
+  for (int slot = 0; slot < table.slotCount; ++slot)
+    KOVRIM_PASS_ON(ApplyRule(fields, table, slot, buffers, conversions));
   WriteValuesText(text, maxLen, fields);
   return kAccepted;
+}
+
+Refusal CheckValuesText(char16_t* text, int32_t maxLen, int32_t kind,
+                        const Conversions& conversions) {
+  const std::unique_ptr<CheckingBuffers> buffers(new CheckingBuffers);
+  return CheckValuesText(text, maxLen, kind, conversions, *buffers);
 }
 
 }  // namespace kovrim

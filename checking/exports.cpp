@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "checking/check_values.h"
+#include "host/compo_lock_win32.h"
 #include "host/error_texts.h"
 #include "host/fpu_guard.h"
 #include "host/structured_catch_win32.h"
@@ -72,6 +73,17 @@ class GuardedConversions final : public Conversions {
   StrToStrKyvFn rewrite_;
 };
 
+// The work buffers of every check, used under CompoLock: nothing is allocated per call. A
+// check made again on the same thread from inside the host's conversion (CompoLock is
+// recursive) takes buffers of its own from the heap.
+CheckingBuffers g_checkingBuffers;
+
+Refusal CheckLocked(char16_t* text, int32_t maxLen, int32_t kind, const Conversions& conversions) {
+  if (CompoLock().RecursionCount <= 1)
+    return CheckValuesText(text, maxLen, kind, conversions, g_checkingBuffers);
+  return CheckValuesText(text, maxLen, kind, conversions);
+}
+
 }  // namespace
 
 extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kind, uint32_t Lang,
@@ -89,6 +101,6 @@ extern "C" void __stdcall CtlValCompo(wchar_t* Text, int32_t MaxLen, int32_t Kin
       return kAccepted;
     }
     SetLanguage(Lang);
-    return CheckValuesText(AsUtf16(Text), MaxLen, Kind, GuardedConversions(toFloat, rewrite));
+    return CheckLocked(AsUtf16(Text), MaxLen, Kind, GuardedConversions(toFloat, rewrite));
   });
 }

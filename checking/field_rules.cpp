@@ -10,20 +10,19 @@
 
 namespace kovrim {
 
-bool WorkBuffer::Load(std::u16string_view text) {
+bool WorkBuffer::Load(std::u16string_view text) const {
   if (text.size() + 1 > static_cast<size_t>(kCapacity)) return false;
-  std::copy(text.begin(), text.end(), units_.get());
+  std::copy(text.begin(), text.end(), units_);
   units_[text.size()] = u'\0';
   return true;
 }
 
 std::u16string_view WorkBuffer::Text() const {
-  return {units_.get(), static_cast<size_t>(BoundedLength(units_.get(), kCapacity))};
+  return {units_, static_cast<size_t>(BoundedLength(units_, kCapacity))};
 }
 
-Refusal CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
-                           WorkBuffer& work, const Conversions& conversions) {
-  std::u16string& field = Slot(fields, slot);
+Refusal CheckNotationField(std::u16string_view& field, std::u16string_view replacement,
+                           WorkBuffer work, const Conversions& conversions) {
   // A field of 5000 characters or more (possible only with MaxLen above 5000) would not fit
   // with its null: it is treated as unreadable rather than cut or overrun.
   if (!work.Load(field)) {
@@ -44,38 +43,38 @@ Refusal CheckNotationField(FieldList& fields, int slot, std::u16string_view repl
   return kAccepted;
 }
 
-void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
+void CheckPositiveField(std::u16string_view& field, std::u16string_view replacement,
                         char16_t separator) {
-  std::u16string& field = Slot(fields, slot);
   const auto number = ReadPlainNumber(field, separator);
   if (!number || !number->AboveZero()) field = replacement;
 }
 
-void CheckPercentField(FieldList& fields, int slot, std::u16string_view replacement,
+void CheckPercentField(std::u16string_view& field, std::u16string_view replacement,
                        char16_t separator) {
-  std::u16string& field = Slot(fields, slot);
   const auto number = ReadPlainNumber(field, separator);
   if (!number || !number->AboveZero() || number->AtLeastHundred()) field = replacement;
 }
 
-void CheckFlagField(FieldList& fields, int slot, std::u16string_view replacement) {
-  std::u16string& field = Slot(fields, slot);
+void CheckFlagField(std::u16string_view& field, std::u16string_view replacement) {
   if (field != u"true" && field != u"false") field = replacement;
 }
 
-Refusal CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
-                         std::u16string_view replacement, WorkBuffer& work,
-                         const Conversions& conversions) {
-  std::u16string& resistance = Slot(fields, resistanceSlot);
+Refusal CheckSeriesField(std::u16string_view& series, std::u16string_view& resistance,
+                         WorkBuffer resistanceWork, std::u16string_view replacement,
+                         WorkBuffer work, const Conversions& conversions) {
+  // The host reads a null-terminated text: the rewritten resistance in its buffer (null after
+  // it, or the buffer's last unit), any other one copied into this rule's buffer.
+  const bool inItsBuffer = resistance.data() == resistanceWork.Data();
+  bool readFailed = !inItsBuffer && !work.Load(resistance);
   long double value = 0.0L;
-  const bool readFailed = conversions.ToFloat(resistance.c_str(), value) != 0;
-  std::u16string& series = Slot(fields, slot);
+  if (!readFailed)
+    readFailed = conversions.ToFloat(inItsBuffer ? resistanceWork.Data() : work.Data(), value) != 0;
   if (readFailed) {  // the resistance stays as the notation rule left it
     series = replacement;
     return kAccepted;
   }
   // Below 1 ohm a resistance is never snapped, and its series selection is cleared.
-  if (!(value >= 1.0L)) series.clear();
+  if (!(value >= 1.0L)) series = {};
   if (!series.empty() && SeriesNumberOf(series) == 0) series = replacement;
   if (series.empty()) return kAccepted;
 
@@ -85,7 +84,7 @@ Refusal CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
   const long double snapped = SnapToSeries(value, SeriesNumberOf(series));
   if (!std::isfinite(snapped)) return kAccepted;
 
-  work.Load(FormatGeneral15(snapped, conversions.separator));
+  work.Load(FormatGeneral15(snapped, conversions.separator).View());
   uint8_t ignored = 0;  // the rewrite's result is not examined
   if (const uint32_t fault = conversions.Rewrite(work.Data(), WorkBuffer::kCapacity, ignored))
     return Refusal{fault};

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "checking/values_text.h"
+#include "kinds/kind_table.h"
 #include "host/refusal.h"
 
 namespace kovrim {
@@ -45,42 +45,56 @@ class FunctionConversions final : public Conversions {
   RewriteFn rewrite_;
 };
 
-// The scratch buffer through which texts go to the host's conversions: 5000 units, the
-// capacity passed along. One more unit, always null, stops a reader of a rewritten text
-// that filled all 5000 units without its null.
+// A scratch buffer through which texts go to the host's conversions: 5000 units, the
+// capacity passed along. One more unit, never written and so always null, stops a reader of
+// a rewritten text that filled all 5000 units without its null.
 class WorkBuffer {
  public:
   static constexpr int32_t kCapacity = 5000;
-  WorkBuffer() : units_(new char16_t[kCapacity + 1]()) {}
-  char16_t* Data() { return units_.get(); }
+  explicit WorkBuffer(char16_t* units) : units_(units) {}
+  char16_t* Data() const { return units_; }
   // Copies `text` whole with its null; false when it does not fit.
-  bool Load(std::u16string_view text);
+  bool Load(std::u16string_view text) const;
   // The text now in the buffer, at most kCapacity characters.
   std::u16string_view Text() const;
 
  private:
-  std::unique_ptr<char16_t[]> units_;
+  char16_t* units_;
 };
 
-// Each rule works on a slot the fields have. A fault of a host conversion ends the checking
-// with the fault's code, except where the series rule reads the resistance.
+// The work buffers of one checking, one per slot and one for the snapped resistance: a mended
+// field stays in its slot's buffer until the text is written back, so nothing is allocated
+// and nothing copied twice. Some 100 KB, most of which is never touched.
+class CheckingBuffers {
+ public:
+  WorkBuffer ForSlot(int slot) { return WorkBuffer(units_[slot]); }
+  WorkBuffer ForSnapping() { return WorkBuffer(units_[kMaxSlotCount]); }
+
+ private:
+  char16_t units_[kMaxSlotCount + 1][WorkBuffer::kCapacity + 1] = {};
+};
+
+// Each rule mends one field the text has, a view that it points at its replacement or at its
+// work buffer. A fault of a host conversion ends the checking with the fault's code, except
+// where the series rule reads the resistance.
 
 // Engineering notation, rewritten in the host's form; unreadable, NaN or not above zero takes
 // the replacement. A field too long for the work buffer counts as unreadable.
-Refusal CheckNotationField(FieldList& fields, int slot, std::u16string_view replacement,
-                           WorkBuffer& work, const Conversions& conversions);
+Refusal CheckNotationField(std::u16string_view& field, std::u16string_view replacement,
+                           WorkBuffer work, const Conversions& conversions);
 // A plain number above zero stays as typed; anything else takes the replacement.
-void CheckPositiveField(FieldList& fields, int slot, std::u16string_view replacement,
+void CheckPositiveField(std::u16string_view& field, std::u16string_view replacement,
                         char16_t separator);
 // A plain number above 0 and below 100 stays as typed; anything else takes the replacement.
-void CheckPercentField(FieldList& fields, int slot, std::u16string_view replacement,
+void CheckPercentField(std::u16string_view& field, std::u16string_view replacement,
                        char16_t separator);
 // Exactly "true" or "false" stays; anything else takes the replacement.
-void CheckFlagField(FieldList& fields, int slot, std::u16string_view replacement);
-// The series name in `slot`, and the snapping of the resistance in `resistanceSlot` to that
-// series. An unknown name, or a resistance the host cannot read, takes the replacement.
-Refusal CheckSeriesField(FieldList& fields, int slot, int resistanceSlot,
-                         std::u16string_view replacement, WorkBuffer& work,
-                         const Conversions& conversions);
+void CheckFlagField(std::u16string_view& field, std::u16string_view replacement);
+// The series name in `series`, and the snapping of `resistance` (as the notation rule left it,
+// in `resistanceWork` when that rule rewrote it) to that series, formatted and rewritten in
+// `work`. An unknown name, or a resistance the host cannot read, takes the replacement.
+Refusal CheckSeriesField(std::u16string_view& series, std::u16string_view& resistance,
+                         WorkBuffer resistanceWork, std::u16string_view replacement,
+                         WorkBuffer work, const Conversions& conversions);
 
 }  // namespace kovrim

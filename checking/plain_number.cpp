@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "checking/power_of_ten.h"
+#include "host/bounded_text.h"
 
 namespace kovrim {
 
@@ -68,11 +69,16 @@ std::optional<PlainNumber> ReadPlainNumber(std::u16string_view text, char16_t se
   return number;
 }
 
-std::u16string FormatGeneral15(long double value, char16_t separator) {
-  if (value == 0.0L) return u"0";
-  std::u16string out;
+General15Text FormatGeneral15(long double value, char16_t separator) {
+  General15Text text;
+  CappedText out(text.chars, General15Text::kCapacity);
+  if (value == 0.0L) {
+    out.Append(u'0');
+    text.length = out.Length();
+    return text;
+  }
   if (value < 0.0L) {
-    out += u'-';
+    out.Append(u'-');
     value = -value;
   }
   // The fifteen significant digits as a whole number from 10^14 to below 10^15.
@@ -87,42 +93,47 @@ std::u16string FormatGeneral15(long double value, char16_t separator) {
     digits = nearbyintl(scaled * 10.0L);
     --exponent;
   }
-  std::u16string significant(15, u'0');
+  char16_t significantUnits[15];
   uint64_t whole = static_cast<uint64_t>(digits);
-  for (int k = 14; k >= 0; --k, whole /= 10) significant[k] = static_cast<char16_t>(u'0' + whole % 10);
-  while (significant.size() > 1 && significant.back() == u'0') significant.pop_back();
+  for (int k = 14; k >= 0; --k, whole /= 10) significantUnits[k] = static_cast<char16_t>(u'0' + whole % 10);
+  size_t kept = 15;
+  while (kept > 1 && significantUnits[kept - 1] == u'0') --kept;
+  const std::u16string_view significant(significantUnits, kept);
 
   if (exponent >= -4 && exponent < 15) {
     if (exponent < 0) {
-      out += u'0';
-      out += separator;
-      out.append(static_cast<size_t>(-exponent - 1), u'0');
-      out += significant;
+      out.Append(u'0');
+      out.Append(separator);
+      for (int k = 0; k < -exponent - 1; ++k) out.Append(u'0');
+      out.Append(significant);
     } else {
       const size_t integerPlaces = static_cast<size_t>(exponent) + 1;
       if (significant.size() <= integerPlaces) {
-        out += significant;
-        out.append(integerPlaces - significant.size(), u'0');
+        out.Append(significant);
+        for (size_t k = significant.size(); k < integerPlaces; ++k) out.Append(u'0');
       } else {
-        out.append(significant, 0, integerPlaces);
-        out += separator;
-        out.append(significant, integerPlaces, std::u16string::npos);
+        out.Append(significant.substr(0, integerPlaces));
+        out.Append(separator);
+        out.Append(significant.substr(integerPlaces));
       }
     }
-    return out;
+  } else {
+    out.Append(significant[0]);
+    if (significant.size() > 1) {
+      out.Append(separator);
+      out.Append(significant.substr(1));
+    }
+    out.Append(u'e');
+    out.Append(exponent < 0 ? u'-' : u'+');
+    const int absExponent = exponent < 0 ? -exponent : exponent;
+    char16_t exponentDigits[8];
+    int count = 0;
+    for (int e = absExponent; e > 0; e /= 10) exponentDigits[count++] = static_cast<char16_t>(u'0' + e % 10);
+    while (count < 2) exponentDigits[count++] = u'0';
+    while (count > 0) out.Append(exponentDigits[--count]);
   }
-  out += significant[0];
-  if (significant.size() > 1) {
-    out += separator;
-    out.append(significant, 1, std::u16string::npos);
-  }
-  out += u'e';
-  out += exponent < 0 ? u'-' : u'+';
-  const int absExponent = exponent < 0 ? -exponent : exponent;
-  std::u16string exponentDigits;
-  for (int e = absExponent; e > 0; e /= 10) exponentDigits.insert(exponentDigits.begin(), u'0' + e % 10);
-  while (exponentDigits.size() < 2) exponentDigits.insert(exponentDigits.begin(), u'0');
-  return out + exponentDigits;
+  text.length = out.Length();
+  return text;
 }
 
 }  // namespace kovrim

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace kovrim {
@@ -42,6 +41,12 @@ std::optional<PlainNumber> ReadPlainNumber(std::u16string_view text, char16_t se
 // writes it: fixed for decimal exponents from -4 to 14 (4700, 4.7, 1.05, 0.0001), else a
 // mantissa with a signed exponent of at least two digits (1e+15, 1.2e-05); trailing zeros
 // dropped. `value` must be finite.
-std::u16string FormatGeneral15(long double value, char16_t separator);
+struct General15Text {
+  static constexpr int32_t kCapacity = 31;  // "-" 15 digits, the separator, "e-4951": 24
+  char16_t chars[kCapacity + 1];  // with the null
+  int32_t length = 0;
+  std::u16string_view View() const { return {chars, static_cast<size_t>(length)}; }
+};
+General15Text FormatGeneral15(long double value, char16_t separator);
 
 }  // namespace kovrim

@@ -21,7 +21,12 @@ set(KOVRIM_WINE_ENV
 # The module is built without C++ exceptions: linked into a DLL, their run-time keeps a
 # semaphore, a TLS index and its emergency pool per load that FreeLibrary never gives back
 # (host/refusal.h, host/runtime_win32.cpp).
-set(KOVRIM_MODULE_OPTIONS -fno-exceptions -Werror=unused-result)
+# Copies and fills of a length known only at run time: short ones (up to 256 bytes, where the
+# compiler knows the bound) as an inline loop, others through the C library's; never an inline
+# `rep movs`, whose start-up costs more than the short texts the module copies.
+set(KOVRIM_MODULE_OPTIONS -fno-exceptions -Werror=unused-result
+    -mmemcpy-strategy=unrolled_loop:256:noalign,libcall:-1:noalign
+    -mmemset-strategy=unrolled_loop:256:noalign,libcall:-1:noalign)
 target_compile_options(kovrim_core PRIVATE ${KOVRIM_MODULE_OPTIONS})
 
 # The pictures: each drawn as text in resources/pictures, turned into a .bmp at build time.
@@ -69,6 +74,24 @@ add_custom_command(TARGET Kovrim POST_BUILD
   COMMENT "Writing the MSVC-style import library of Kovrim.dll")
 include(cmake/release.cmake)
 kovrim_release_binary(Kovrim)
+
+# The test build of the DLL: the same sources and resources, with the module's allocator
+# counting and failing allocations when a test asks, through one more export
+# (KovrimTestFailAllocationsFrom, host/runtime_win32.cpp). It goes to a folder of its own
+# under the same name, is never installed, and the shipped DLL keeps the exports of Kovrim.def.
+add_library(Kovrim_allocation_faults SHARED
+    ${KOVRIM_WIN32_SOURCES}
+    ${CMAKE_SOURCE_DIR}/resources/kovrim.rc
+    ${CMAKE_SOURCE_DIR}/Kovrim.def)
+add_dependencies(Kovrim_allocation_faults kovrim_pictures)
+set_target_properties(Kovrim_allocation_faults PROPERTIES PREFIX "" OUTPUT_NAME Kovrim
+    RUNTIME_OUTPUT_DIRECTORY ${KOVRIM_BIN}/allocation-faults
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/allocation-faults)
+target_include_directories(Kovrim_allocation_faults PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+target_compile_definitions(Kovrim_allocation_faults PRIVATE KOVRIM_ALLOCATION_FAULTS)
+target_compile_options(Kovrim_allocation_faults PRIVATE ${KOVRIM_MODULE_OPTIONS})
+target_link_libraries(Kovrim_allocation_faults PRIVATE kovrim_core gdi32 user32)
+target_link_options(Kovrim_allocation_faults PRIVATE ${KOVRIM_STATIC_LINK} -Wl,--kill-at)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/resources -I${CMAKE_BINARY_DIR}/pictures")
 
 # The stand-in host math library: its own DLL, never part of Kovrim.dll.
@@ -163,6 +186,9 @@ endforeach()
 include(cmake/pascal.cmake)
 include(cmake/docs.cmake)
 target_link_libraries(dll_host_version_test PRIVATE version)
+add_dependencies(dll_host_out_of_memory_test Kovrim_allocation_faults)
+# It stands in for the host's math library too: its conversions are exported by plain name.
+target_link_options(dll_host_out_of_memory_test PRIVATE -Wl,--kill-at)
 
 # A host written in C for the MSVC ABI, built with clang and lld-link against Kovrim.lib.
 add_subdirectory(tests/msvc_host)

@@ -10,8 +10,10 @@ namespace kovrim {
 
 Refusal RunInitParCompo(const InitParArgs& args, const InitParHost& host, uint8_t& result) {
   result = 0;
-  const HostArray<const double> callerValues = HostArray<const double>::ByValue(args.values);
-  const ValuesReference holdCallerValues(args.values);
+  // The caller's array is read, and its reference count touched, only when it is given.
+  double* const given = args.valuesGiven ? args.values : nullptr;
+  const HostArray<const double> callerValues = HostArray<const double>::ByValue(given);
+  const ValuesReference holdCallerValues(given);
 
   // Looked up whatever ValuesGiven says: a missing function is error 5 in either case.
   if (!host.convert) {

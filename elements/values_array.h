@@ -22,11 +22,16 @@ struct DecodedValues {
 };
 
 // Holds one reference to the caller's array for the call: raised on entry, lowered on every
-// way out. Another host thread may hold the same array, so both steps are atomic.
+// way out. Another host thread may hold the same array, so both steps are atomic. A negative
+// count marks a constant array (the host's compiler places typed constants in read-only
+// memory with count -1): as the host's run-time does, it is left alone.
 class ValuesReference {
  public:
   explicit ValuesReference(double* first) : count_(HostArray<double>::ByValue(first).RefCount()) {
-    if (count_) __atomic_add_fetch(count_, 1, __ATOMIC_SEQ_CST);
+    if (count_ && __atomic_load_n(count_, __ATOMIC_SEQ_CST) >= 0)
+      __atomic_add_fetch(count_, 1, __ATOMIC_SEQ_CST);
+    else
+      count_ = nullptr;
   }
   ~ValuesReference() {
     if (count_) __atomic_sub_fetch(count_, 1, __ATOMIC_SEQ_CST);

@@ -95,9 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   args.voltages = HostArray<TExtended>::ByReference(&voltages.first);
   args.branch = in.ConsumeIntegralInRange<int32_t>(-1, 3);
   args.temps = HostArray<TExtended>::ByReference(&temps.first);
-  args.simTime = in.ConsumeFloatingPoint<double>();
-  args.ambientTemp = in.ConsumeFloatingPoint<double>();
-  args.timeStep = in.ConsumeFloatingPoint<double>();
+  TExtendedSlot times[3] = {};
+  for (TExtendedSlot& slot : times) {
+    const long double value = in.ConsumeFloatingPoint<double>();
+    std::memcpy(slot.Bytes, &value, 10);
+  }
+  args.simTime = &times[0];
+  args.ambientTemp = &times[1];
+  args.timeStep = &times[2];
   args.msgBuf = msg.get();
   args.msgMax = msgMax;
   args.stepStatus = status.get();

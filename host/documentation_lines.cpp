@@ -25,6 +25,12 @@ std::u16string_view EntryOf(std::u16string_view piece) {
   return piece.empty() ? piece : piece.substr(1);
 }
 
+// Line `index` from its piece (the text before its ";").
+DocumentationLine LineOfPiece(std::u16string_view piece, size_t index) {
+  if (index == 0) return {kHeadingPrefix, EntryOf(piece), u":"};
+  return {{}, EntryOf(piece), {}};
+}
+
 }  // namespace
 
 std::u16string_view KeepFirst(std::u16string_view text, int32_t maxLen) {
@@ -41,9 +47,7 @@ size_t CountDocumentationLines(std::u16string_view catalogue) {
 DocumentationLine DocumentationLineAt(std::u16string_view catalogue, size_t index) {
   std::u16string_view rest = catalogue;
   for (size_t i = 0; i < index; ++i) rest.remove_prefix(rest.find(u';') + 1);
-  const std::u16string_view entry = EntryOf(rest.substr(0, rest.find(u';')));
-  if (index == 0) return {kHeadingPrefix, entry, u":"};
-  return {{}, entry, {}};
+  return LineOfPiece(rest.substr(0, rest.find(u';')), index);
 }
 
 std::vector<std::u16string> SplitDocumentationLines(std::u16string_view catalogue) {
@@ -58,29 +62,29 @@ std::vector<std::u16string> SplitDocumentationLines(std::u16string_view catalogu
   return lines;
 }
 
-std::u16string JoinIdentityLine(const std::array<std::u16string, 5>& pieces) {
-  std::u16string line;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) line.push_back(u' ');
-    line.append(pieces[i]);
-  }
-  return line;
-}
-
 Refusal PrintDocumentationLine(std::u16string_view catalogue, int32_t maxLen, int32_t line,
                                std::u16string_view identityLine, const DocumentationOutputs& out) {
   if (line < 0) return RefuseRange();
   const std::u16string_view kept = KeepFirst(catalogue, maxLen);
-  const size_t count = CountDocumentationLines(kept);
   const size_t asked = static_cast<size_t>(line);
-  if (asked > count) {
+  // The asked line's piece, found in one pass that stops at it; the lines are counted only
+  // when the text has fewer.
+  size_t start = 0;
+  size_t seen = 0;
+  for (; seen < asked; ++seen) {
+    const size_t semicolon = kept.find(u';', start);
+    if (semicolon == std::u16string_view::npos) break;
+    start = semicolon + 1;
+  }
+  const size_t end = seen == asked ? kept.find(u';', start) : std::u16string_view::npos;
+  const bool isIdentityLine = seen == asked && end == std::u16string_view::npos;
+  if (seen < asked) {
     *out.endFlag = 1;  // past the identity line: nothing else is written
     return kAccepted;
   }
   KOVRIM_PASS_ON(RequireAtLeast(maxLen, 1));
-  const bool isIdentityLine = asked == count;
-  const DocumentationLine pieces =
-      isIdentityLine ? DocumentationLine{{}, identityLine, {}} : DocumentationLineAt(kept, asked);
+  const DocumentationLine pieces = isIdentityLine ? DocumentationLine{{}, identityLine, {}}
+                                                  : LineOfPiece(kept.substr(start, end - start), asked);
   // The whole line is cut at maxLen - 1 characters, whatever its pieces.
   CappedText text(out.dest, maxLen - 1);
   for (std::u16string_view piece : {pieces.prefix, pieces.entry, pieces.suffix}) text.Append(piece);

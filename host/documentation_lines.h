@@ -35,9 +35,6 @@ size_t CountDocumentationLines(std::u16string_view catalogue);
 DocumentationLine DocumentationLineAt(std::u16string_view catalogue, size_t index);
 std::vector<std::u16string> SplitDocumentationLines(std::u16string_view catalogue);
 
-// Module name, author, version, web address and description joined by single blanks.
-std::u16string JoinIdentityLine(const std::array<std::u16string, 5>& pieces);
-
 // The host's buffers of one PrintCompo call.
 struct DocumentationOutputs {
   char16_t* dest;          // the line, null-terminated, at most maxLen - 1 characters

@@ -30,20 +30,47 @@ class ExportFrame {
   }
 
   ~ExportFrame() {
-    if (lock_.Held()) {
-      PendingReport report;
-      const bool due = TakePendingReport(report);
-      lock_.Release();
-      if (due) {
-        fpu_.Restore();
-        SendReport(report, reportTurn_);
-      }
-    }
+    LeaveLock();
     __asm__ __volatile__("movl %0, %%fs:0" : : "r"(record_.previous) : "memory");
   }  // then fpu_ gives the host its x87 state back
 
+  // Leaves CompoLock, and sends the report fixed under it: at the end of the call, or earlier
+  // for an export that needs the lock only for a first part.
+  void LeaveLock() {
+    if (!lock_.Held()) return;
+    PendingReport report;
+    const bool due = TakePendingReport(report);
+    lock_.Release();
+    if (due) {
+      fpu_.Restore();  // the host's window procedure runs under the host's x87 state
+      SendReport(report, reportTurn_);
+      fpu_.Resume();   // the call may go on after a lock held only for its first part
+    }
+  }
+
   ExportFrame(const ExportFrame&) = delete;
   ExportFrame& operator=(const ExportFrame&) = delete;
+
+  // Before the module raises an internal failure from deep inside a call (out of memory):
+  // the export frames at the top of the thread's chain (the call's own) give back what they
+  // hold, innermost first, as a fault passing through would make them, and leave the chain,
+  // so that the host sees the exception with nothing of that call held and may leave it
+  // without an unwind. The walk stops at the first record that is not an export frame: below
+  // it lies the host's code (and, when a host function called from an export made this call,
+  // the outer export, which then meets the exception the ordinary way). Nothing when no export
+  // is running on the thread.
+  static void GiveBackAll() {
+    Record* record;
+    __asm__ __volatile__("movl %%fs:0, %0" : "=r"(record));
+    Record* below = record;
+    // The chain ends with the address 0xFFFFFFFF.
+    for (; record && ~reinterpret_cast<uintptr_t>(record) != 0; record = record->previous) {
+      if (record->handler != reinterpret_cast<void*>(&ExportFrame::OnException)) break;
+      record->owner->GiveBack();
+      below = record->previous;
+    }
+    __asm__ __volatile__("movl %0, %%fs:0" : : "r"(below) : "memory");
+  }
 
  private:
   // An SEH registration record as the system walks them: link, handler; then our own data.
@@ -57,16 +84,19 @@ class ExportFrame {
   // foreign exception) and once more when the handler found unwinds past this call.
   static EXCEPTION_DISPOSITION __cdecl OnException(EXCEPTION_RECORD* exception, void* frame,
                                                    CONTEXT*, void*) {
-    if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
-      ExportFrame* self = static_cast<Record*>(frame)->owner;
-      if (self->lock_.Held()) {
-        DropPendingReport();
-        self->lock_.Release();
-      }
-      GiveUpReportTurn(self->reportTurn_);  // the window procedure raised during the report
-      self->fpu_.RestoreAfterFault();
-    }
+    if (exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+      static_cast<Record*>(frame)->owner->GiveBack();
     return ExceptionContinueSearch;
+  }
+
+  // What a fault passing through the call leaves to this frame.
+  void GiveBack() {
+    if (lock_.Held()) {
+      DropPendingReport();
+      lock_.Release();
+    }
+    GiveUpReportTurn(reportTurn_);  // the host's window procedure raised during the report
+    fpu_.RestoreAfterFault();
   }
 
   FpuGuard fpu_;  // first member: saved before anything else, restored after everything

@@ -2,7 +2,6 @@
 // RInCompo, GetTypOp, Identity, GetCompo and PrintCompo.
 #include <windows.h>
 
-#include <array>
 #include <string>
 
 #include "host/ansi_text.h"
@@ -62,15 +61,12 @@ std::u16string_view CatalogueTextLocked(uint32_t lang) {
   return LangText(text::kCatalogue);
 }
 // The identity line, widened once under CompoLock (the system's default code page does not
-// change while the module is loaded) and never changed after.
+// change while the module is loaded) and never changed after: the one block the module keeps,
+// taken by the first call that needs it.
 std::u16string g_identityLine;
 std::u16string_view IdentityLineLocked() {
-  if (g_identityLine.empty()) {
-    std::array<std::u16string, 5> pieces;
-    const auto narrow = IdentityLinePieces();
-    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = WidenFromAnsiCodePage(narrow[i]);
-    g_identityLine = JoinIdentityLine(pieces);
-  }
+  if (g_identityLine.empty())
+    g_identityLine = WidenFromAnsiCodePage(JoinIdentityLine(IdentityLinePieces()).View());
   return g_identityLine;
 }
 }  // namespace
@@ -85,23 +81,24 @@ extern "C" void __stdcall GetCompo(wchar_t* Dest, int32_t MaxLen, uint32_t Lang,
   });
 }
 
-// Holds no lock of its own: the language, the string table and the identity line are used
-// only inside its fetch of the catalogue text, which takes CompoLock as GetCompo does.
+// Holds CompoLock only for its fetch of the catalogue text: the language, the string table
+// and the identity line are used only there, as GetCompo uses them.
 extern "C" uint8_t __stdcall PrintCompo(uint32_t /*Unused1*/, wchar_t* Dest, int32_t MaxLen,
                                         int32_t Line, uint32_t Lang, uint32_t /*Unused6*/,
                                         TExtended* LineValueA, TExtended* LineValueB,
                                         uint8_t* EndFlag, uint32_t /*Unused10*/) {
-  return Unlocked([&]() -> Refusable<uint8_t> {
-    // What GetCompo with a limit of 300000 would write; the text stays in the module's
-    // resources and the identity line never changes, so the views outlive the lock.
-    std::u16string_view catalogue;
-    std::u16string_view identityLine;
-    Locked([&] {
-      catalogue = CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1);
-      identityLine = IdentityLineLocked();
-    });
-    KOVRIM_PASS_ON(PrintDocumentationLine(catalogue, MaxLen, Line, identityLine,
-                                          {AsUtf16(Dest), LineValueA, LineValueB, EndFlag}));
-    return uint8_t{0};
-  });
+  // What GetCompo with a limit of 300000 would write; the text stays in the module's
+  // resources and the identity line never changes, so the views outlive the lock.
+  std::u16string_view catalogue;
+  std::u16string_view identityLine;
+  return LockedOnlyFor(
+      [&] {
+        catalogue = CatalogueTextLocked(Lang).substr(0, kCatalogueFetchLimit - 1);
+        identityLine = IdentityLineLocked();
+      },
+      [&]() -> Refusable<uint8_t> {
+        KOVRIM_PASS_ON(PrintDocumentationLine(catalogue, MaxLen, Line, identityLine,
+                                              {AsUtf16(Dest), LineValueA, LineValueB, EndFlag}));
+        return uint8_t{0};
+      });
 }

@@ -67,6 +67,14 @@ class FpuGuard {
 #endif
   }
 
+  // Puts the module's control word in force again after a host callback ran under the host's.
+  void Resume() const {
+#if defined(__i386__) || defined(__x86_64__)
+    const uint16_t module = kModuleControlWord;
+    __asm__ __volatile__("fldcw %0" : : "m"(module));
+#endif
+  }
+
   // When a fault unwinds the call: besides the control word and the flags, an empty register
   // stack (all eight tags empty, the stack top as at entry), as a stdcall callee is entered
   // with. The fault may have struck with the module's operands still on the stack; left

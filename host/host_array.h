@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "host/refusal.h"
 
@@ -27,13 +28,27 @@ class HostArray {
     return count;
   }
 
-  bool Contains(int64_t index) const { return first_ && index >= 0 && index < Count(); }
+  // An index of any integer type: a sign test, then one unsigned comparison of its own width
+  // (the checks run several times per simulation step); a negative count holds nothing.
+  template <class Index>
+  bool Contains(Index index) const {
+    static_assert(std::is_integral_v<Index>, "an index is an integer");
+    if (!first_) return false;
+    if constexpr (std::is_signed_v<Index>) {
+      if (index < 0) return false;
+    }
+    const int32_t count = Count();
+    using Unsigned = std::conditional_t<(sizeof(Index) <= sizeof(uint32_t)), uint32_t, uint64_t>;
+    return static_cast<Unsigned>(index) < static_cast<Unsigned>(count < 0 ? 0 : count);
+  }
 
   // Element `index`, or null for an empty array, a negative index or one at or beyond the
   // count, which the caller refuses with a range error.
-  T* At(int64_t index) const { return Contains(index) ? first_ + index : nullptr; }
+  template <class Index>
+  T* At(Index index) const { return Contains(index) ? first_ + index : nullptr; }
   // The same, with the refusal: `element` is set only when the index is inside.
-  Refusal Find(int64_t index, T*& element) const {
+  template <class Index>
+  Refusal Find(Index index, T*& element) const {
     T* found = At(index);
     if (!found) return RefuseRange();
     element = found;

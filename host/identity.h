@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "kovrim.h"
@@ -31,13 +32,29 @@ inline constexpr IdentityStrings kIdentity{
 
 // The part of `text` that a buffer of maximum length `maxLength` receives: only the low
 // 8 bits of the maximum count, so 256 gives nothing.
-std::string_view ShortStringText(std::string_view text, uint32_t maxLength);
+inline std::string_view ShortStringText(std::string_view text, uint32_t maxLength) {
+  const size_t limit = maxLength & 0xFFu;
+  return text.substr(0, text.size() < limit ? text.size() : limit);
+}
 
 // Writes the length byte and the characters; the bytes after the text are left as they were.
-void WriteShortString(uint8_t* buffer, uint32_t maxLength, std::string_view text);
+// Inline: the texts are constants, their lengths known where it is called.
+inline void WriteShortString(uint8_t* buffer, uint32_t maxLength, std::string_view text) {
+  const std::string_view kept = ShortStringText(text, maxLength);
+  buffer[0] = static_cast<uint8_t>(kept.size());
+  std::memcpy(buffer + 1, kept.data(), kept.size());
+}
 
 // The pieces of the identity line in line order (module name, author, version, web address,
 // description), each as Identity gives it with maximum length 255.
 std::array<std::string_view, 5> IdentityLinePieces();
+
+// The pieces joined by single blanks, still 8-bit: widened once as a whole, with one block.
+struct JoinedIdentityLine {
+  char chars[5 * kShortStringMax + 4];
+  size_t length = 0;
+  std::string_view View() const { return {chars, length}; }
+};
+JoinedIdentityLine JoinIdentityLine(const std::array<std::string_view, 5>& pieces);
 
 }  // namespace kovrim

@@ -32,21 +32,31 @@ std::u16string_view Load(uint16_t lang, uint16_t index) {
   return {reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length)};
 }
 
-int LanguageSlot(uint16_t lang) {
+constexpr int LanguageSlot(uint16_t lang) {
   for (int i = 0; i < kLanguageCount; ++i)
     if (kSupportedLanguages[i] == lang) return i;
   return -1;
 }
 
+// The slot of the language last looked up (a descriptor asks for some twenty texts in a
+// row); under CompoLock too.
+uint16_t g_lastLang = kEnglish;
+int g_lastSlot = LanguageSlot(kEnglish);
+
 }  // namespace
 
 std::u16string_view LangText(uint16_t index) {
   ModuleState& state = State();
-  int slot = LanguageSlot(state.langCode);
-  if (slot < 0) {
-    state.langCode = kEnglish;
-    slot = LanguageSlot(kEnglish);
+  if (state.langCode != g_lastLang) {
+    int slot = LanguageSlot(state.langCode);
+    if (slot < 0) {
+      state.langCode = kEnglish;
+      slot = LanguageSlot(kEnglish);
+    }
+    g_lastLang = state.langCode;
+    g_lastSlot = slot;
   }
+  const int slot = g_lastSlot;
   if (index >= kCachedIndexes) return Load(state.langCode, index);
   CachedText& cached = g_cache[slot][index];
   if (!cached.loaded) {

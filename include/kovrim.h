@@ -420,9 +420,9 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
                                          the minimum, too few fields in a values text */
 #define KOVRIM_E_OVERFLOW 0xE04B5202u /**< a 16-bit element counter or slot would pass 65535 */
 #define KOVRIM_E_CONVERT 0xE04B5203u  /**< a visual-control setting that is not a 32-bit integer */
-#define KOVRIM_E_INTERNAL 0xE04B52FFu /**< the DLL ran out of memory for its own buffers: raised
-                                         where it happens, CompoLock and the x87 state released
-                                         as it passes (that call's other buffers stay taken) */
+#define KOVRIM_E_INTERNAL 0xE04B52FFu /**< the DLL ran out of memory for its own buffers (only
+                                         the first PrintCompo after a load takes one, for the
+                                         identity line); nothing was written */
 /** @} */
 
 /**
@@ -764,8 +764,10 @@ int32_t KOVRIM_STDCALL TypeCompoVisual(TCompoRec CompoCopy, TVisualRec *Visual,
  * \param Unused8     not read.
  * \param Lang        language code, stored.
  * \param Values      the caller's doubles by value (element 0, count before it), or null;
- *                    read only with \p ValuesGiven; never written; its reference count is
- *                    raised for the call and given back.
+ *                    without \p ValuesGiven not read at all (any value will do); never
+ *                    written; its reference count is raised for the call and given back,
+ *                    unless it is negative (a constant array, possibly in read-only memory,
+ *                    which is left alone).
  * \param ValuesGiven low byte non-zero: take \p Values instead of decoding ParText.
  * \return 1 when the elements were written; 0 after error 5 (StrKyvToFloat missing, also
  *         with ValuesGiven) or error 6 (an empty caller array): nothing written then.

@@ -77,6 +77,9 @@ const KindRow kKinds[] = {
     {kTimeVariableSlots, CountOf(kTimeVariableSlots), u"TEMPS", 16, 16, kTwoLeads, CountOf(kTwoLeads)},
 };
 const KindRow kOtherKind = {kOtherSlots, CountOf(kOtherSlots), nullptr, 0, 0, nullptr, 0};
+static_assert(CountOf(kStandardSlots) <= kMaxSlotCount && CountOf(kAdjustableSlots) <= kMaxSlotCount &&
+              CountOf(kThermistorSlots) <= kMaxSlotCount && CountOf(kVaristorSlots) <= kMaxSlotCount &&
+              CountOf(kTimeVariableSlots) == kMaxSlotCount && CountOf(kOtherSlots) <= kMaxSlotCount);
 
 // The catalogue picture of the variable resistor is POTENTIO, not its symbol VARIABLE.
 const char16_t* const kCataloguePictures[] = {u"SIMPLE", u"SIMPLE", u"POTENTIO", u"POTENTIO",

@@ -72,6 +72,9 @@ struct KindRow {
   int SlotOf(ParValPosition position) const;
 };
 
+// The most slots a kind has (the time-variable resistor's nine).
+inline constexpr int kMaxSlotCount = 9;
+
 // The table of a kind; a kind outside 0 to 5 gets the three common slots and no symbol.
 const KindRow& KindRowFor(int32_t kind);
 

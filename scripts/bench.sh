@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it under Wine, after a line on the machine it runs on.
-# The figures are information: nothing here passes or fails on a clock.
+# The figures are information: nothing here passes or fails on a clock. An argument times
+# only the cases whose names begin with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/win/CMakeCache.txt ]; then
@@ -12,6 +13,6 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "machine: $(nproc) CPUs, $cpu, $(wine --version)"
 out=$(mktemp)
 # Output through a file: a persistent wineserver keeps pipes open.
-(cd build/win/bin && wine kovrim_bench.exe >"$out" 2>&1) || { cat "$out"; rm -f "$out"; exit 1; }
+(cd build/win/bin && wine kovrim_bench.exe "$@" >"$out" 2>&1) || { cat "$out"; rm -f "$out"; exit 1; }
 tr -d '\r' <"$out"
 rm -f "$out"

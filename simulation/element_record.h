@@ -22,9 +22,11 @@ inline double ElementParameter(const TElemRec& record, size_t i) {
   return value;
 }
 
-// The value of an array entry a law reads, or the refusal of its index.
+// The value of an array entry a law reads, or the refusal of its index. Always inlined: out
+// of line, the value went back through memory (an 80-bit store and load per read).
 template <class Entry>
-Refusal ReadEntry(const HostArray<Entry>& values, int64_t index, long double& value) {
+[[gnu::always_inline]] inline Refusal ReadEntry(const HostArray<Entry>& values, int32_t index,
+                                                long double& value) {
   Entry* entry = nullptr;
   KOVRIM_PASS_ON(values.Find(index, entry));
   value = ReadExtended(*entry);

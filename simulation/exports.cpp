@@ -44,9 +44,9 @@ extern "C" uint8_t __stdcall CalCompo(uint32_t Mode, TCompoRec** Compos, TElemRe
     args.voltages = HostArray<TExtended>::ByReference(Voltages);
     args.branch = Branch;
     args.temps = HostArray<TExtended>::ByReference(Temps);
-    args.simTime = ReadExtended(SimTime);
-    args.ambientTemp = ReadExtended(AmbientTemp);
-    args.timeStep = ReadExtended(TimeStep);
+    args.simTime = &SimTime;
+    args.ambientTemp = &AmbientTemp;
+    args.timeStep = &TimeStep;
     args.msgBuf = AsUtf16(MsgBuf);
     args.msgMax = MsgMax;
     args.stepStatus = StepStatus;
@@ -73,8 +73,8 @@ extern "C" uint8_t __stdcall CalOpera(uint32_t /*Unused1*/, TElemRec** Elems,
     args.elemIndex = ElemIndex;
     args.op = Op;
     args.branch = Branch;
-    args.simTime = ReadExtended(SimTime);
-    args.ambientTemp = ReadExtended(AmbientTemp);
+    args.simTime = &SimTime;
+    args.ambientTemp = &AmbientTemp;
     args.temps = HostArray<const TExtended>::ByReference(Temps);
     KOVRIM_PASS_ON(sim::CalculateOperatingPoint(args));
     return uint8_t{0};

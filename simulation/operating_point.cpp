@@ -54,12 +54,12 @@ Refusal CalculateOperatingPoint(const OperatingPointArguments& args) {
     case KOVRIM_ELEM_STANDARD:
       KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
       resistance = StandardResistance(par(kParResistance), par(kParCoefficient), read,
-                                      args.ambientTemp, kStepScale);
+                                      args.AmbientTemp(), kStepScale);
       break;
     case KOVRIM_ELEM_THERMISTOR:
       KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
       resistance = ThermistorResistance(par(kParResistance), par(kParBConstant), read,
-                                        args.ambientTemp);
+                                        args.AmbientTemp());
       break;
     case KOVRIM_ELEM_VARISTOR:
       KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, read));
@@ -68,7 +68,7 @@ Refusal CalculateOperatingPoint(const OperatingPointArguments& args) {
     case KOVRIM_ELEM_TIME_VARIABLE:
       KOVRIM_PASS_ON(ReadEntry(args.temps, compoIndex, read));
       resistance = TimeVariableResistance(par(kParResistance), par(kParCoefficient), read,
-                                          args.ambientTemp, kStepScale, args.simTime,
+                                          args.AmbientTemp(), kStepScale, args.SimTime(),
                                           par(kParTimeSpan), par(kParDecreasing));
       break;
     default:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "host/extended.h"
 #include "host/host_array.h"
 #include "kovrim.h"
 
@@ -15,8 +16,10 @@ struct OperatingPointArguments {
   int32_t elemIndex = 0;
   TOperaRec* op = nullptr;
   int32_t branch = 0;
-  long double simTime = 0;
-  long double ambientTemp = 0;
+  const TExtendedSlot* simTime = nullptr;      // the host's slots, read where needed
+  const TExtendedSlot* ambientTemp = nullptr;
+  long double SimTime() const { return ReadExtended(*simTime); }
+  long double AmbientTemp() const { return ReadExtended(*ambientTemp); }
   HostArray<const TExtended> temps = HostArray<const TExtended>::ByValue(nullptr);
 };
 

@@ -33,11 +33,13 @@ Element ReadElement(const TElemRec& record) {
   e.kind = record.ElemKind;
   std::memcpy(&e.compoIndex, &record.CompoIndex, sizeof e.compoIndex);
   // One by one rather than in one block or a loop: GCC expands a block copy of this size to
-  // `rep movs`, whose start-up costs more than the eight loads and stores.
+  // `rep movs`, whose start-up costs more than the eight loads and stores. The thermistor and
+  // the varistor read only the first four.
   e.par[0] = ElementParameter(record, 0);
   e.par[1] = ElementParameter(record, 1);
   e.par[2] = ElementParameter(record, 2);
   e.par[3] = ElementParameter(record, 3);
+  if (e.kind == KOVRIM_ELEM_THERMISTOR || e.kind == KOVRIM_ELEM_VARISTOR) return e;
   e.par[4] = ElementParameter(record, 4);
   e.par[5] = ElementParameter(record, 5);
   e.par[6] = ElementParameter(record, 6);
@@ -47,28 +49,31 @@ Element ReadElement(const TElemRec& record) {
 
 // The instance's temperature for the kinds with heating (and, for them, the refusal of an
 // index outside Temps); the varistor reads none.
-Refusal TemperatureOf(const Element& elem, const StepArguments& args, long double& temperature) {
+[[gnu::always_inline]] inline Refusal TemperatureOf(const Element& elem, const StepArguments& args,
+                                                    long double& temperature) {
   if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
   return ReadEntry(args.temps, elem.compoIndex, temperature);
 }
 
 // The element's current for voltage v by its law, at the instance's temperature for the
-// kinds with heating.
-long double Current(const Element& elem, long double v, long double temperature,
-                    long double scale, const StepArguments& args) {
+// kinds with heating. Inlined into both callers: out of line, its 80-bit arguments went
+// through the stack, whose stores and loads cost a quarter of a step.
+[[gnu::always_inline]] inline long double Current(const Element& elem, long double v,
+                                                 long double temperature, long double scale,
+                                                 const StepArguments& args) {
   const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
       return StandardCurrent(v, p[kParResistance], p[kParCoefficient], temperature,
-                             args.ambientTemp, scale);
+                             args.AmbientTemp(), scale);
     case KOVRIM_ELEM_THERMISTOR:
       return ThermistorCurrent(v, p[kParResistance], p[kParBConstant], temperature,
-                               args.ambientTemp);
+                               args.AmbientTemp());
     case KOVRIM_ELEM_VARISTOR:
       return VaristorCurrent(v, p[kParVaristorK], p[kParExponent]);
     default:  // KOVRIM_ELEM_TIME_VARIABLE
       return TimeVariableCurrent(v, p[kParResistance], p[kParCoefficient], temperature,
-                                 args.ambientTemp, scale, args.simTime, p[kParTimeSpan],
+                                 args.AmbientTemp(), scale, args.SimTime(), p[kParTimeSpan],
                                  p[kParDecreasing]);
   }
 }
@@ -79,7 +84,7 @@ void WriteStatus(const StepArguments& args) {
 }
 
 // The voltage across the element and the law's current at it, with the mode's scale.
-inline Refusal VoltageAndCurrent(const StepArguments& args, const Element& elem,
+[[gnu::always_inline]] inline Refusal VoltageAndCurrent(const StepArguments& args, const Element& elem,
                                  long double scale, long double& v, long double& i) {
   KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, v));
   long double temperature = 0.0L;
@@ -124,13 +129,13 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
       TExtended& stored = *args.temps.At(elem.compoIndex);
       long double temperature = ReadExtended(stored);
       if (NewtonHeating(power, p[kParNewtonRate], p[kParCoolingSurface], p[kParTimeConstant],
-                        args.timeStep, args.ambientTemp, temperature))
+                        args.TimeStep(), args.AmbientTemp(), temperature))
         WriteExtended(stored, temperature);
       break;
     }
     case KOVRIM_ELEM_THERMISTOR:
       WriteExtended(*args.temps.At(elem.compoIndex),
-                    ThermistorTemperature(power, p[kParThermalResistance], args.ambientTemp));
+                    ThermistorTemperature(power, p[kParThermalResistance], args.AmbientTemp()));
       break;
     default:  // the varistor does not heat
       break;

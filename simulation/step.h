@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/extended.h"
 #include "host/host_array.h"
 #include "kovrim.h"
 
@@ -34,9 +35,14 @@ struct StepArguments {
   HostArray<TExtended> voltages = HostArray<TExtended>::ByValue(nullptr);
   int32_t branch = 0;
   HostArray<TExtended> temps = HostArray<TExtended>::ByValue(nullptr);
-  long double simTime = 0;
-  long double ambientTemp = 0;
-  long double timeStep = 0;
+  // The call's time values in the host's slots, read where a law needs them (the varistor
+  // needs none): a copy of each would cost an 80-bit store and load per step.
+  const TExtendedSlot* simTime = nullptr;
+  const TExtendedSlot* ambientTemp = nullptr;
+  const TExtendedSlot* timeStep = nullptr;
+  long double SimTime() const { return ReadExtended(*simTime); }
+  long double AmbientTemp() const { return ReadExtended(*ambientTemp); }
+  long double TimeStep() const { return ReadExtended(*timeStep); }
   char16_t* msgBuf = nullptr;
   int32_t msgMax = 0;
   void* stepStatus = nullptr;  // a 16-bit word, any alignment

@@ -56,7 +56,8 @@ std::string ShiftedText(int m, int d) {
   return "0." + std::string(static_cast<size_t>(-point), '0') + digits;
 }
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const General15Text& text) { return Narrow(text.View()); }
 
 }  // namespace
 

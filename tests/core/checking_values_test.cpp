@@ -63,30 +63,43 @@ TEST(CheckingPlainNumber, GeneralFormatWithFifteenDigits) {
       {1e4000L, u'.', "1e+4000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatGeneral15(c.value, c.separator), U(c.text)) << c.text;
+    EXPECT_EQ(FormatGeneral15(c.value, c.separator).View(), U(c.text)) << c.text;
   }
 }
 
 TEST(CheckingValuesText, SplittingKeepsEmptyFieldsAndDropsTheRest) {
-  struct Case { const char16_t* text; int32_t maxLen; std::vector<std::u16string> fields; };
+  struct Case {
+    const char16_t* text;
+    int32_t maxLen;
+    int wanted;
+    std::vector<std::u16string> fields;
+    std::u16string rest;
+  };
   const Case cases[] = {
-      {u"1k;0;E24;", 100, {u"1k", u"0", u"E24"}},
-      {u";;;", 100, {u"", u"", u""}},
-      {u"1k;0;E24", 100, {u"1k", u"0"}},
-      {u"1k;0;E24;", 8, {u"1k", u"0"}},  // cut after 8 characters: "1k;0;E24"
-      {u"1k;0;E24;", 9, {u"1k", u"0", u"E24"}},
-      {u"1k;0;E24;", 0, {}},
-      {u"1k;0;E24;", -5, {}},
-      {u"", 10, {}},
+      {u"1k;0;E24;", 100, 3, {u"1k", u"0", u"E24"}, u""},
+      {u";;;", 100, 3, {u"", u"", u""}, u""},
+      {u"1k;0;E24", 100, 3, {u"1k", u"0"}, u""},
+      {u"1k;0;E24;", 8, 3, {u"1k", u"0"}, u""},  // cut after 8 characters: "1k;0;E24"
+      {u"1k;0;E24;", 9, 3, {u"1k", u"0", u"E24"}, u""},
+      {u"1k;0;E24;", 0, 3, {}, u""},
+      {u"1k;0;E24;", -5, 3, {}, u""},
+      {u"", 10, 3, {}, u""},
+      // The fields after the wanted ones stay together with their ";"; a last piece without
+      // one is dropped.
+      {u"1k;0;E24;a;;b;c", 100, 2, {u"1k", u"0"}, u"E24;a;;b;"},
+      {u"1k;0;E24;a;;b;c", 13, 2, {u"1k", u"0"}, u"E24;a;;"},
+      {u"1k;0;;", 100, 2, {u"1k", u"0"}, u";"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SplitValuesText(c.text, c.maxLen), c.fields) << static_cast<int>(c.maxLen);
+    const ValuesFields split = SplitValuesText(c.text, c.maxLen, c.wanted);
+    std::vector<std::u16string> fields(split.slots, split.slots + split.count);
+    EXPECT_EQ(fields, c.fields) << static_cast<int>(c.maxLen);
+    EXPECT_EQ(split.rest, c.rest) << static_cast<int>(c.maxLen);
   }
 }
 
 TEST(CheckingValuesText, WritingCutsAtMaxLenAndLeavesTheBytesBeyondAlone) {
   struct Case { int32_t maxLen; const char16_t* text; };
-  const FieldList fields = {u"4.7k", u"0", u"E24"};
   const Case cases[] = {
       {100, u"4.7k;0;E24;"}, {11, u"4.7k;0;E24;"}, {10, u"4.7k;0;E24"},
       // Field 0 with its ";" is cut at maxLen - 1; the next piece then fills the last place.
@@ -94,10 +107,46 @@ TEST(CheckingValuesText, WritingCutsAtMaxLenAndLeavesTheBytesBeyondAlone) {
   };
   for (const Case& c : cases) {
     std::vector<char16_t> buffer(static_cast<size_t>(c.maxLen) + 1 + 8, u'#');
+    ValuesFields fields;
+    fields.slots[0] = u"4.7k";
+    fields.slots[1] = u"0";
+    fields.slots[2] = u"E24";
+    fields.count = 3;
     WriteValuesText(buffer.data(), c.maxLen, fields);
     EXPECT_EQ(std::u16string(buffer.data()), c.text) << c.maxLen;
     for (size_t i = static_cast<size_t>(c.maxLen) + 1; i < buffer.size(); ++i) {
       EXPECT_EQ(buffer[i], u'#') << "maxLen " << c.maxLen << " unit " << i;
+    }
+  }
+}
+
+// The fields written back over the text they were split from, each kept, replaced by a
+// shorter or a longer text, moved left or right: the result is the text built aside.
+TEST(CheckingValuesText, WritingInPlaceMovesEveryKeptPieceWhole) {
+  const std::u16string source = u"alpha;b;gamma;dd;eps;tail one;tail two;";
+  // Choice 0 keeps the field.
+  const std::u16string_view replacements[] = {{}, u"", u"X", u"a much longer replacement text"};
+  for (int32_t maxLen : {1, 2, 7, 20, 39, 40, 41, 80, 200}) {
+    for (int mask = 0; mask < 4 * 4 * 4 * 4 * 4; ++mask) {
+      std::u16string text = source;
+      text.resize(std::max<size_t>(text.size(), static_cast<size_t>(maxLen)) + 1, u'\0');
+      ValuesFields fields = SplitValuesText(text.data(), maxLen, 5);
+      // Built aside: every field (kept or replaced) with its ";", the MaxLen rule applied.
+      std::vector<std::u16string> expectedFields;
+      for (int i = 0, m = mask; i < fields.count; ++i, m /= 4) {
+        if (m % 4 != 0) fields.slots[i] = replacements[m % 4];
+        expectedFields.emplace_back(fields.slots[i]);
+      }
+      std::u16string expected;
+      for (size_t i = 0; i < expectedFields.size(); ++i) {
+        const std::u16string piece = expectedFields[i] + u";";
+        const size_t limit = i == 0 ? static_cast<size_t>(maxLen - 1) : static_cast<size_t>(maxLen);
+        expected += piece.substr(0, limit > expected.size() ? limit - expected.size() : 0);
+      }
+      expected += std::u16string(fields.rest).substr(
+          0, static_cast<size_t>(maxLen) > expected.size() ? maxLen - expected.size() : 0);
+      WriteValuesText(text.data(), maxLen, fields);
+      EXPECT_EQ(std::u16string(text.c_str()), expected) << "maxLen " << maxLen << " mask " << mask;
     }
   }
 }

@@ -20,9 +20,13 @@ std::vector<std::u16string> g_converted;
 const int32_t* g_watchedRefCount = nullptr;
 std::vector<int32_t> g_refCountsSeen;
 
-void RecordReport(std::u16string_view text) { g_reports.emplace_back(text); }
+void RecordReport(std::u16string_view text) {
+  g_reports.emplace_back(text);
+  if (g_watchedRefCount) g_refCountsSeen.push_back(*g_watchedRefCount);
+}
 
-// Reads digits only; records the text it was handed and the watched reference count.
+// Reads digits only; records the text it was handed and the watched reference count (which the
+// report above records too).
 long double KOVRIM_STDCALL FakeConvert(const char16_t* text) {
   g_converted.emplace_back(text);
   if (g_watchedRefCount) g_refCountsSeen.push_back(*g_watchedRefCount);
@@ -99,20 +103,33 @@ TEST(ElementsInit, LanguageIsStoredOnlyAfterTheErrors) {
   EXPECT_TRUE(g_converted.empty());  // the caller's values: no text read
 }
 
-TEST(ElementsInit, CallersReferenceIsHeldForTheCallAndGivenBackOnARefusal) {
+TEST(ElementsInit, CallersReferenceIsHeldForTheCallOnlyWhenGivenAndGivenBackOnARefusal) {
   Reset();
   Harness s;
   Array<double> values(2, 5);  // too short for a standard resistor
   g_watchedRefCount = &reinterpret_cast<const int32_t*>(values.bytes.data())[0];
-  // Decoding from the texts: the conversion sees the raised count.
+  // Decoding from the texts: the array that is not given is not touched.
   EXPECT_EQ(Init(s.Args(values.first, false), s.Host(&FakeConvert)), 1);
   ASSERT_EQ(g_refCountsSeen.size(), 20u);
-  for (int32_t seen : g_refCountsSeen) EXPECT_EQ(seen, 6);
+  for (int32_t seen : g_refCountsSeen) EXPECT_EQ(seen, 5);
+  EXPECT_EQ(values.RefCount(), 5);
+  // Given: the report of a missing conversion sees the raised count.
+  g_refCountsSeen.clear();
+  EXPECT_EQ(Init(s.Args(values.first, true), s.Host(nullptr)), 0);
+  EXPECT_EQ(g_refCountsSeen, std::vector<int32_t>{6});
   EXPECT_EQ(values.RefCount(), 5);
   uint32_t refusal = 0;
   Init(s.Args(values.first, true), s.Host(&FakeConvert), &refusal);
   EXPECT_EQ(refusal, KOVRIM_E_RANGE);
   EXPECT_EQ(values.RefCount(), 5);
+  // A constant array (count -1) is never raised or lowered.
+  Array<double> constant(8, -1);
+  g_watchedRefCount = &reinterpret_cast<const int32_t*>(constant.bytes.data())[0];
+  g_refCountsSeen.clear();
+  EXPECT_EQ(Init(s.Args(constant.first, true), s.Host(nullptr)), 0);
+  EXPECT_EQ(g_refCountsSeen, std::vector<int32_t>{-1});
+  EXPECT_EQ(Init(s.Args(constant.first, true), s.Host(&FakeConvert)), 1);
+  EXPECT_EQ(constant.RefCount(), -1);
 }
 
 TEST(ElementsInit, EachFieldIsHandedAsACopyOfAtMostSixteenCharacters) {

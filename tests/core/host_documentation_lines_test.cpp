@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/documentation_lines.h"
+#include "host/identity.h"
 #include "host/refusal.h"
 
 using namespace kovrim;
@@ -78,8 +79,11 @@ TEST(TextsDocumentationLines, KeepFirstTakesNothingBelowOne) {
 }
 
 TEST(TextsDocumentationLines, IdentityPiecesAreJoinedBySingleBlanksEvenWhenEmpty) {
-  EXPECT_EQ(JoinIdentityLine({u"M", u"A", u"V", u"W", u"D"}), u"M A V W D");
-  EXPECT_EQ(JoinIdentityLine({u"", u"A", u"", u"", u""}), u" A   ");
+  EXPECT_EQ(JoinIdentityLine({"M", "A", "V", "W", "D"}).View(), "M A V W D");
+  EXPECT_EQ(JoinIdentityLine({"", "A", "", "", ""}).View(), " A   ");
+  // Each piece as Identity gives it: at most 255 characters.
+  const std::string longPiece(300, 'x');
+  EXPECT_EQ(JoinIdentityLine({longPiece, "A", "", "", ""}).View(), std::string(255, 'x') + " A   ");
 }
 
 TEST(TextsDocumentationLines, IdentityLineOfAnEmptyListIsLineZeroWithValueAZero) {

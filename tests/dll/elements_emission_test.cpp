@@ -1,8 +1,13 @@
 // The circuit elements of each kind: numbers, links, connection points, ParVal, the counter and
 // slot afterwards, and the host's bytes around them.
+#include <windows.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "refhost/bad_memory.h"
 #include "tests/dll/elements_rig.h"
 
 using namespace elements_test;
@@ -164,4 +169,68 @@ TEST(ElementsEmission, ValuesGivenWithoutItsLowByteDecodesTheTexts) {
   EXPECT_EQ(rig.elems[0].ElemKind, 0);
   EXPECT_EQ(rig.elems[0].ParVal[0], 2200.0);
   EXPECT_EQ(values.Bytes(), before);
+}
+
+namespace {
+
+// A constant dynamic array as a Pascal compiler emits a typed constant: reference count -1,
+// the count, the entries, all in read-only memory.
+class ConstantValues {
+ public:
+  explicit ConstantValues(std::initializer_list<double> entries) {
+    page_ = static_cast<char*>(VirtualAlloc(nullptr, 0x1000, MEM_COMMIT, PAGE_READWRITE));
+    const int32_t header[2] = {-1, static_cast<int32_t>(entries.size())};
+    std::memcpy(page_ + 8, header, sizeof header);
+    std::copy(entries.begin(), entries.end(), First());
+    DWORD old = 0;
+    VirtualProtect(page_, 0x1000, PAGE_READONLY, &old);
+  }
+  ~ConstantValues() { VirtualFree(page_, 0, MEM_RELEASE); }
+  ConstantValues(const ConstantValues&) = delete;
+  ConstantValues& operator=(const ConstantValues&) = delete;
+
+  double* First() const { return reinterpret_cast<double*>(page_ + 16); }
+  std::vector<uint8_t> Bytes() const { return {page_, page_ + 0x1000}; }
+
+ private:
+  char* page_;
+};
+
+}  // namespace
+
+TEST(ElementsEmission, ConstantCallerValuesInReadOnlyMemoryAreReadAndLeftAlone) {
+  Rig rig(1, 4);
+  rig.compos[0].Kind = 0;
+  const ConstantValues values{3.0, 2200.0, 0.5, 0.0, 3977.0, 10.0};  // a thermistor
+  const std::vector<uint8_t> before = values.Bytes();
+  uint32_t refusal = 0;
+  ASSERT_EQ(rig.Init(0, values.First(), 1, &refusal), 1);
+  EXPECT_EQ(refusal, 0u);
+  EXPECT_EQ(rig.elems[0].ElemKind, 3);
+  EXPECT_EQ(rig.elems[0].ParVal[0], 2200.0);
+  EXPECT_EQ(rig.elems[0].ParVal[1], 0.5);
+  EXPECT_EQ(values.Bytes(), before);
+  // A constant array too short for its kind is refused like any other, and still left alone.
+  const ConstantValues tooShort{0.0, 2200.0};
+  rig.Init(0, tooShort.First(), 1, &refusal);
+  EXPECT_EQ(refusal, KOVRIM_E_RANGE);
+  EXPECT_TRUE(rig.plugin.LockIsFree());
+}
+
+// Without ValuesGiven the argument is not read at all: any value decodes the texts.
+TEST(ElementsEmission, ValuesNotGivenAreNeverReadWhateverTheArgumentHolds) {
+  double* const garbage[] = {static_cast<double*>(UnmappedAddress()),
+                             reinterpret_cast<double*>(uintptr_t{0x13}),
+                             reinterpret_cast<double*>(~uintptr_t{0} - 3)};
+  for (double* values : garbage) {
+    for (uint32_t valuesGiven : {0u, 0x100u}) {
+      Rig rig(1, 4);
+      rig.compos[0].Kind = 0;
+      SetField(rig.compos[0].ParText[0], u"2k2");
+      uint32_t refusal = 0;
+      EXPECT_EQ(rig.Init(0, values, valuesGiven, &refusal), 1) << values;
+      EXPECT_EQ(refusal, 0u) << values;
+      EXPECT_EQ(rig.elems[0].ParVal[0], 2200.0) << values;
+    }
+  }
 }

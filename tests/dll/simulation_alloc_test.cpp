@@ -10,10 +10,13 @@ using namespace simtest;
 
 namespace {
 
-// CtlValCompo splits the values text into a list of fields: allocations of the module's own.
-void CheckValuesText(const Plugin& plugin) {
-  wchar_t text[64] = L"100;5;;3900;2;10;0.01;";
-  plugin.Api().CtlValCompo(text, 63, 0, 9, 0, 0, 0);
+// The first PrintCompo after a load widens the identity line into the one block the module
+// keeps: an allocation of the module's own.
+void PrintIdentityLine(const Plugin& plugin) {
+  wchar_t line[128];
+  TExtended a, b;
+  uint8_t end = 0;
+  plugin.Api().PrintCompo(0, line, 127, 7, 9, 0, &a, &b, &end, 0);
 }
 
 const Element kElements[] = {
@@ -30,7 +33,7 @@ TEST(SimulationAllocations, CounterSeesTheModulesAllocations) {
   AllocCounter counter(plugin.Module());
   EXPECT_GE(counter.Patched(), 4);  // at least msvcrt's malloc, calloc, realloc and free
   counter.Reset();
-  CheckValuesText(plugin);
+  PrintIdentityLine(plugin);
   EXPECT_GT(counter.Counts().Total(), 0u);
 }
 
@@ -70,7 +73,7 @@ TEST(SimulationAllocations, ImportTableIsRestoredForTheNextCounter) {
   { AllocCounter first(plugin.Module()); }
   AllocCounter second(plugin.Module());
   EXPECT_GE(second.Patched(), 4);
-  CheckValuesText(plugin);
+  PrintIdentityLine(plugin);
   EXPECT_GT(second.Counts().Total(), 0u);
 }
 
