@@ -30,7 +30,8 @@ struct MnaSolver::Impl {
   int unknowns = 0;
   std::vector<int> steep;        // branches of voltage-dependent plug-in elements
   std::vector<bool> isSteep;     // per branch
-  std::vector<double> vdev;      // per branch: where a plug-in element is linearised
+  std::vector<double> vdev;      // per branch: a steep element's voltage, iterated apart from the nodes'
+  std::vector<double> linearisedAt;  // per branch: where it was linearised (vdev, or kept off 0)
   std::vector<double> slope;     // per branch: its conductance there
   std::vector<double> steepness; // per branch: v I'/I there
   std::vector<double> fixedG;    // per branch: 1/R of the elements that a point holds fixed
@@ -70,7 +71,7 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
   }
   m.isSteep.assign(n, false);
   for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
-  m.vdev.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
+  m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
   m.vPrev.assign(n, 0), m.iPrev.assign(n, 0), m.sourceNow.assign(n, 0);
   x_.assign(static_cast<size_t>(m.unknowns), 0);
 }
@@ -101,7 +102,8 @@ double MnaSolver::BranchCurrent(int b) const {
     case Branch::Type::CurrentSource: return m.sourceNow[b];
     case Branch::Type::Plugin: {
       if (!m.isSteep[static_cast<size_t>(b)]) return v * m.fixedG[b];
-      return m.vdev[b] / plugin_.Resistance(br.slot, m.vdev[b], m.last.time) + m.slope[b] * (v - m.vdev[b]);
+      const double v0 = m.linearisedAt[b];
+      return v0 / plugin_.Resistance(br.slot, v0, m.last.time) + m.slope[b] * (v - v0);
     }
   }
   return 0;
@@ -237,9 +239,10 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
           }
           double g = (i1 - i0) / (v1 - v0);
           if (!(g > 0) || !std::isfinite(g)) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
-          m.vdev[b] = v0, m.slope[b] = g, m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+          m.slope[b] = g, m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
           m.Conductance(a, z, g);
           m.Current(a, z, i0 - g * v0);
+          m.linearisedAt[b] = v0;
           break;
         }
       }
@@ -286,7 +289,8 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       const double proposed = BranchVoltage(b);
       const double v0 = m.vdev[b], s = m.steepness[b];
       double next = proposed;
-      if (s > 1 + 1e-9 && v0 != 0) {
+      // Near 0 the law was linearised a little off the iterate; no limit is taken from there.
+      if (s > 1 + 1e-9 && v0 == m.linearisedAt[b]) {
         const double q = 1 + s * (proposed - v0) / v0;
         next = (q < 0 ? -v0 : v0) * std::pow(std::fabs(q), 1 / s);
       }
