@@ -88,13 +88,13 @@ bool Runner::Next(RunRow& row, std::vector<RunMessage>& messages) {
   for (size_t i = 0; i < pluginBranches_.size() && i < currents.size(); ++i)
     committed_[static_cast<size_t>(pluginBranches_[i])] = currents[i];
   if (a.type != Analysis::Type::Tran) plugin_.SetTemperatures(temps);
-  solver_.Accept();
 
   row.index = k_;
   row.x = x;
   row.iterations = outcome.iterations;
   row.values.resize(columns_.size());
   for (size_t i = 0; i < columns_.size(); ++i) row.values[i] = ValueOf(columns_[i], temps);
+  solver_.Accept();  // after the row: a capacitor's current is the one of this step
   messages.clear();
   for (const PluginMessage& m : arrived) {
     std::string instance;
