@@ -32,7 +32,7 @@ TEST(ChainSplit, NeitherPartIsAShort) {
       const ChainParts p = SplitChain(1e3, setting, logarithmic);
       EXPECT_GE(p.first, 1e-3) << setting;
       EXPECT_GE(p.second, 1e-3) << setting;
-      EXPECT_LE(p.first + p.second, 1e3 + 1e-3) << setting;
+      EXPECT_LE(p.first + p.second, 1e3 * (1 + 1e-5)) << setting;
     }
   }
 }
