@@ -94,7 +94,7 @@ bool Runner::Next(RunRow& row, std::vector<RunMessage>& messages) {
   row.iterations = outcome.iterations;
   row.values.resize(columns_.size());
   for (size_t i = 0; i < columns_.size(); ++i) row.values[i] = ValueOf(columns_[i], temps);
-  solver_.Accept();  // after the row: a capacitor's current is read against the step before
+  solver_.Accept();  // after the row: a capacitor's current is the one of this step
   messages.clear();
   for (const PluginMessage& m : arrived) {
     std::string instance;

@@ -282,8 +282,11 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       out.result = PointOutcome::Result::Converged;  // a linear point: one solve is the answer
       return out;
     }
-    // The steep elements: the voltage at which the element's own law gives the current the
-    // linearised one predicts, taking the law as the power it shows here (v I'/I).
+    // The steep elements: where the linearised current q I0 grows (q > 0), the voltage at
+    // which the element's own law gives that current, taking the law as the power it shows
+    // here (v I'/I): Newton's step in the logarithm of the voltage. Where it falls through
+    // zero (q <= 0), the step came down the steep side from above, and the plain step, which
+    // lands below the answer, stands.
     bool moved = false;
     for (int b : m.steep) {
       const double proposed = BranchVoltage(b);
@@ -292,7 +295,7 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       // Near 0 the law was linearised a little off the iterate; no limit is taken from there.
       if (s > 1 + 1e-9 && v0 == m.linearisedAt[b]) {
         const double q = 1 + s * (proposed - v0) / v0;
-        next = (q < 0 ? -v0 : v0) * std::pow(std::fabs(q), 1 / s);
+        if (q > 0) next = v0 * std::pow(q, 1 / s);
       }
       const double tol = kRelativeTolerance * (std::fabs(proposed) + vScale) + 1e-15;
       if (std::fabs(proposed - v0) > tol || std::fabs(next - proposed) > tol) moved = true;

@@ -316,7 +316,8 @@ bool ReadStatement(const Statement& s, Netlist& n, std::map<std::string, Positio
   NetElement e;
   ReadElement(r, head, e);
   const auto [it, fresh] = names.emplace(e.name, e.at);
-  if (!fresh) Fail(e.at, "duplicate name '" + e.name + "' (first at line " + std::to_string(it->second.line) + ")");
+  if (!fresh) Fail(e.at, "duplicate name '" + e.name + "' (expected a name not used before; the first is at line " +
+                            std::to_string(it->second.line) + ")");
   n.elements.push_back(std::move(e));
   return true;
 }
