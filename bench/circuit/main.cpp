@@ -2,8 +2,8 @@
 // 10,000 plug-in instances of mixed kinds, 1000 fixed steps each, through the real plug-in.
 // For each: the time per step, Newton iterations per step, the host's own time per element
 // and iteration beside the time of the plug-in calls it makes (both measured in the same run:
-// the plug-in calls are timed one by one, the rest of the run is the host's), the peak
-// memory and how much the memory grew from step 10 to the last step.
+// the plug-in calls are timed one by one, the rest of the run is the host's), the process's
+// committed memory at the last step and how much it grew from step 10 to the last step.
 //
 // Usage: kovrim_circuit_bench [--quick]   (--quick: 10 and 100 instances, 100 steps)
 #include <windows.h>
@@ -32,14 +32,15 @@ double Now() {
 }
 
 struct Memory {
-  double privateBytes = 0, peakWorkingSet = 0;
+  double privateBytes = 0;
 };
 
 Memory ProcessMemory() {
   PROCESS_MEMORY_COUNTERS_EX m{};
   m.cb = sizeof m;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m);
-  return {static_cast<double>(m.PrivateUsage), static_cast<double>(m.PeakWorkingSetSize)};
+  // Wine leaves PrivateUsage at 0; the commit charge is what the process holds.
+  return {static_cast<double>(m.PagefileUsage)};
 }
 
 struct Figures {
@@ -109,7 +110,7 @@ void Print(bench::Shape shape, int instances, const Figures& f) {
               bench::ShapeName(shape), instances, f.elements, f.nodes, f.setupSeconds * 1e3,
               f.runSeconds * 1e3 / steps, f.runSeconds * 1e6 / steps / static_cast<double>(f.elements),
               static_cast<double>(f.iterations) / steps, static_cast<double>(f.pluginCalls) / steps / static_cast<double>(f.pluginElements),
-              pluginNs, hostNs, hostNs / pluginNs, f.last.peakWorkingSet / 1048576.0,
+              pluginNs, hostNs, hostNs / pluginNs, f.last.privateBytes / 1048576.0,
               (f.last.privateBytes - f.early.privateBytes) / 1024.0);
   std::fflush(stdout);
 }
@@ -125,7 +126,7 @@ int wmain(int argc, wchar_t** argv) {
   const int steps = quick ? 100 : 1000;
   std::printf("kovhost net's engine, %d steps after t = 0 per circuit; times from one run each\n", steps);
   std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %8s\n", "shape", "inst", "elems", "nodes",
-              "setup", "ms/step", "us/st/el", "iter/st", "calls/el", "plug ns", "host ns", "h/p", "peak MB",
+              "setup", "ms/step", "us/st/el", "iter/st", "calls/el", "plug ns", "host ns", "h/p", "mem MB",
               "grew KB");
   std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %8s\n", "", "", "", "", "(ms)", "", "",
               "", "per st", "el.iter", "el.iter", "", "", "10->end");
