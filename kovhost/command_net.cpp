@@ -182,7 +182,9 @@ int RunNet(const Arguments& arguments) {
   std::string heading = first;
   std::vector<std::string> headings, units;
   for (const circuit::Column& c : columns) {
-    heading += s.separator + c.heading;
+    // A heading such as v(a,b) holds the separator: quoted, as CSV readers expect.
+    const bool quote = c.heading.find(s.separator) != std::string::npos;
+    heading += s.separator + (quote ? "\"" + c.heading + "\"" : c.heading);
     headings.push_back(c.heading);
     units.push_back(circuit::UnitOf(c.type));
   }
