@@ -133,6 +133,8 @@ target_compile_options(c_host_test PRIVATE -pedantic)
 target_link_libraries(c_host_test PRIVATE Kovrim kovrim_crash_exit)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
+# A short run of the circuit benchmark: every circuit runs to its end (no figure is judged).
+kovrim_add_wine_test(kovrim_circuit_bench "^([0-9]+) of \\1 circuits ran" --quick)
 
 # The test of the harness: a program that ends a thread and then faults must be reported failed.
 include(tests/harness/harness.cmake)

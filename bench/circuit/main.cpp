@@ -5,7 +5,8 @@
 // the plug-in calls are timed one by one, the rest of the run is the host's), the process's
 // committed memory at the last step and how much it grew from step 10 to the last step.
 //
-// Usage: kovrim_circuit_bench [--quick]   (--quick: 10 and 100 instances, 100 steps)
+// Usage: kovrim_circuit_bench [--quick]   (--quick: 10 and 100 instances, 100 steps; the
+// test command runs it so, for its summary line only)
 #include <windows.h>
 #include <psapi.h>
 
@@ -97,10 +98,11 @@ Figures Measure(const refhost::Plugin& plugin, bench::Shape shape, int instances
   return f;
 }
 
-void Print(bench::Shape shape, int instances, const Figures& f) {
+// Prints the circuit's row; false when it did not run to its end.
+bool Print(bench::Shape shape, int instances, const Figures& f) {
   if (!f.ok) {
     std::printf("%-6s %6d  failed: %s\n", bench::ShapeName(shape), instances, f.why.c_str());
-    return;
+    return false;
   }
   const double steps = static_cast<double>(f.steps);
   const double perElementIteration = static_cast<double>(f.elements) * static_cast<double>(f.iterations);
@@ -113,6 +115,7 @@ void Print(bench::Shape shape, int instances, const Figures& f) {
               pluginNs, hostNs, hostNs / pluginNs, f.last.privateBytes / 1048576.0,
               (f.last.privateBytes - f.early.privateBytes) / 1024.0);
   std::fflush(stdout);
+  return true;
 }
 
 }  // namespace
@@ -130,7 +133,9 @@ int wmain(int argc, wchar_t** argv) {
               "grew KB");
   std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %8s\n", "", "", "", "", "(ms)", "", "",
               "", "per st", "el.iter", "el.iter", "", "", "10->end");
+  int ran = 0, circuits = 0;
   for (bench::Shape shape : {bench::Shape::Ladder, bench::Shape::Grid})
-    for (int n : sizes) Print(shape, n, Measure(session.Plugin(), shape, n, steps));
-  return 0;
+    for (int n : sizes) ran += Print(shape, n, Measure(session.Plugin(), shape, n, steps)), ++circuits;
+  std::printf("%d of %d circuits ran\n", ran, circuits);
+  return ran == circuits ? 0 : 1;
 }
