@@ -91,8 +91,10 @@ def undefined_resistances(circuit, header, rows, theirs):
 def stepped_check(prefix, circuit, header, rows):
     probes = header[1:]
     steps, done = run_deck(prefix + ".stepped.cir", ngspice_decks.stepped(circuit, probes))
-    if len(steps) != len(rows) or any(len(steps[k]) != len(probes) for k in steps):
-        return None, [f"ngspice gave {len(steps)} of {len(rows)} rows\n{done.stdout[-1500:]}{done.stderr[-1500:]}"]
+    complete = sum(len(steps[k]) == len(probes) for k in steps)
+    if complete != len(rows):
+        said = [line for line in (done.stdout + done.stderr).splitlines() if "rror" in line or "failed" in line]
+        return None, [f"ngspice gave {complete} of {len(rows)} rows complete"] + said[:6]
     points = circuit.points()
     theirs = [[points[k]] + [steps[k][row_vector(j)] for j in range(len(probes))] for k in range(len(rows))]
     undefined_resistances(circuit, header, rows, theirs)

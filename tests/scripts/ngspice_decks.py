@@ -84,20 +84,39 @@ def chain_part(circuit, name):
     return None
 
 
-def probe_terms(circuit, probe, voltage, current_of):
-    """A probe as a control-language expression; voltage(node) and current_of(element) give
-    the terms of the deck at hand."""
+def current_of(circuit, name, reactive):
+    """The current of an element as a control-language expression; reactive(element) gives it
+    for C, L and current sources, which each deck models in its own way."""
+    e = next((e for e in circuit.elements if e.name == name), None)
+    if e is None or isinstance(e, Instance):
+        a, b, fixed, _ = chain_part(circuit, name)
+        return f"({across(a, b)}/{number(fixed)})" if fixed is not None else f"i(vi_{ident(name)})"
+    if e.letter == "v":
+        return f"i({e.name})"
+    if e.letter == "r":
+        return f"({across(*e.nodes)}/{number(e.value)})"
+    return reactive(e)
+
+
+def probe_terms(circuit, probe, reactive):
+    """A probe as a control-language expression (reactive: see current_of)."""
+    def voltage(node):
+        return "0" if node == "0" else f"v({node})"
+
+    def current(name):
+        return current_of(circuit, name, reactive)
+
     m = re.match(r"(\w)\((.*)\)$", probe)
     q, args = m.group(1), m.group(2).split(",")
     if q == "v":
         return voltage(args[0]) if len(args) == 1 else f"({voltage(args[0])}-{voltage(args[1])})"
     if q == "i":
-        return current_of(args[0])
+        return current(args[0])
     if q == "t":
         return f"v(tn_{ident(args[0])})"
     if q == "p":
         x = circuit.by_name(args[0])
-        return "+".join(f"abs(({voltage(a)}-{voltage(b)})*{current_of(e)})" for e, a, b, _ in x.elements())
+        return "+".join(f"abs({across(a, b)}*{current(e)})" for e, a, b, _ in x.elements())
     if q == "r":
         part = chain_part(circuit, args[0])
         if part and part[2] is not None:
@@ -147,25 +166,16 @@ def stepped(circuit, probes):
                        f"let ch_{name} = -cg_{name}*ci_{name}" + (f" - cv_{name}" if trap else "")]
     d.lines.append("vtt tt 0 DC 0")
 
-    def voltage(node):
-        return "0" if node == "0" else f"v({node})"
-
-    def current_of(name):
-        e = next((e for e in circuit.elements if e.name == name), None)
-        if e is None or isinstance(e, Instance):
-            a, b, fixed, _ = chain_part(circuit, name)
-            return f"(({voltage(a)}-{voltage(b)})/{number(fixed)})" if fixed is not None else f"i(vi_{ident(name)})"
-        if isinstance(e, Source):
-            return f"i({e.name})" if e.letter == "v" else f"w_{e.name}[k]"
-        if e.letter == "r":
-            return f"(({voltage(e.nodes[0])}-{voltage(e.nodes[1])})/{number(e.value)})"
+    def companion(e):  # the current of C and L, and of an I source, in the stepped deck
+        n = ident(e.name)
+        if e.letter == "i":
+            return f"w_{e.name}[k]"
         if e.letter == "c":
-            n = ident(name)
-            return f"(cg_{n}*({voltage(e.nodes[0])}-{voltage(e.nodes[1])}) + ch_{n})"
-        return f"i(vl_{ident(name)})"
+            return f"(cg_{n}*{across(*e.nodes)} + ch_{n})"
+        return f"i(vl_{n})"
 
     # The row's values, before the state is updated for the next row.
-    rows = [f"let {row_vector(j)} = {probe_terms(circuit, p, voltage, current_of)}" for j, p in enumerate(probes)]
+    rows = [f"let {row_vector(j)} = {probe_terms(circuit, p, companion)}" for j, p in enumerate(probes)]
     heat = []
     if analysis == "tran":
         for x in circuit.instances():
@@ -208,28 +218,16 @@ def native(circuit, probes, out):
         name = ident(e.name)
         if isinstance(e, Instance):
             d.instance(e)
-        elif isinstance(e, Source):
+        elif e.letter in "vr":
             d.lines.append(e.line())
-        elif e.letter == "r":
-            d.lines.append(e.line())
-        else:  # C and L, with a zero-volt source that measures the current
-            d.lines += [f"vm_{name} {e.nodes[0]} m_{name} DC 0", f"{e.name} m_{name} {e.nodes[1]} {number(e.value)}"]
+        else:  # C, L and I sources, with a zero-volt source that measures the current
+            value = e.text() if isinstance(e, Source) else number(e.value)
+            d.lines += [f"vm_{name} {e.nodes[0]} m_{name} DC 0", f"{e.name} m_{name} {e.nodes[1]} {value}"]
 
-    def voltage(node):
-        return "0" if node == "0" else f"v({node})"
+    def measured(e):  # C, L and I sources carry a zero-volt source in series
+        return f"i(vm_{ident(e.name)})"
 
-    def current_of(name):
-        e = next((e for e in circuit.elements if e.name == name), None)
-        if e is None or isinstance(e, Instance):
-            a, b, fixed, _ = chain_part(circuit, name)
-            return f"(({voltage(a)}-{voltage(b)})/{number(fixed)})" if fixed is not None else f"i(vi_{ident(name)})"
-        if isinstance(e, Source):
-            return f"i({e.name})"
-        if e.letter == "r":
-            return f"(({voltage(e.nodes[0])}-{voltage(e.nodes[1])})/{number(e.value)})"
-        return f"i(vm_{ident(name)})"
-
-    rows = [f"let {row_vector(j)} = {probe_terms(circuit, p, voltage, current_of)}" for j, p in enumerate(probes)]
+    rows = [f"let {row_vector(j)} = {probe_terms(circuit, p, measured)}" for j, p in enumerate(probes)]
     return "\n".join(d.lines + [f".tran {number(dt)} {number(tstop)} 0 {number(dt / 20)}",
                                 ".options method=trap reltol=1e-7 abstol=1e-15 vntol=1e-12",
                                 ".control", "set numdgt=17", "set wr_singlescale", "set wr_vecnames", "run",

@@ -13,7 +13,7 @@ C = 1e-6        # the temperature-coefficient scale of the step (mode 5) and of 
 KELVIN = 273.15
 
 # Tight enough that ngspice's operating point is converged to well below TOLERANCE.
-PRECISE_OPTIONS = ".options reltol=1e-12 vntol=1e-15 abstol=1e-18 itl1=1000 gmin=1e-300"
+PRECISE_OPTIONS = ".options reltol=1e-11 vntol=1e-15 abstol=1e-18 itl1=1000 gmin=1e-300"
 
 
 def power(base, n):

@@ -273,6 +273,7 @@ CIRCUITS = [
         instance("xt1", ("in", "mid"), "time", timed(1000, 0, 1e-3, False)),
         Passive("l1", "mid", "out", 10e-3),
         instance("xt2", ("out", "0"), "time", timed(500, 0, 1.5e-3, True)),
+        Source("i1", "0", "out", ("sin", 0, 5e-3, 1000, 2e-4, 0)),
     ], ("tran", 1e-6, 2e-3), ["r(xt1)", "r(xt2)", "p(xt1)"]),
 
     Circuit("three standard resistors in series until one is destroyed", [
