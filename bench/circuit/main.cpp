@@ -5,11 +5,13 @@
 // the plug-in calls are timed one by one, the rest of the run is the host's), the process's
 // committed memory at the last step and how much it grew from step 10 to the last step.
 //
-// Usage: kovrim_circuit_bench [--quick]   (--quick: 10 and 100 instances, 100 steps; the
-// test command runs it so, for its summary line only)
+// Usage: kovrim_circuit_bench [--quick] [--size N] [--steps N]   (--quick: 10 and 100
+// instances, 100 steps, as the test command runs it, for its summary line only; --size: one
+// size of circuit only)
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -122,11 +124,15 @@ bool Print(bench::Shape shape, int instances, const Figures& f) {
 
 int wmain(int argc, wchar_t** argv) {
   InstallCrashExit();
-  const bool quick = argc > 1 && std::wcscmp(argv[1], L"--quick") == 0;
+  std::vector<int> sizes{10, 100, 1000, 10000};
+  int steps = 1000;
+  for (int i = 1; i < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--quick") == 0) sizes = {10, 100}, steps = 100;
+    if (std::wcscmp(argv[i], L"--size") == 0 && i + 1 < argc) sizes = {std::max(1, _wtoi(argv[++i]))};
+    if (std::wcscmp(argv[i], L"--steps") == 0 && i + 1 < argc) steps = std::max(1, _wtoi(argv[++i]));
+  }
   kovhost::HostSession session;
   if (!session.Bind(kEnglish)) return 7;
-  const std::vector<int> sizes = quick ? std::vector<int>{10, 100} : std::vector<int>{10, 100, 1000, 10000};
-  const int steps = quick ? 100 : 1000;
   std::printf("kovhost net's engine, %d steps after t = 0 per circuit; times from one run each\n", steps);
   std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %8s\n", "shape", "inst", "elems", "nodes",
               "setup", "ms/step", "us/st/el", "iter/st", "calls/el", "plug ns", "host ns", "h/p", "mem MB",
