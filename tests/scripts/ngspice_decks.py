@@ -14,7 +14,7 @@ a resistor with Newton cooling is a thermal RC).
 """
 import re
 
-from ngspice_reference import KELVIN, PRECISE_OPTIONS, current, heating, resistance
+from ngspice_reference import PRECISE_OPTIONS, current, heating, heats, resistance
 from reference_circuits import Instance, Source, number
 
 
@@ -59,7 +59,7 @@ class Deck:
             self.lines.append(f"b_{e} m_{e} {b} I = {current(x.kind, x.p, v, f'v({tnode})', self.time, self.temp)}")
             if f"r({x.name})" in self.c.probes:
                 self.lines.append(f"br_{e} rr_{e} 0 V = {resistance(x.kind, x.p, v, f'v({tnode})', self.time, self.temp)}")
-            heated = heating(x.kind, x.p, "p", "t", self.temp, 1) is not None
+            heated = heats(x.kind, x.p)
             if self.native and heated:
                 # The step heats with the power of the step before: the power, delayed by dt
                 # on a matched line, drives the thermal model.
@@ -100,16 +100,13 @@ def current_of(circuit, name, reactive):
 
 def probe_terms(circuit, probe, reactive):
     """A probe as a control-language expression (reactive: see current_of)."""
-    def voltage(node):
-        return "0" if node == "0" else f"v({node})"
-
     def current(name):
         return current_of(circuit, name, reactive)
 
     m = re.match(r"(\w)\((.*)\)$", probe)
     q, args = m.group(1), m.group(2).split(",")
     if q == "v":
-        return voltage(args[0]) if len(args) == 1 else f"({voltage(args[0])}-{voltage(args[1])})"
+        return across(args[0], args[1] if len(args) == 2 else "0")
     if q == "i":
         return current(args[0])
     if q == "t":
@@ -145,25 +142,22 @@ def stepped(circuit, probes):
             sources.append(e)
         elif e.letter == "r":
             d.lines.append(e.line())
-        elif e.letter == "c":  # i = g v + h: open at the operating point, then the companion
-            d.lines += [f"b_{name} {e.nodes[0]} {e.nodes[1]} I = v(g_{name})*{across(*e.nodes)} + v(h_{name})",
-                        f"vg_{name} g_{name} 0 DC 0", f"vh_{name} h_{name} 0 DC 0"]
+        else:  # C: i = g v + h, open at the operating point; L: v = g i + h, a short at first
+            a, b = e.nodes
+            g = (2 if trap else 1) * e.value / dt if dt else 0
+            if e.letter == "c":
+                d.lines.append(f"b_{name} {a} {b} I = v(g_{name})*{across(a, b)} + v(h_{name})")
+                x, y, measured = "cv", "ci", f"cg_{name}*cv_{name} + ch_{name}"
+            else:  # in a branch whose current is measured
+                d.lines += [f"vl_{name} {a} m_{name} DC 0",
+                            f"b_{name} m_{name} {b} V = v(g_{name})*i(vl_{name}) + v(h_{name})"]
+                x, y, measured = "ci", "cv", f"i(vl_{name})"
+            d.lines += [f"vg_{name} g_{name} 0 DC 0", f"vh_{name} h_{name} 0 DC 0"]
             state += [f"let cg_{name} = 0", f"let ch_{name} = 0"]
             before += [f"alter vg_{name} dc = cg_{name}", f"alter vh_{name} dc = ch_{name}"]
-            g = (2 if trap else 1) * e.value / dt if dt else 0
-            update += [f"let cv_{name} = {across(*e.nodes)}", f"let ci_{name} = cg_{name}*cv_{name} + ch_{name}",
-                       f"let cg_{name} = {number(g)}",
-                       f"let ch_{name} = -cg_{name}*cv_{name}" + (f" - ci_{name}" if trap else "")]
-        elif e.letter == "l":  # v = g i + h in a branch whose current is measured: a short at first
-            d.lines += [f"vl_{name} {e.nodes[0]} m_{name} DC 0",
-                        f"b_{name} m_{name} {e.nodes[1]} V = v(g_{name})*i(vl_{name}) + v(h_{name})",
-                        f"vg_{name} g_{name} 0 DC 0", f"vh_{name} h_{name} 0 DC 0"]
-            state += [f"let cg_{name} = 0", f"let ch_{name} = 0"]
-            before += [f"alter vg_{name} dc = cg_{name}", f"alter vh_{name} dc = ch_{name}"]
-            g = (2 if trap else 1) * e.value / dt if dt else 0
-            update += [f"let cv_{name} = {across(*e.nodes)}", f"let ci_{name} = i(vl_{name})",
-                       f"let cg_{name} = {number(g)}",
-                       f"let ch_{name} = -cg_{name}*ci_{name}" + (f" - cv_{name}" if trap else "")]
+            # Backward Euler: y' = g x' - g x; trapezoidal: y' = g x' - g x - y.
+            update += [f"let cv_{name} = {across(a, b)}", f"let ci_{name} = {measured}", f"let cg_{name} = {number(g)}",
+                       f"let ch_{name} = -cg_{name}*{x}_{name}" + (f" - {y}_{name}" if trap else "")]
     d.lines.append("vtt tt 0 DC 0")
 
     def companion(e):  # the current of C and L, and of an I source, in the stepped deck

@@ -49,16 +49,21 @@ def current(kind, p, v, temp, time, ambient):
     return f"{v}/{resistance(kind, p, v, temp, time, ambient)}"
 
 
+def heats(kind, p):
+    """Whether the step changes the instance's temperature."""
+    return kind == "thermistor" or (kind in ("standard", "time") and p["h"] != 0 and p["s"] != 0)
+
+
 def heating(kind, p, pw, temp, ambient, dt):
     """The control-language expression of the instance's next temperature, from the power pw
     dissipated in the step and the temperature temp it was taken at; None when the step leaves
     the temperature as it is (a varistor, or no Newton cooling)."""
+    if not heats(kind, p):
+        return None
     if kind == "thermistor":
         return f"{ambient} + {pw}*{p['rth']}"
-    if kind in ("standard", "time") and p["h"] != 0 and p["s"] != 0:
-        span = dt + p["tau"]
-        return f"{pw}*{dt}/({p['h']}*{p['s']}*{span}) + ({ambient}*{dt} + {temp}*{p['tau']})/{span}"
-    return None
+    span = dt + p["tau"]
+    return f"{pw}*{dt}/({p['h']}*{p['s']}*{span}) + ({ambient}*{dt} + {temp}*{p['tau']})/{span}"
 
 
 def run_deck(path, text, timeout=300):
