@@ -7,7 +7,8 @@
 - for the circuits with a capacitor or an inductor, within 1e-3 of each probe's range with
   ngspice's own trapezoidal transient (ngspice_decks.native): the integration is right;
 - Kirchhoff's current law holds at every node of every row, within 1e-9 of the row's largest
-  branch current, from the currents kovhost wrote and the branches it reports;
+  branch current (and the rounding of the run's largest), from the currents kovhost wrote and
+  the branches it reports, which must be the netlist's;
 - the destruction messages come at the rows whose power exceeds the instance's rating.
 
 Usage: kovhost_net_ngspice_test.py BIN_DIR   (kovhost.exe runs under wine, ngspice natively)
@@ -50,9 +51,10 @@ def run_kovhost(bin_dir, prefix, circuit):
     return table[0], [[cell(c) for c in row] for row in table[1:]], branches, text
 
 
-def compare(header, rows, theirs, tolerance, floor):
-    """Column by column; `theirs[k][j]` is probe j of row k. Returns the worst relative
-    difference and the disagreements."""
+def compare(header, rows, theirs, tolerance, of_range):
+    """Column by column; `theirs[k][j]` is probe j of row k; relative to each value, or with
+    `of_range` to the range of the probe over the run. Returns the worst relative difference
+    and the disagreements."""
     worst, bad = 0.0, []
     for j, name in enumerate(header):
         scale = max((abs(r[j]) for r in rows if not math.isnan(r[j])), default=0)
@@ -62,7 +64,7 @@ def compare(header, rows, theirs, tolerance, floor):
                 if math.isnan(ours) != math.isnan(other):
                     bad.append(f"row {k} {name}: kovhost {ours!r}, ngspice {other!r}")
                 continue
-            if floor:  # against the probe's range
+            if of_range:
                 ok = abs(ours - other) <= tolerance * scale + 1e-12
                 worst = max(worst, abs(ours - other) / max(scale, 1e-300))
             else:
@@ -98,7 +100,7 @@ def stepped_check(prefix, circuit, header, rows):
     points = circuit.points()
     theirs = [[points[k]] + [steps[k][row_vector(j)] for j in range(len(probes))] for k in range(len(rows))]
     undefined_resistances(circuit, header, rows, theirs)
-    return compare(header, rows, theirs, TOLERANCE, floor=False)
+    return compare(header, rows, theirs, TOLERANCE, of_range=False)
 
 
 def native_check(prefix, circuit, header, rows):
@@ -114,7 +116,7 @@ def native_check(prefix, circuit, header, rows):
         return None, [f"ngspice's transient has {len(table)} of {len(rows)} rows"]
     theirs = table[:len(rows)]
     undefined_resistances(circuit, header, rows, theirs)
-    return compare(header, rows, theirs, NATIVE_TOLERANCE, floor=True)
+    return compare(header, rows, theirs, NATIVE_TOLERANCE, of_range=True)
 
 
 def kirchhoff_check(circuit, header, rows, branches):
