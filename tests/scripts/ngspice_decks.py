@@ -24,7 +24,7 @@ def row_vector(j):
 
 
 def across(a, b):
-    """The voltage from a to b as an expression (ngspice has no v(0))."""
+    """The voltage from a to b as an expression (the control language has no v(0))."""
     va = "0" if a == "0" else f"v({a})"
     vb = "0" if b == "0" else f"v({b})"
     return va if b == "0" else f"({va}-{vb})"
