@@ -187,14 +187,15 @@ def stepped(circuit, probes):
                 state.append(f"let t_{n} = {number(start)}")
                 temps.append(f"alter vt_{n} dc = t_{n}")
     table = []
+    vector_length = max(len(points), 2)  # vector(1) is a scalar, which takes no index
     for s in sources:
         values = [s.at(t) for t in points] if analysis == "tran" else [s.dc_value()] * len(points)
         if analysis == "dc" and s.name == circuit.analysis[1]:
             values = points
-        table.append(f"let w_{s.name} = vector({len(points)})")
+        table.append(f"let w_{s.name} = vector({vector_length})")
         table += [f"let w_{s.name}[{k}] = {number(v)}" for k, v in enumerate(values)]
         before.append(f"alter {s.name} dc = w_{s.name}[k]")
-    table.append(f"let tim = vector({len(points)})")
+    table.append(f"let tim = vector({vector_length})")
     table += [f"let tim[{k}] = {number(t if analysis == 'tran' else 0.0)}" for k, t in enumerate(points)]
     prints = [" ".join(row_vector(j) for j in range(i, min(i + 20, len(probes)))) for i in range(0, len(probes), 20)]
     body = (before + temps + ["alter vtt dc = tim[k]", "op"] + rows + ["print k"] + [f"print {p}" for p in prints]

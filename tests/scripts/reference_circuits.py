@@ -285,6 +285,15 @@ CIRCUITS = [
 
     Circuit("ladder of 50 instances", ladder(50), ("tran", 0.5, 10), ["t(xs0)", "t(xt1)", "t(xt2)", "p(xs24)"]),
 
+    Circuit("operating point at 40 degrees with instances started warm", [
+        Source("v1", "in", "0", 24.0),
+        instance("x1", ("in", "a"), "standard", standard(220, 0, a=3900, s=1, tau=2, h=0.02), temp=80),
+        instance("x2", ("a", "0"), "thermistor", thermistor(1000, 0, 3000, 50), temp=60),
+        instance("x3", ("a", "b"), "time", timed(470, 0, 1, True, a=1000), temp=55),
+        instance("x4", ("b", "0"), "varistor", varistor(1e-10, 0, 5)),
+        instance("xr1", ("b", "b", "0"), "variable", chain(1000, 0, 70, True)),
+    ], ("op",), ["t(x1)", "t(x2)", "t(x3)", "r(x1)", "r(x2)", "r(x3)", "r(x4)", "p(xr1)"], temp=40.0),
+
     Circuit("varistor I-V curve", [
         Source("v1", "in", "0", 0.0), Passive("rs", "in", "a", 10),
         instance("xv1", ("a", "0"), "varistor", varistor(1e-18, 0, 7)),
