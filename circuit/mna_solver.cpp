@@ -5,6 +5,7 @@
 #include <Eigen/Sparse>
 #include <Eigen/SparseLU>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace circuit {
@@ -48,6 +49,7 @@ struct MnaSolver::Impl {
   Eigen::SparseMatrix<double> matrix;
   Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
   bool analysed = false;
+  double factorSeconds = 0;
   Eigen::VectorXd rhs;
 
   int Row(int node) const { return node - 1; }  // -1 for ground
@@ -125,6 +127,8 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
 }
 
 MnaSolver::~MnaSolver() = default;
+
+double MnaSolver::FactorSeconds() const { return impl_->factorSeconds; }
 
 double MnaSolver::SourceValue(int b) const { return impl_->sourceNow[static_cast<size_t>(b)]; }
 
@@ -302,7 +306,9 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       m.lu.analyzePattern(m.matrix);
       m.analysed = true;
     }
+    const auto factorStart = std::chrono::steady_clock::now();
     m.lu.factorize(m.matrix);
+    m.factorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - factorStart).count();
     if (m.lu.info() != Eigen::Success) {
       out.result = PointOutcome::Result::Singular;
       out.what = SingularUnknowns();

@@ -2,7 +2,8 @@
 // 10,000 plug-in instances of mixed kinds, 1000 fixed steps each, through the real plug-in.
 // For each: the time per step, Newton iterations per step, the host's own time per element
 // and iteration beside the time of the plug-in calls it makes (both measured in the same run:
-// the plug-in calls are timed one by one, the rest of the run is the host's), the process's
+// the plug-in calls are timed one by one, the rest of the run is the host's; of that, the
+// sparse LU's factorisations apart from the engine's own work), the process's
 // committed memory at the last step and how much it grew from step 10 to the last step.
 //
 // Usage: kovrim_circuit_bench [--quick] [--size N] [--steps N]   (--quick: 10 and 100
@@ -50,7 +51,7 @@ struct Figures {
   bool ok = false;
   std::string why;
   size_t nodes = 0, elements = 0, pluginElements = 0;
-  double setupSeconds = 0, runSeconds = 0, pluginSeconds = 0;
+  double setupSeconds = 0, runSeconds = 0, pluginSeconds = 0, factorSeconds = 0;
   long steps = 0, iterations = 0, pluginCalls = 0;
   Memory early, last;
 };
@@ -82,12 +83,16 @@ Figures Measure(const refhost::Plugin& plugin, bench::Shape shape, int instances
   for (const circuit::Branch& b : c.branches) f.pluginElements += b.type == circuit::Branch::Type::Plugin;
   host.SetTiming(true);
   const double run = Now();
-  const circuit::RunEnd end = circuit::RunAll(c, read.netlist, columns, host, 100,
-                                              [&](const circuit::RunRow& row, const std::vector<circuit::RunMessage>&) {
-                                                f.iterations += row.iterations;
-                                                if (row.index == 10) f.early = ProcessMemory();
-                                              });
+  circuit::Runner runner(c, read.netlist, columns, host, 100);
+  circuit::RunRow row;
+  std::vector<circuit::RunMessage> messages;
+  while (runner.Next(row, messages)) {
+    f.iterations += row.iterations;
+    if (row.index == 10) f.early = ProcessMemory();
+  }
+  const circuit::RunEnd& end = runner.End();
   f.runSeconds = Now() - run;
+  f.factorSeconds = runner.Solver().FactorSeconds();
   f.last = ProcessMemory();
   if (!end.completed) {
     f.why = "no solution at point " + std::to_string(end.failedIndex) + ": " + end.failure.what;
@@ -110,12 +115,13 @@ bool Print(bench::Shape shape, int instances, const Figures& f) {
   const double perElementIteration = static_cast<double>(f.elements) * static_cast<double>(f.iterations);
   const double hostNs = (f.runSeconds - f.pluginSeconds) * 1e9 / perElementIteration;
   const double pluginNs = f.pluginSeconds * 1e9 / perElementIteration;
-  std::printf("%-6s %6d %6zu %6zu %8.1f %9.3f %8.2f %7.2f %8.1f %8.1f %8.1f %6.2f %8.1f %8.1f\n",
+  const double factorNs = f.factorSeconds * 1e9 / perElementIteration;
+  std::printf("%-6s %6d %6zu %6zu %8.1f %9.3f %8.2f %7.2f %8.1f %8.1f %8.1f %6.2f %8.1f %6.2f %8.1f %8.1f\n",
               bench::ShapeName(shape), instances, f.elements, f.nodes, f.setupSeconds * 1e3,
               f.runSeconds * 1e3 / steps, f.runSeconds * 1e6 / steps / static_cast<double>(f.elements),
               static_cast<double>(f.iterations) / steps, static_cast<double>(f.pluginCalls) / steps / static_cast<double>(f.pluginElements),
-              pluginNs, hostNs, hostNs / pluginNs, f.last.privateBytes / 1048576.0,
-              (f.last.privateBytes - f.early.privateBytes) / 1024.0);
+              pluginNs, hostNs, hostNs / pluginNs, factorNs, (hostNs - factorNs) / pluginNs,
+              f.last.privateBytes / 1048576.0, (f.last.privateBytes - f.early.privateBytes) / 1024.0);
   std::fflush(stdout);
   return true;
 }
@@ -134,11 +140,11 @@ int wmain(int argc, wchar_t** argv) {
   kovhost::HostSession session;
   if (!session.Bind(kEnglish)) return 7;
   std::printf("kovhost net's engine, %d steps after t = 0 per circuit; times from one run each\n", steps);
-  std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %8s\n", "shape", "inst", "elems", "nodes",
-              "setup", "ms/step", "us/st/el", "iter/st", "calls/el", "plug ns", "host ns", "h/p", "mem MB",
-              "grew KB");
-  std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %8s\n", "", "", "", "", "(ms)", "", "",
-              "", "per st", "el.iter", "el.iter", "", "", "10->end");
+  std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %6s %8s %8s\n", "shape", "inst", "elems",
+              "nodes", "setup", "ms/step", "us/st/el", "iter/st", "calls/el", "plug ns", "host ns", "h/p", "LU ns",
+              "own/p", "mem MB", "grew KB");
+  std::printf("%-6s %6s %6s %6s %8s %9s %8s %7s %8s %8s %8s %6s %8s %6s %8s %8s\n", "", "", "", "", "(ms)", "", "",
+              "", "per st", "el.iter", "el.iter", "", "el.iter", "", "", "10->end");
   int ran = 0, circuits = 0;
   for (bench::Shape shape : {bench::Shape::Ladder, bench::Shape::Grid})
     for (int n : sizes) ran += Print(shape, n, Measure(session.Plugin(), shape, n, steps)), ++circuits;
