@@ -37,7 +37,7 @@ class StandIn : public PluginSide {
     currents.clear();
     for (size_t i = 0; i < slots.size(); ++i) {
       const Law& l = laws.at(slots[i]);
-      const double current = v[i] / Resistance(slots[i], v[i], 0);
+      const double current = l.k == 0 ? v[i] / l.r : l.k * std::pow(v[i], l.n);  // mode 5 has no 0/0
       currents.push_back(current);
       if (l.rth) temps[static_cast<size_t>(l.instance)] = 25 + std::fabs(v[i] * current) * l.rth;
     }
