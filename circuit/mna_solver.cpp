@@ -293,9 +293,13 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
           }
           double g = (i1 - i0) / (v1 - v0);
           if (!(g > 0) || !std::isfinite(g)) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
-          m.slope[b] = g, m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+          m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+          // Kept off 0, the law is taken as its chord through the origin, which it passes:
+          // a circuit at rest then solves to 0 exactly, as mode 5's current is there.
+          if (v0 != m.vdev[b]) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
+          m.slope[b] = g;
           m.Conductance(a, z, g);
-          m.Current(a, z, i0 - g * v0);
+          m.Current(a, z, v0 != m.vdev[b] ? 0 : i0 - g * v0);
           m.linearisedAt[b] = v0;
           break;
         }
