@@ -160,6 +160,8 @@ target_compile_options(c_host_test PRIVATE -pedantic)
 target_link_libraries(c_host_test PRIVATE Kovrim)
 target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
+# A short run of the circuit benchmark: every circuit runs to its end (no figure is judged).
+kovrim_add_wine_test(kovrim_circuit_bench "^([0-9]+) of \\1 circuits ran" --quick)
 
 # The binary contract by literal numbers: refusal codes, report messages, report texts.
 add_executable(c_contract_test tests/c_host/contract_test.c)
@@ -174,6 +176,8 @@ kovrim_add_wine_test(c_contract_test "^[0-9]+ passed, 0 failed")
 include(tests/harness/harness.cmake)
 kovrim_add_tests(core kovrim_core kovrim_extended)
 kovrim_add_tests(kovhost kovhost_core kovrim_core)
+kovrim_add_tests(circuit circuit_core)
+kovrim_add_tests(circuit_host circuit_host)
 
 # Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).
 file(GLOB KOVRIM_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)

@@ -50,6 +50,8 @@ show "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
 show "Power above the rating: the plug-in's message every step, told once per episode" \
   run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 40 --print-every 10 --out destroyed
 show "The defaults: no rating and no cooling, which the run says" run --kind standard --source dc:1e6 --steps 2 --out defaults
+show "A circuit: a thermistor limiting a capacitor's inrush current, with its plot" \
+  net ../../../examples/circuits/inrush.cir --print-every 20 --csv inrush.csv --svg inrush.svg
 show "The seven pictures and six symbols, captioned in Japanese" pictures --out pictures.png --lang ja
 
 printf '\n%s=== %s%s\n$ kovbench --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, run" "$plain" "$bench_actions"

@@ -12,9 +12,7 @@ import re
 import subprocess
 import sys
 
-TOLERANCE = 1e-9
-C = 1e-6        # the temperature-coefficient scale of the step (mode 5) and of CalOpera
-KELVIN = 273.15
+from ngspice_reference import PRECISE_OPTIONS, TOLERANCE, agree, current, heating, relative, run_deck
 
 # Each case: kovhost's arguments and the element's parameters by name, as the values text
 # gives them (slot order of the kind's edit form).
@@ -41,30 +39,9 @@ CASES = [
 ]
 
 
-def law(case, ambient):
-    """The element's current as an ngspice B-source expression of v(n2), the temperature v(tn)
-    and the time v(tt)."""
-    p, kind = case["p"], case["kind"]
-    if kind == "standard":
-        return f"v(n2)*(1+{C}*{p['a']}*{ambient})/((1+{C}*{p['a']}*v(tn))*{p['r0']})"
-    if kind == "thermistor":
-        return f"v(n2)/({p['r0']}*exp({p['b']}*(1/({ambient}+{KELVIN})-1/(v(tn)+{KELVIN}))))"
-    if kind == "varistor":  # K V^n for a whole n: pwr keeps the sign of V, as an odd power does
-        return f"{p['k']}*pwr(v(n2),{p['n']})"
-    rt = f"({p['r0']}*(1+{C}*{p['a']}*v(tn))/(1+{C}*{p['a']}*{ambient}))"
-    ramp = f"(1-v(tt)/{p['ts']})*{rt}" if p["decreasing"] else f"(v(tt)/{p['ts']})*{rt}"
-    return f"v(n2)/min(max({ramp},1),{rt})"
-
-
-def heating(case, ambient, dt):
-    """The control-language statement that takes the temperature t0 to the next step's."""
-    p, kind = case["p"], case["kind"]
-    if kind == "thermistor":
-        return f"let t0 = {ambient} + pw*{p['rth']}"
-    if kind in ("standard", "time") and p["h"] != 0 and p["s"] != 0:
-        span = dt + p["tau"]
-        return f"let t0 = pw*{dt}/({p['h']}*{p['s']}*{span}) + ({ambient}*{dt} + t0*{p['tau']})/{span}"
-    return "let t0 = t0"
+def next_temperature(case, ambient):
+    t = heating(case["kind"], case["p"], "pw", "t0", ambient, case["dt"])
+    return f"let t0 = {t}" if t else "let t0 = t0"
 
 
 def netlist(case, rows, ambient):
@@ -76,8 +53,8 @@ R1 n1 n2 {case['rs']}
 VT tn 0 DC {ambient}
 VTT tt 0 DC 0
 VI n2 n3 DC 0
-B1 n3 0 I = {law(case, ambient)}
-.options reltol=1e-14 vntol=1e-15 abstol=1e-20 itl1=1000 gmin=1e-300
+B1 n3 0 I = {current(case['kind'], case['p'], 'v(n2)', 'v(tn)', 'v(tt)', ambient)}
+{PRECISE_OPTIONS}
 .control
 set numdgt=17
 let src = vector({count})
@@ -95,7 +72,7 @@ while k < {count}
   let pw = abs(vn*cur)
   let te = t0
   print k vn cur pw te
-  {heating(case, ambient, case['dt'])}
+  {next_temperature(case, ambient)}
   destroy all
   let k = k + 1
 end
@@ -119,29 +96,6 @@ def run_kovhost(bin_dir, work, case):
         return prefix, list(csv.DictReader(f))
 
 
-def run_ngspice(prefix, text):
-    with open(prefix + ".cir", "w") as f:
-        f.write(text)
-    done = subprocess.run(["ngspice", "-b", prefix + ".cir"], stdin=subprocess.DEVNULL, capture_output=True,
-                          text=True, timeout=120)
-    steps = {}
-    current = None
-    for line in done.stdout.splitlines():
-        m = re.match(r"\s*\w+\.(k|vn|cur|pw|te) = (\S+)", line)
-        if not m:
-            continue
-        if m.group(1) == "k":
-            current = int(float(m.group(2)))
-            steps[current] = {}
-        elif current is not None:
-            steps[current][m.group(1)] = float(m.group(2))
-    return steps, done
-
-
-def agree(a, b, scale):
-    return abs(a - b) <= TOLERANCE * max(abs(a), abs(b)) + 1e-15 * scale
-
-
 def main():
     bin_dir = sys.argv[1]
     work = os.path.join(bin_dir, "..", "ngspice-crosscheck")
@@ -150,7 +104,7 @@ def main():
     ambient = 25
     for case in CASES:
         prefix, rows = run_kovhost(bin_dir, work, case)
-        spice, done = run_ngspice(prefix, netlist(case, rows, ambient))
+        spice, done = run_deck(prefix + ".cir", netlist(case, rows, ambient), timeout=120)
         if len(spice) != len(rows):
             print(f"FAIL {case['name']}: ngspice gave {len(spice)} of {len(rows)} steps\n{done.stdout[-2000:]}"
                   f"{done.stderr[-2000:]}")
@@ -163,7 +117,7 @@ def main():
         for k, row in enumerate(rows):
             for column, name in columns:
                 ours, theirs = float(row[column]), spice[k][name]
-                worst = max(worst, abs(ours - theirs) / max(abs(ours), abs(theirs), 1e-300))
+                worst = max(worst, relative(ours, theirs))
                 if not agree(ours, theirs, scales[column]):
                     bad.append(f"step {k} {column}: kovhost {ours!r}, ngspice {theirs!r}")
         if bad:
