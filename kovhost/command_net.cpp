@@ -3,6 +3,7 @@
 // probes and the destruction messages; the CSV and the SVG hold every point.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -84,7 +85,11 @@ std::vector<const circuit::InstanceSetup*> ShowInstances(const circuit::HostCirc
   for (const circuit::InstanceSetup& s : host.Instances()) {
     std::vector<SlotLabel> labels;
     for (const refhost::DescriptorRow& r : s.labels) labels.push_back({r.label, r.defaultValue, r.unit, r.type});
-    const std::vector<FieldOutcome> outcomes = FieldOutcomes(s.check.fieldsBefore, s.check.fieldsAfter, labels, s.typedFields);
+    const std::vector<std::u16string> typed(
+        s.check.fieldsBefore.begin(),
+        s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
+    const std::vector<FieldOutcome> outcomes =
+        FieldOutcomes(typed, s.check.fieldsBefore, s.check.fieldsAfter, labels, s.kind);
     if (!quiet) {
       std::string kinds;
       for (const TElemRec& e : s.elements) kinds += (kinds.empty() ? "" : ", ") + std::to_string(e.ElemKind);
