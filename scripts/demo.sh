@@ -53,8 +53,8 @@ show "The seven pictures and six symbols, captioned in Japanese" pictures --out 
 
 printf '\n%s=== %s%s\n$ kovbench --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, run" "$plain" "$bench_actions"
 rm -f bench-*.png
-xvfb-run -a -s "-screen 0 1280x1024x24" wine explorer /desktop=kovbench,1200x800 ../bin/kovbench.exe \
-  --script "$bench_actions" </dev/null >/dev/null 2>&1 || true
+xvfb-run -a -s "-screen 0 1280x1024x24" wine ../bin/kovbench.exe --desktop 1200x800 \
+  --script "$bench_actions" </dev/null >/dev/null 2>&1 || { echo "(an action of the bench failed)"; failures=$((failures + 1)); }
 [ -f bench-run-plot.png ] || { echo "(the bench wrote no screenshots)"; failures=$((failures + 1)); }
 
 printf '\nFiles written to %s:\n' "$(pwd)"

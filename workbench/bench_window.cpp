@@ -79,6 +79,7 @@ void BenchWindow::Build() {
   font_ = fonts_->Latin();
 
   HWND old = main_;
+  ownTexts_.clear();
   const DWORD ex = RightToLeft() ? WS_EX_LAYOUTRTL | WS_EX_RTLREADING : 0;
   RECT frame{0, 0, Layout::kWidth, Layout::kHeight};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, TRUE, ex);
@@ -109,14 +110,14 @@ void BenchWindow::Build() {
                   Layout::kCanvasWidth, Layout::kTopHeight);
   // A circuit and a time axis read left to right in every language: not mirrored inside.
   SetWindowLongPtrW(canvas_, GWL_EXSTYLE, GetWindowLongPtrW(canvas_, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
-  controlTitle_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + 10, 8, panel - 20, 22);
+  controlTitle_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + 10, 2, panel - 20, 34);
   trackbar_ = Child(main_, TRACKBAR_CLASSW, L"", WS_CLIPSIBLINGS | TBS_HORZ | TBS_AUTOTICKS | TBS_TOOLTIPS, right + 6,
                     32, panel - 80, 30, kTrackbarId);
   SendMessageW(trackbar_, TBM_SETTICFREQ, 10, 0);
-  controlValue_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + panel - 70, 38, 64, 22);
+  controlValue_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + panel - 70, 36, 64, 34);
   plot_ = Child(main_, L"KovbenchPlot", L"", WS_CLIPSIBLINGS | WS_BORDER, right + 6, 72, panel - 12, 270);
   SetWindowLongPtrW(plot_, GWL_EXSTYLE, GetWindowLongPtrW(plot_, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
-  Child(main_, L"STATIC", L"Destruction messages", WS_CLIPSIBLINGS, right + 8, 348, panel - 16, 20);
+  OwnText(main_, L"Destruction messages", right + 8, 348, panel - 16, 20);
   destructionList_ = Child(main_, L"LISTBOX", L"", WS_CLIPSIBLINGS | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                            right + 6, 370, panel - 12, Layout::kTopHeight - 376);
   statusList_ = Child(main_, WC_LISTVIEWW, L"", WS_CLIPSIBLINGS | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER, 0,
@@ -124,7 +125,7 @@ void BenchWindow::Build() {
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.cx = Layout::kWidth - 30;
-  column.pszText = const_cast<wchar_t*>(L"Status: reports of the plug-in and of the bench");
+  column.pszText = const_cast<wchar_t*>(L"Status: reports of the plug-in and of the bench (the bench's own texts are in English)");
   SendMessageW(statusList_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_,
@@ -181,17 +182,41 @@ void BenchWindow::DrawItem(const DRAWITEMSTRUCT& item) {
     SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(170, 0, 0));
     RECT r = item.rcItem;
     InflateRect(&r, -4, 0);
-    DrawMixed(dc, *fonts_, FromWide(text.data()), r, rtl);
+    Text(dc, *fonts_, FromWide(text.data()), r, rtl);
     return;
   }
   if (item.CtlType != ODT_STATIC) return;
   FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
   SetBkMode(dc, TRANSPARENT);
   const bool note = std::find(form_.notes.begin(), form_.notes.end(), item.hwndItem) != form_.notes.end();
+  const bool own = note || std::find(ownTexts_.begin(), ownTexts_.end(), item.hwndItem) != ownTexts_.end();
   SetTextColor(dc, note ? RGB(170, 0, 0) : GetSysColor(COLOR_BTNTEXT));
-  // The notes are the bench's own English: left to right also in a mirrored form.
-  DrawMixed(dc, item.hwndItem == formHeading_ ? *boldFonts_ : *fonts_, ReadText(item.hwndItem), item.rcItem,
-            rtl && !note);
+  // The bench's own English reads left to right also in a mirrored window, from its start side.
+  Text(dc, item.hwndItem == formHeading_ ? *boldFonts_ : *fonts_, ReadText(item.hwndItem), item.rcItem,
+       rtl && !own, own && rtl ? Align::End : Align::Start);
+}
+
+void BenchWindow::Text(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft,
+                       Align align) {
+  if (DrawMixed(dc, fonts, text, rect, rightToLeft, align)) return;
+  const SIZE size = MeasureMixed(dc, fonts, text, rightToLeft);
+  clipped_.push_back(text + kovhost::FromUtf8(" (a line of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
+                                              " in " + std::to_string(rect.right - rect.left) + " x " +
+                                              std::to_string(rect.bottom - rect.top) + ")"));
+}
+
+HWND BenchWindow::OwnText(HWND parent, const wchar_t* text, int x, int y, int w, int h) {
+  HWND child = Child(parent, L"STATIC", text, WS_CLIPSIBLINGS, x, y, w, h);
+  ownTexts_.push_back(child);
+  return child;
+}
+
+int BenchWindow::LineHeight() const {
+  HDC dc = GetDC(main_);
+  // The page's name is in the language's script, whose face sets the height of a line.
+  const int height = MeasureMixed(dc, *fonts_, model_->PageName() + u"Ag", RightToLeft()).cy;
+  ReleaseDC(main_, dc);
+  return height;
 }
 
 Instance* BenchWindow::Selected() { return selected_.empty() ? nullptr : model_->Find(selected_); }
@@ -270,6 +295,13 @@ void BenchWindow::StepRun() {
   for (long k = 0; k < steps && run_->Step(); ++k) {
   }
   model_->PassOnReports();
+  const std::vector<kovhost::StepRecord>& records = run_->Trace().steps;
+  for (size_t k = plotData_.times.size(); k < records.size(); ++k) {
+    plotData_.times.push_back(records[k].time);
+    const double values[] = {records[k].voltage, records[k].current, records[k].power, records[k].temperature};
+    for (size_t s = 0; s < plotData_.traces.size(); ++s) plotData_.traces[s].values.push_back(values[s]);
+    if (records[k].destroyed) plotData_.destroyed.push_back(records[k].time);
+  }
   if (run_->Messages().size() > destructionLines_.size()) {
     for (size_t i = destructionLines_.size(); i < run_->Messages().size(); ++i) {
       destructionLines_.push_back(run_->Messages()[i]);
@@ -329,7 +361,7 @@ LRESULT CALLBACK BenchWindow::MainProc(HWND window, UINT message, WPARAM w, LPAR
       self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
       return TRUE;
     case WM_MEASUREITEM:
-      reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 22;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = self->LineHeight() + 4;
       return TRUE;
     case WM_CLOSE:
       DestroyWindow(window);

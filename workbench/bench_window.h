@@ -14,6 +14,7 @@
 #include "refhost/picture_pixels.h"
 #include "workbench/bench_model.h"
 #include "workbench/mixed_text.h"
+#include "workbench/plot_data.h"
 #include "workbench/script.h"
 #include "workbench/transient_run.h"
 
@@ -85,6 +86,14 @@ class BenchWindow {
 
   // Statics and list items, drawn by the bench in the fonts of their scripts.
   void DrawItem(const DRAWITEMSTRUCT& item);
+  // Every text the bench draws goes through here: what does not fit its place is noted for
+  // the state dump (a test reads it in every language).
+  void Text(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft,
+            Align align = Align::Start);
+  // The height of a line of the standard face in the current language's script.
+  int LineHeight() const;
+  // A static holding the bench's own English text: left to right also in a mirrored window.
+  HWND OwnText(HWND parent, const wchar_t* text, int x, int y, int w, int h);
   // Lists.
   void AddStatus(const std::u16string& line);
   void FillLists();
@@ -111,6 +120,9 @@ class BenchWindow {
   std::unique_ptr<TransientRun> run_;
   std::u16string runTitle_;
   std::vector<std::u16string> destructionLines_;
+  PlotData plotData_;
+  std::vector<std::u16string> clipped_;  // texts that did not fit, since the last state dump
+  std::vector<HWND> ownTexts_;
 
   HWND main_ = nullptr, palette_ = nullptr, canvas_ = nullptr, plot_ = nullptr;
   HWND controlTitle_ = nullptr, trackbar_ = nullptr, controlValue_ = nullptr;

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "kovhost/arguments.h"
 #include "kovhost/utf8.h"
 #include "workbench/bench_window.h"
@@ -12,7 +14,8 @@ namespace workbench {
 
 namespace {
 
-constexpr int kNoteColumn = 376;
+// The form's columns: a label or unit wider than its limit wraps; the notes of mended fields.
+constexpr int kMostLabelWidth = 230, kMostUnitWidth = 150, kFieldWidth = 100, kNoteWidth = 140;
 constexpr COLORREF kMendedBackground = RGB(255, 230, 120);
 
 const kovhost::SlotLabel kRunRows[] = {
@@ -62,32 +65,59 @@ void BenchWindow::BuildForm() {
   Instance* instance = model_->Find(form_.instance);
   if (!instance) return;
   const bool edit = form_.kind == Form::Kind::Edit;
-  const int rows = static_cast<int>(form_.rows.size());
-  const int width = edit ? 500 : 430, height = 58 + rows * Layout::kRowHeight + 48;
-  formWindow_ = Child(main_, L"KovbenchForm", L"", WS_BORDER | WS_CLIPSIBLINGS, Layout::kPaletteWidth + 14, 14, width,
-                      height);
+  const bool rtl = RightToLeft();
+  // The columns as wide as their widest text up to a limit; a longer text wraps, and its row
+  // grows to hold the lines.
+  HDC dc = GetDC(main_);
+  int labelWidth = 90, unitWidth = 30;
+  for (const kovhost::SlotLabel& row : form_.rows) {
+    labelWidth = std::max(labelWidth, static_cast<int>(MeasureMixed(dc, *fonts_, row.label, rtl).cx) + 6);
+    unitWidth = std::max(unitWidth, static_cast<int>(MeasureMixed(dc, *fonts_, row.unit, rtl).cx) + 6);
+  }
+  labelWidth = std::min(labelWidth, kMostLabelWidth);
+  unitWidth = std::min(unitWidth, kMostUnitWidth);
+  std::vector<int> heights;
+  for (const kovhost::SlotLabel& row : form_.rows) {
+    const int lineHeight = MeasureMixed(dc, *fonts_, row.label + row.unit, rtl).cy;
+    const size_t lines = std::max(WrapMixed(dc, *fonts_, row.label, labelWidth, rtl).size(),
+                                  WrapMixed(dc, *fonts_, row.unit, unitWidth, rtl).size());
+    heights.push_back(std::max(Layout::kRowHeight, static_cast<int>(lines) * lineHeight + 6));
+  }
+  ReleaseDC(main_, dc);
+  const int unitColumn = 12 + labelWidth + 8 + kFieldWidth + 8, noteColumn = unitColumn + unitWidth + 8;
+  const int width = noteColumn + kNoteWidth + 8;
+  int height = 60 + 48;
+  for (int h : heights) height += h;
+  // Over the canvas (and the palette if it must be wider), never over the control, the plot
+  // or the lists beside the canvas.
+  const int left = std::max(4, Layout::kPaletteWidth + Layout::kCanvasWidth - 8 - width);
+  formWindow_ = Child(main_, L"KovbenchForm", L"", WS_BORDER | WS_CLIPSIBLINGS, left, 8, width, height);
   SetWindowPos(formWindow_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const std::u16string title = edit ? instance->Name() + u" \u2014 " + model_->Items()[instance->record.Kind].name
                                     : u"Run " + instance->Name();
-  formHeading_ = Child(formWindow_, L"STATIC", Wide(title), 0, 12, 10, width - 24, 24);
+  formHeading_ = Child(formWindow_, L"STATIC", Wide(title), 0, 12, 6, width - 24, 38);
   form_.edits.clear();
   form_.notes.clear();
-  const int labelWidth = edit ? 150 : 220;
-  for (int r = 0; r < rows; ++r) {
-    const int y = 46 + r * Layout::kRowHeight;
-    const kovhost::SlotLabel& row = form_.rows[static_cast<size_t>(r)];
-    Child(formWindow_, L"STATIC", Wide(row.label), 0, 12, y + 1, labelWidth, 24);
-    const std::u16string& text = static_cast<size_t>(r) < form_.texts.size() ? form_.texts[static_cast<size_t>(r)] : row.defaultValue;
-    HWND field = Child(formWindow_, L"EDIT", Wide(text), ES_AUTOHSCROLL | WS_TABSTOP, labelWidth + 18, y, 100, 24,
-                       100 + r, WS_EX_CLIENTEDGE);
+  int y = 48;
+  for (size_t r = 0; r < form_.rows.size(); ++r) {
+    const kovhost::SlotLabel& row = form_.rows[r];
+    const int h = heights[r], fieldTop = y + (h - 24) / 2;
+    if (edit)
+      Child(formWindow_, L"STATIC", Wide(row.label), 0, 12, y, labelWidth, h - 4);
+    else
+      OwnText(formWindow_, Wide(row.label), 12, y, labelWidth, h - 4);
+    const std::u16string& text = r < form_.texts.size() ? form_.texts[r] : row.defaultValue;
+    HWND field = Child(formWindow_, L"EDIT", Wide(text), ES_AUTOHSCROLL | WS_TABSTOP, 12 + labelWidth + 8, fieldTop,
+                       kFieldWidth, 24, 100 + static_cast<int>(r), WS_EX_CLIENTEDGE);
     // Values are numbers in engineering notation, E-series names and true/false: left to
     // right in every language.
     SetWindowLongPtrW(field, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
     form_.edits.push_back(field);
-    Child(formWindow_, L"STATIC", Wide(row.unit), 0, labelWidth + 126, y + 1, 92, 24);
-    form_.notes.push_back(Child(formWindow_, L"STATIC", L"", 0, kNoteColumn, y + 1, width - kNoteColumn - 8, 24));
+    Child(formWindow_, L"STATIC", Wide(row.unit), 0, unitColumn, y, unitWidth, h - 4);
+    form_.notes.push_back(Child(formWindow_, L"STATIC", L"", 0, noteColumn, y, kNoteWidth, h - 4));
+    y += h;
   }
-  const int buttons = 58 + rows * Layout::kRowHeight;
+  const int buttons = y + 12;
   Child(formWindow_, L"BUTTON", edit ? L"OK" : L"Start", BS_DEFPUSHBUTTON | WS_TABSTOP, width - 200, buttons, 90, 28, IDOK);
   Child(formWindow_, L"BUTTON", L"Close", BS_PUSHBUTTON | WS_TABSTOP, width - 100, buttons, 90, 28, IDCANCEL);
 
@@ -150,8 +180,8 @@ bool BenchWindow::StartRun() {
       throw kovhost::ArgumentError("the series resistance must be a number of at least 0");
     if (!kovhost::ParseReal(kovhost::ToUtf8(texts[2]), setup.plan.dt) || !(setup.plan.dt > 0))
       throw kovhost::ArgumentError("the time step must be a number above 0");
-    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[3]), steps) || steps < 1 || steps > 100000)
-      throw kovhost::ArgumentError("the steps must be a number from 1 to 100000");
+    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[3]), steps) || steps < 1 || steps > kovhost::kMostSteps)
+      throw kovhost::ArgumentError("the steps must be a whole number from 1 to " + std::to_string(kovhost::kMostSteps));
   } catch (const std::exception& e) {
     AddStatus(u"Run not started: " + kovhost::FromUtf8(e.what()));
     return false;
@@ -165,6 +195,14 @@ bool BenchWindow::StartRun() {
   runTitle_ = instance->Name() + u": " + texts[0] + u" through " + texts[1] + u" \u03A9, \u0394t " + texts[2] + u" s";
   CloseForm();
   destructionLines_.clear();
+  plotData_ = PlotData{};
+  plotData_.title = runTitle_;
+  plotData_.dt = setup.plan.dt;
+  const std::string name = kovhost::ToUtf8(instance->Name());
+  for (const char* quantity : {"v", "i", "p", "t"}) {
+    const std::string probe = std::string(quantity) + "(" + name + ")";
+    plotData_.traces.push_back({probe, ProbeUnit(probe), TraceColour(plotData_.traces.size()), {}});
+  }
   SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
   run_ = std::make_unique<TransientRun>(model_->Host(), instance->record, setup, model_->Language());
   model_->PassOnReports();

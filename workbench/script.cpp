@@ -47,4 +47,33 @@ std::vector<ScriptLine> ParseScript(const std::string& text, char separator) {
   return lines;
 }
 
+const std::vector<ActionHelp>& Actions() {
+  static const std::vector<ActionHelp> actions = {
+      {"place ITEM X Y", "an instance of palette item ITEM (0-5) at canvas point X Y"},
+      {"select NAME", "select an instance (Res1)"},
+      {"open NAME", "its edit form"},
+      {"type ROW TEXT", "TEXT into row ROW of the open form (TEXT may be empty)"},
+      {"ok | close", "OK (CtlValCompo, values stored; the form stays open when it mended) | close the form"},
+      {"slide NAME POS", "move the instance's on-screen control to POS"},
+      {"lang LANGUAGE", "switch the language (code, English name, ISO code or its own name)"},
+      {"mathlib off|on", "bind again without the math library (to see its reports), or with it"},
+      {"run NAME SOURCE [rs=OHMS] [dt=S] [steps=N]", "a transient run; SOURCE as for kovhost run"},
+      {"remove NAME", "remove the instance (its symbol given back)"},
+      {"shot FILE.png", "a screenshot of the window's client area"},
+      {"state FILE", "the bench's state as key=value lines, for tests"},
+      {"quit", "close the bench"},
+  };
+  return actions;
+}
+
+std::string ActionsText() {
+  std::string text;
+  for (const ActionHelp& a : Actions()) {
+    std::string usage = std::string("  ") + a.usage;
+    usage += usage.size() < 46 ? std::string(46 - usage.size(), ' ') : "\n" + std::string(46, ' ');
+    text += usage + a.what + "\n";
+  }
+  return text;
+}
+
 }  // namespace workbench

@@ -10,10 +10,10 @@
 #include "kovhost/arguments.h"
 #include "kovhost/kinds.h"
 #include "kovhost/languages.h"
+#include "kovhost/number_text.h"
 #include "kovhost/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
-#include "workbench/plot_colours.h"
 #include "workbench/screenshot.h"
 
 namespace workbench {
@@ -147,7 +147,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
   if (verb == "lang") {
     if (!need(2, "lang LANGUAGE")) return false;
     try {
-      SetLanguage(kovhost::LanguageFromText(line.After(1)).code);
+      SetLanguage(kovhost::LanguageFromText(line.After(1), "lang").code);
     } catch (const std::exception& e) {
       error = e.what();
       return false;
@@ -211,7 +211,9 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
 }
 
 bool BenchWindow::WriteState(const std::wstring& path) {
-  RedrawWindow(main_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Everything painted afresh, so that the texts that do not fit are the ones on screen now.
+  clipped_.clear();
+  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   std::string out;
   const auto put = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
   const auto text = [](const std::u16string& t) { return kovhost::ToUtf8(t); };
@@ -301,9 +303,16 @@ bool BenchWindow::WriteState(const std::wstring& path) {
   }
 
   put("plot.rect", Rect(OnScreen(main_, plot_)));
-  put("plot.points", std::to_string(run_ ? run_->Trace().steps.size() : 0));
+  put("plot.points", std::to_string(plotData_.times.size()));
   put("plot.running", run_ && !run_->Done() ? "1" : "0");
-  for (size_t s = 0; s < kSeriesCount; ++s) put(std::string("plot.colour.") + kSeries[s].name, Hex(kSeries[s].colour));
+  put("plot.traces", std::to_string(plotData_.traces.size()));
+  for (size_t s = 0; s < plotData_.traces.size(); ++s) {
+    const PlotTrace& trace = plotData_.traces[s];
+    const std::string key = "plot.trace." + std::to_string(s);
+    put(key + ".name", trace.name);
+    put(key + ".colour", Hex(trace.colour));
+    put(key + ".last", trace.values.empty() ? "" : kovhost::RoundTripNumber(trace.values.back()));
+  }
   const int destruction = static_cast<int>(SendMessageW(destructionList_, LB_GETCOUNT, 0, 0));
   put("destruction.count", std::to_string(destruction));
   for (int k = 0; k < destruction; ++k) {
@@ -322,6 +331,9 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     SendMessageW(statusList_, LVM_GETITEMTEXTW, k, reinterpret_cast<LPARAM>(&get));
     put("status." + std::to_string(k), text(FromWide(item)));
   }
+
+  put("clipped.count", std::to_string(clipped_.size()));
+  for (size_t k = 0; k < clipped_.size(); ++k) put("clipped." + std::to_string(k), text(clipped_[k]));
 
   FILE* file = _wfopen(path.c_str(), L"wb");
   if (!file) return false;

@@ -60,15 +60,28 @@ close
 run Res4 dc:12 rs=20 dt=1 steps=12
 state run.state
 shot run.png
+place 2 200 200
+place 3 200 300
+place 5 40 400
+{fit}lang English
 mathlib off
 open Res1
 ok
 close
 mathlib on
+lang Klingon
 frobnicate
 state status.state
 quit
 """
+
+# Every text in its place in every language: each kind's edit form open in turn, with the
+# control of the variable resistor and the plot of the run on screen.
+LANGUAGES = ["ar", "zh", "de", "en", "es", "fr", "he", "it", "ja", "pt", "ru", "id", "hi"]
+FORMS = ["Res1", "Res2", "Res3", "Res5", "Res6", "Res7"]
+SCRIPT = SCRIPT.replace("{fit}", "".join(
+    f"lang {lang}\n" + "".join(f"open {name}\nstate fit-{lang}-{name}.state\nclose\n" for name in FORMS)
+    + f"select Res2\nstate fit-{lang}-control.state\n" for lang in LANGUAGES))
 
 # What the catalogue and the edit forms say, as the module's string table has it.
 ENGLISH_ITEMS = ["Standard", "Variable", "Potensiometer", "Thermistor CTN", "Varistor", "Variable with time"]
@@ -84,6 +97,7 @@ MENDED_GROUND = (255, 230, 120)
 
 ARGS = None
 OUT = None
+EXIT_STATUS = None
 
 
 def state(name):
@@ -109,25 +123,27 @@ def dark(pixel):
 
 
 def setUpModule():
-    global OUT
+    global OUT, EXIT_STATUS
     OUT = os.path.abspath(ARGS.out)
     os.makedirs(OUT, exist_ok=True)
     for name in os.listdir(OUT):
         os.remove(os.path.join(OUT, name))
     with open(os.path.join(OUT, "actions.txt"), "w", encoding="utf-8") as f:
         f.write(SCRIPT)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", "explorer", "/desktop=kovbench,1200x800",
-               os.path.abspath(ARGS.bench), "--script", "actions.txt"]
+    # As the README starts it: the bench makes its own virtual desktop, so that its exit
+    # status reaches the caller.
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", os.path.abspath(ARGS.bench),
+               "--desktop", "1200x800", "--script", "actions.txt"]
     # One run: a bench that stalls fails, with its whole process group (xvfb-run, its X server
     # and the bench) ended first.
     bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL, start_new_session=True)
     try:
-        bench.wait(timeout=120)
+        EXIT_STATUS = bench.wait(timeout=240)
     except subprocess.TimeoutExpired:
         os.killpg(bench.pid, signal.SIGKILL)
         bench.wait()
-        raise RuntimeError("the bench did not end within 120 s")
+        raise RuntimeError("the bench did not end within 240 s")
     if not os.path.exists(os.path.join(OUT, "status.state")):
         raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
 
@@ -238,10 +254,21 @@ class Run(unittest.TestCase):
             self.assertTrue(st[f"destruction.{k}"].startswith("Resistor Res4 was destroyed (P)"), st[f"destruction.{k}"])
         shot = read_png(os.path.join(OUT, "run.png"))
         x, y, w, h = rect(st["plot.rect"])
-        for series in "VIPT":
-            want = colour(st[f"plot.colour.{series}"])
+        self.assertEqual([st[f"plot.trace.{k}.name"] for k in range(4)], ["v(Res4)", "i(Res4)", "p(Res4)", "t(Res4)"])
+        for k in range(4):
+            want = colour(st[f"plot.trace.{k}.colour"])
             drawn = sum(p == want for row in shot[y:y + h] for p in row[x:x + w])
-            self.assertGreater(drawn, 40, f"series {series}")
+            self.assertGreater(drawn, 40, st[f"plot.trace.{k}.name"])
+
+
+class Fit(unittest.TestCase):
+    def test_every_text_fits_its_place_in_every_language(self):
+        for lang in LANGUAGES:
+            for name in FORMS + ["control"]:
+                st = state(f"fit-{lang}-{name}.state")
+                clipped = [st[f"clipped.{k}"] for k in range(int(st["clipped.count"]))]
+                self.assertEqual(clipped, [], f"{lang} {name}")
+            self.assertEqual(state(f"fit-{lang}-Res6.state")["form"], "edit")
 
 
 class Status(unittest.TestCase):
@@ -250,6 +277,13 @@ class Status(unittest.TestCase):
         lines = [st[f"status.{k}"] for k in range(int(st["status.count"]))]
         self.assertTrue(any("StrKyvToFloat" in line for line in lines), lines)
         self.assertTrue(any("frobnicate" in line for line in lines), lines)
+        klingon = [line for line in lines if "Klingon" in line]
+        self.assertEqual(len(klingon), 1, lines)
+        self.assertIn("lang 'Klingon': unknown language", klingon[0])
+        self.assertNotIn("--lang", klingon[0])
+
+    def test_a_failed_action_makes_the_exit_status_2(self):
+        self.assertEqual(EXIT_STATUS, 2)
 
 
 if __name__ == "__main__":
