@@ -24,6 +24,10 @@ kovrim_native_tests(core native_ kovrim_core numlib_notation)
 include(${CMAKE_SOURCE_DIR}/kovhost/core_sources.cmake)
 kovrim_native_tests(kovhost native_kovhost_ kovhost_core kovrim_core)
 
+# The circuit engine's Win32-free part, with its tests.
+include(${CMAKE_SOURCE_DIR}/circuit/sources.cmake)
+kovrim_native_tests(circuit native_circuit_ circuit_core)
+
 # libFuzzer targets: fuzz/<name>_fuzz.cpp, with a corpus of kept inputs in fuzz/corpus/<name>.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
@@ -32,7 +36,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${stem} ${src})
     target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${stem} PRIVATE kovrim_core numlib_notation)
+    target_link_libraries(${stem} PRIVATE kovrim_core numlib_notation circuit_core)
     set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})
     set(work ${CMAKE_BINARY_DIR}/fuzz-work/${stem})
     add_test(NAME ${stem}

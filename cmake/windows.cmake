@@ -138,6 +138,8 @@ kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 include(tests/harness/harness.cmake)
 kovrim_add_tests(core kovrim_core)
 kovrim_add_tests(kovhost kovhost_core kovrim_core)
+kovrim_add_tests(circuit circuit_core)
+kovrim_add_tests(circuit_host circuit_host)
 
 # Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).
 file(GLOB KOVRIM_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)

@@ -15,6 +15,8 @@ struct Command {
   std::vector<Option> options;
   const char* details;   // further lines of its --help (examples); may be empty
   int (*run)(const Arguments&);
+  // An option that may also be written as the first word without its name (net's netlist).
+  const char* operand = nullptr;
 };
 
 Command CatalogueCommand();
@@ -23,6 +25,7 @@ Command ElementsCommand();
 Command RunCommand();
 Command PicturesCommand();
 Command LanguagesCommand();
+Command NetCommand();
 
 // kovhost --version: kovhost's version and the plug-in's identity strings.
 int ShowVersions();

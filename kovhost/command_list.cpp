@@ -5,7 +5,8 @@ namespace kovhost {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {CatalogueCommand(), CheckCommand(), ElementsCommand(),
-                                                RunCommand(),       PicturesCommand(), LanguagesCommand()};
+                                                RunCommand(),       NetCommand(),      PicturesCommand(),
+                                                LanguagesCommand()};
   return commands;
 }
 

@@ -1,7 +1,7 @@
 # The Win32-free part of kovhost (node solver, temperature watch, CSV rows, plot): linked into
 # kovhost.exe and built natively with its tests under the sanitizers.
 set(KOVHOST_CORE_SOURCES)
-foreach(name node_solver alternation_watch number_text csv_writer plot_envelope plot_axis svg_plot)
+foreach(name node_solver alternation_watch number_text csv_writer plot_envelope plot_axis svg_plot utf8)
   list(APPEND KOVHOST_CORE_SOURCES ${CMAKE_SOURCE_DIR}/kovhost/${name}.cpp)
 endforeach()
 add_library(kovhost_core STATIC ${KOVHOST_CORE_SOURCES})

@@ -71,7 +71,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   const Command* command = FindCommand(words[0]);
   if (!command) return UnknownCommand(words[0]);
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
+  std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (command->operand && !rest.empty() && rest[0].rfind("--", 0) != 0)
+    rest.insert(rest.begin(), std::string("--") + command->operand);
   for (const std::string& w : rest) {
     if (w == "--help" || w == "-h") {
       Out(CommandHelp(*command));

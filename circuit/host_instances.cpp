@@ -1,0 +1,270 @@
+// Making the instances through the exports, and the run's calls on the host's arrays.
+#include "circuit/host_instances.h"
+
+#include <chrono>
+
+#include "circuit/chain_split.h"
+#include "circuit/element_terminals.h"
+#include "kovhost/utf8.h"
+#include "refhost/seh.h"
+
+namespace circuit {
+
+namespace {
+
+constexpr int32_t kValuesMaxLen = 1000;  // of the host's buffer for CtlValCompo
+constexpr int32_t kMessageMax = 4000;    // of the message buffer of mode 5
+constexpr uint32_t kCompoCodeBase = 0x4B000000u;  // the host's own codes: base + number
+
+// Element slots an instance needs by kind: a variable resistor's chain has two elements, a
+// potentiometer's two chains four.
+int SlotsOfKind(int kind) { return kind == rkVariable ? 2 : kind == rkPotentiometer ? 4 : 1; }
+
+// Point counts as MakeCompo wrote them, and their kinds' names, for the node count's message.
+std::string NodeCountFault(const NetElement& e, int points) {
+  return "kind " + std::to_string(e.kind) + " (" + KindLabel(e.kind) + ") needs " + std::to_string(points) + " nodes, '" +
+         e.name + "' has " + std::to_string(e.nodes.size()) + " (expected one node per connection point)";
+}
+
+std::vector<refhost::DescriptorRow> Labels(const refhost::Plugin& plugin, int kind, uint16_t lang) {
+  auto get = plugin.Api().GetValCompo;
+  if (!get) return {};
+  std::vector<wchar_t> buffer(4097, L'\0');
+  if (refhost::Refused([&] { get(buffer.data(), 4096, kind, lang); })) return {};
+  return refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data())));
+}
+
+class CallTimer {
+ public:
+  CallTimer(bool on, double& total) : on_(on), total_(total) {
+    if (on_) start_ = std::chrono::steady_clock::now();
+  }
+  ~CallTimer() {
+    if (on_) total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  bool on_;
+  double& total_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
+bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
+  std::vector<const NetElement*> instances;
+  for (const NetElement& e : netlist.elements)
+    if (e.type == NetElement::Type::Instance) instances.push_back(&e);
+  if (instances.size() > 65535) {
+    fault = {BuildFault::Kind::Netlist, {instances[65535]->at, "more than 65535 instances (expected at most 65535)"}};
+    return false;
+  }
+  const int32_t count = static_cast<int32_t>(instances.size());
+  compos_.Resize(count);
+  temps_.Resize(count);
+  setups_.assign(instances.size(), {});
+  const auto refused = [&](const NetElement& e, const char* name, uint32_t code) {
+    fault = {BuildFault::Kind::Refused, {e.at, PluginRefusal(e.name, name, code).what()}};
+    return false;
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    const NetElement& e = *instances[static_cast<size_t>(i)];
+    TCompoRec& record = compos_[i];
+    record.CompoCode = kCompoCodeBase + static_cast<uint32_t>(i + 1);
+    record.Kind = static_cast<uint16_t>(e.kind);
+    record.Number = static_cast<uint16_t>(i + 1);
+    const uint32_t make =
+        refhost::Refused([&] { plugin_.Api().MakeCompo(0, static_cast<uint32_t>(i), compos_.Variable(), 0, 0, 0, lang_); });
+    if (make) return refused(e, "MakeCompo", make);
+    if (e.nodes.size() != compos_[i].PointCount) {
+      fault = {BuildFault::Kind::Netlist, {e.kindAt, NodeCountFault(e, compos_[i].PointCount)}};
+      return false;
+    }
+    InstanceSetup& setup = setups_[static_cast<size_t>(i)];
+    setup.name = e.name, setup.kind = e.kind, setup.at = e.at, setup.typed = e.values;
+    setup.labels = Labels(plugin_, e.kind, lang_);
+    std::u16string text = e.values;
+    if (!text.empty() && text.back() != u';') text += u';';
+    setup.typedFields = refhost::SplitFields(text).size();
+    for (size_t slot = setup.typedFields; slot < setup.labels.size(); ++slot) text += setup.labels[slot].defaultValue + u";";
+    setup.check = refhost::CheckValues(plugin_, text, kValuesMaxLen, e.kind, lang_);
+    if (setup.check.refusal) return refused(e, "CtlValCompo", setup.check.refusal);
+    const std::vector<std::u16string>& fields = setup.check.fieldsAfter;
+    if (fields.size() > KOVRIM_PARTEXT_FIELDS) {
+      fault = {BuildFault::Kind::Netlist, {e.at, "'" + e.name + "' has " + std::to_string(fields.size()) +
+                                                     " values (expected at most 20 fields)"}};
+      return false;
+    }
+    for (size_t f = 0; f < fields.size(); ++f) {
+      if (fields[f].size() >= KOVRIM_PARTEXT_CHARS) {
+        fault = {BuildFault::Kind::Netlist, {e.at, "value " + std::to_string(f) + " of '" + e.name + "' \"" +
+                                                       kovhost::ToUtf8(fields[f]) + "\" is too long (expected at most 15 characters)"}};
+        return false;
+      }
+      refhost::SetField(compos_[i].ParText[f], fields[f].c_str());
+    }
+    refhost::SetExtended(temps_[i], e.hasTemp ? e.temp : ambient_);
+  }
+  int32_t slots = 0;
+  for (const NetElement* e : instances) slots += SlotsOfKind(e->kind);
+  if (slots > 65536) {
+    fault = {BuildFault::Kind::Netlist, {instances.back()->at, "more than 65536 element slots (expected fewer instances)"}};
+    return false;
+  }
+  elems_.Resize(slots);
+  voltages_.Resize(slots), currents_.Resize(slots), lastVoltages_.Resize(slots);
+  slotInstance_.assign(static_cast<size_t>(slots), -1);
+  slotVaristor_.assign(static_cast<size_t>(slots), false);
+  return true;
+}
+
+bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, BuildFault& fault) {
+  InstanceSetup& setup = setups_[i];
+  const uint16_t first = nextSlot_;
+  uint16_t slot = first;
+  uint8_t result = 0;
+  const uint32_t refusal = refhost::Refused([&] {
+    result = plugin_.Api().InitParCompo(0, static_cast<uint32_t>(i), &slot, compos_.Variable(), elems_.Variable(), 0,
+                                        &counter_, 0, lang_, nullptr, 0);
+  });
+  if (refusal) {
+    fault = {BuildFault::Kind::Refused, {e.at, PluginRefusal(e.name, "InitParCompo", refusal).what()}};
+    return false;
+  }
+  if (result != 1) {
+    fault = {BuildFault::Kind::Unavailable, {e.at, "InitParCompo wrote no element for '" + e.name + "' (result " +
+                                                       std::to_string(result) + ")"}};
+    return false;
+  }
+  setup.firstSlot = first;
+  for (int s = first; s <= slot; ++s) setup.elements.push_back(elems_[s]);
+  nextSlot_ = static_cast<uint16_t>(slot + 1);
+
+  std::vector<int> pointNodes;
+  for (const NodeRef& n : e.nodes) pointNodes.push_back(circuit.Node(n));
+  std::vector<Terminals> terminals;
+  std::string why;
+  if (!MapTerminals(setup.elements, pointNodes, e.name, circuit, terminals, why)) {
+    fault = {BuildFault::Kind::Unavailable, {e.at, why}};
+    return false;
+  }
+  Instance instance;
+  instance.name = e.name, instance.kind = e.kind, instance.at = e.at;
+  const size_t many = setup.elements.size();
+  for (size_t k = 0; k < many; ++k) {
+    const TElemRec& r = setup.elements[k];
+    Branch b;
+    b.name = many == 1 ? e.name : e.name + "." + std::to_string(k + 1);
+    b.from = terminals[k].from, b.to = terminals[k].to;
+    b.instance = static_cast<int>(circuit.instances.size());
+    b.at = e.at;
+    b.slot = first + static_cast<int>(k);
+    slotInstance_[static_cast<size_t>(b.slot)] = static_cast<int>(i);
+    slotVaristor_[static_cast<size_t>(b.slot)] = r.ElemKind == KOVRIM_ELEM_VARISTOR;
+    if (r.ElemKind == KOVRIM_ELEM_CHAIN) {
+      // The host's own element: a resistor of its share of the chain.
+      const ChainParts parts = SplitChain(r.ParVal[0], r.ParVal[2], r.ParVal[3] != 0);
+      b.type = Branch::Type::Resistor;
+      b.value = r.ParVal[9] == 0 ? parts.first : parts.second;
+    } else if (r.ElemKind == 0 || r.ElemKind == 3 || r.ElemKind == 4 || r.ElemKind == 5) {
+      b.type = Branch::Type::Plugin;
+    } else {
+      fault = {BuildFault::Kind::Unavailable, {e.at, "InitParCompo wrote element kind " + std::to_string(r.ElemKind) +
+                                                         " for '" + e.name + "', which no host calculates"}};
+      return false;
+    }
+    instance.branches.push_back(static_cast<int>(circuit.branches.size()));
+    circuit.branches.push_back(b);
+  }
+  circuit.instances.push_back(instance);
+  return true;
+}
+
+bool HostCircuit::Build(const Netlist& netlist, Circuit& circuit, BuildFault& fault) {
+  ambient_ = netlist.ambient;
+  msg_.assign(kMessageMax + 1, u'\0');
+  if (!MakeInstances(netlist, fault)) return false;
+  size_t i = 0;
+  for (const NetElement& e : netlist.elements) {
+    if (e.type != NetElement::Type::Instance) {
+      AddPlainElement(circuit, e);
+    } else if (!EmitInstance(i++, e, circuit, fault)) {
+      return false;
+    }
+  }
+  Diagnostic topology;
+  if (!CheckTopology(circuit, topology)) {
+    fault = {BuildFault::Kind::Netlist, topology};
+    return false;
+  }
+  return true;
+}
+
+const std::string& HostCircuit::InstanceOfSlot(int slot) const {
+  return setups_[static_cast<size_t>(slotInstance_[static_cast<size_t>(slot)])].name;
+}
+
+double HostCircuit::Resistance(int slot, double v, double time) {
+  refhost::SetExtended(voltages_[slot], v);
+  TOperaRec op{};
+  uint32_t refusal;
+  {
+    CallTimer timer(timing_, calls_.seconds);
+    refusal = refhost::Refused([&] {
+      plugin_.Api().CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang_, 0, slot, 0, &op, slot, 0,
+                             refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_), TUnused24{{0, 0, 0, 0, 0, 0}},
+                             temps_.Variable());
+    });
+  }
+  ++calls_.calOpera;
+  if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalOpera", refusal);
+  return op.OpValues[0];
+}
+
+bool HostCircuit::VoltageDependent(int slot) const {
+  return slotVaristor_[static_cast<size_t>(slot)];
+}
+
+void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
+                         std::vector<double>& currents, std::vector<PluginMessage>& messages) {
+  currents.assign(slots.size(), 0);
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const int slot = slots[k];
+    refhost::SetExtended(voltages_[slot], voltages[k]);
+    msg_[0] = u'\0';
+    TExtended out{};
+    uint16_t status = 0;
+    uint8_t result = 0;
+    uint32_t refusal;
+    {
+      CallTimer timer(timing_, calls_.seconds);
+      refusal = refhost::Refused([&] {
+        result = plugin_.Api().CalCompo(5, compos_.Variable(), elems_.Variable(), lang_, 0, slot, currents_.Variable(),
+                                        lastVoltages_.Variable(), &out, voltages_.Variable(), slot, 0, temps_.Variable(),
+                                        refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_),
+                                        refhost::ExtendedSlot(dt), 0, reinterpret_cast<wchar_t*>(msg_.data()),
+                                        kMessageMax, 0, &status, TUnused8{{0, 0}});
+      });
+    }
+    ++calls_.mode5;
+    if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo", refusal);
+    if (result != 0) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo (result " + std::to_string(result) + ")", 0);
+    currents[k] = static_cast<double>(refhost::GetExtended(currents_[slot]));
+    std::u16string text(msg_.data());
+    for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, kovhost::ToUtf8(m)});
+  }
+}
+
+double HostCircuit::Temperature(int instance) const { return static_cast<double>(refhost::GetExtended(temps_[instance])); }
+
+std::vector<long double> HostCircuit::Temperatures() const {
+  std::vector<long double> t(static_cast<size_t>(temps_.Count()));
+  for (int32_t i = 0; i < temps_.Count(); ++i) t[static_cast<size_t>(i)] = refhost::GetExtended(temps_[i]);
+  return t;
+}
+
+void HostCircuit::SetTemperatures(const std::vector<long double>& t) {
+  for (size_t i = 0; i < t.size(); ++i) refhost::SetExtended(temps_[static_cast<int32_t>(i)], t[i]);
+}
+
+}  // namespace circuit

@@ -1,0 +1,88 @@
+// The plug-in's instances of a netlist made as a host makes them, and the engine's calls on
+// the host's arrays. Once before the run, in the host's order: MakeCompo for every instance
+// on one component array, CtlValCompo on its values text, the fields into ParText; then
+// InitParCompo for each instance into one element array for the whole circuit, the slot and
+// the element counter running on from one instance to the next. The element records it
+// wrote place the elements between the instance's nodes. Temps holds one entry per
+// instance (CompoIndex); Voltages, Currents and LastVoltages one per element slot (Branch).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "circuit/circuit_model.h"
+#include "circuit/plugin_side.h"
+#include "kovrim.h"
+#include "refhost/descriptor.h"
+#include "refhost/host_arrays.h"
+#include "refhost/plugin.h"
+#include "refhost/values_check.h"
+
+namespace circuit {
+
+// What each instance became, for the front ends' report.
+struct InstanceSetup {
+  std::string name;
+  int kind = 0;
+  Position at;
+  std::u16string typed;               // as written in values=
+  size_t typedFields = 0;             // fields the user wrote
+  std::vector<refhost::DescriptorRow> labels;  // the kind's edit form
+  refhost::ValuesCheck check;         // CtlValCompo on the completed text
+  std::vector<TElemRec> elements;     // as InitParCompo wrote them
+  uint16_t firstSlot = 0;
+};
+
+struct BuildFault {
+  enum class Kind { Netlist, Refused, Unavailable } kind = Kind::Netlist;
+  Diagnostic d;  // Netlist: placed in the file; the others: the text in `what`
+};
+
+// Calls made into the plug-in during the run, and (with timing on) the time they took.
+struct PluginCallCount {
+  long calOpera = 0, mode5 = 0;
+  double seconds = 0;
+};
+
+class HostCircuit : public PluginSide {
+ public:
+  HostCircuit(const refhost::Plugin& plugin, uint16_t lang) : plugin_(plugin), lang_(lang) {}
+
+  // Makes the instances and the circuit; false with the fault, when nothing may be run.
+  bool Build(const Netlist& netlist, Circuit& circuit, BuildFault& fault);
+  const std::vector<InstanceSetup>& Instances() const { return setups_; }
+
+  double Resistance(int slot, double v, double time) override;
+  bool VoltageDependent(int slot) const override;
+  void Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
+              std::vector<double>& currents, std::vector<PluginMessage>& messages) override;
+  double Temperature(int instance) const override;
+  std::vector<long double> Temperatures() const override;
+  void SetTemperatures(const std::vector<long double>& t) override;
+
+  void SetTiming(bool on) { timing_ = on; }
+  const PluginCallCount& Calls() const { return calls_; }
+
+ private:
+  bool MakeInstances(const Netlist& netlist, BuildFault& fault);
+  bool EmitInstance(size_t i, const NetElement& e, Circuit& circuit, BuildFault& fault);
+  const std::string& InstanceOfSlot(int slot) const;
+
+  const refhost::Plugin& plugin_;
+  uint16_t lang_;
+  double ambient_ = 25;
+  std::vector<InstanceSetup> setups_;
+  std::vector<int> slotInstance_;  // per slot: the instance
+  std::vector<bool> slotVaristor_;  // per slot: a law that depends on the voltage
+  uint16_t nextSlot_ = 0, counter_ = 0;
+  refhost::HostArrayOf<TCompoRec> compos_;
+  refhost::HostArrayOf<TElemRec> elems_;
+  refhost::HostArrayOf<TExtended> voltages_, currents_, lastVoltages_;
+  mutable refhost::HostArrayOf<TExtended> temps_;
+  std::vector<char16_t> msg_;
+  bool timing_ = false;
+  PluginCallCount calls_;
+};
+
+}  // namespace circuit

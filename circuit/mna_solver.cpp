@@ -1,0 +1,338 @@
+// Assembly, factorisation and the Newton iteration of one point.
+#include "circuit/mna_solver.h"
+
+#include <Eigen/Dense>
+#include <Eigen/Sparse>
+#include <Eigen/SparseLU>
+#include <algorithm>
+#include <cmath>
+
+namespace circuit {
+
+namespace {
+
+// A steep element's voltage is never taken nearer to 0 than this for its slope: its law
+// passes the origin with a slope of 0 (a power above 1), which would leave its nodes loose.
+constexpr double kLeastSlopeVoltage = 1e-9;
+// The forward difference of a voltage-dependent element's slope, relative: far above the
+// rounding of CalOpera's double, far below the curvature of a power of 50.
+constexpr double kSlopeStep = 1e-8;
+// Above this count of unknowns a singular matrix is named by its column alone.
+constexpr int kDenseDiagnosisLimit = 2000;
+
+using Triplet = Eigen::Triplet<double>;
+
+}  // namespace
+
+struct MnaSolver::Impl {
+  int nodes = 0;                 // unknowns 0 .. nodes-1: node 1 .. nodes
+  std::vector<int> extra;        // per branch: its current's unknown (V, L), or -1
+  int unknowns = 0;
+  std::vector<int> steep;        // branches of voltage-dependent plug-in elements
+  std::vector<bool> isSteep;     // per branch
+  std::vector<double> vdev;      // per branch: a steep element's voltage, iterated apart from the nodes'
+  std::vector<double> linearisedAt;  // per branch: where it was linearised (vdev, or kept off 0)
+  std::vector<double> slope;     // per branch: its conductance there
+  std::vector<double> steepness; // per branch: v I'/I there
+  std::vector<double> fixedG;    // per branch: 1/R of the elements that a point holds fixed
+  std::vector<double> vPrev, iPrev;  // C and L history
+  std::vector<double> sourceNow;     // per branch: V and I at the solved point
+  PointInput last;
+  std::vector<Triplet> triplets;
+  Eigen::SparseMatrix<double> matrix;
+  Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+  bool analysed = false;
+  Eigen::VectorXd rhs;
+
+  int Row(int node) const { return node - 1; }  // -1 for ground
+  void Add(int r, int col, double v) {
+    if (r >= 0 && col >= 0) triplets.emplace_back(r, col, v);
+  }
+  void Conductance(int a, int b, double g) {
+    Add(Row(a), Row(a), g), Add(Row(b), Row(b), g), Add(Row(a), Row(b), -g), Add(Row(b), Row(a), -g);
+  }
+  // A current `i` leaving node a and entering node b.
+  void Current(int a, int b, double i) {
+    if (a > 0) rhs[Row(a)] -= i;
+    if (b > 0) rhs[Row(b)] += i;
+  }
+};
+
+MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), plugin_(plugin), impl_(new Impl) {
+  Impl& m = *impl_;
+  m.nodes = static_cast<int>(c_.nodes.size()) - 1;
+  const size_t n = c_.branches.size();
+  m.extra.assign(n, -1);
+  m.unknowns = m.nodes;
+  for (size_t b = 0; b < n; ++b) {
+    const Branch& br = c_.branches[b];
+    if (br.type == Branch::Type::VoltageSource || br.type == Branch::Type::Inductor) m.extra[b] = m.unknowns++;
+    if (br.type == Branch::Type::Plugin && plugin_.VoltageDependent(br.slot)) m.steep.push_back(static_cast<int>(b));
+  }
+  m.isSteep.assign(n, false);
+  for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
+  m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
+  m.vPrev.assign(n, 0), m.iPrev.assign(n, 0), m.sourceNow.assign(n, 0);
+  x_.assign(static_cast<size_t>(m.unknowns), 0);
+}
+
+MnaSolver::~MnaSolver() = default;
+
+double MnaSolver::SourceValue(int b) const { return impl_->sourceNow[static_cast<size_t>(b)]; }
+
+double MnaSolver::BranchVoltage(int b) const {
+  const Branch& br = c_.branches[static_cast<size_t>(b)];
+  return NodeVoltage(br.from) - NodeVoltage(br.to);
+}
+
+double MnaSolver::BranchCurrent(int b) const {
+  const Impl& m = *impl_;
+  const Branch& br = c_.branches[static_cast<size_t>(b)];
+  const double v = BranchVoltage(b);
+  switch (br.type) {
+    case Branch::Type::Resistor: return v / br.value;
+    case Branch::Type::Capacitor: {
+      if (m.last.dc) return 0;
+      const bool trap = m.last.method == Integration::Trapezoidal;
+      const double g = (trap ? 2 : 1) * br.value / m.last.dt;
+      return g * (v - m.vPrev[b]) - (trap ? m.iPrev[b] : 0);
+    }
+    case Branch::Type::Inductor:
+    case Branch::Type::VoltageSource: return x_[static_cast<size_t>(m.extra[b])];
+    case Branch::Type::CurrentSource: return m.sourceNow[b];
+    case Branch::Type::Plugin: {
+      if (!m.isSteep[static_cast<size_t>(b)]) return v * m.fixedG[b];
+      const double v0 = m.linearisedAt[b];
+      return v0 / plugin_.Resistance(br.slot, v0, m.last.time) + m.slope[b] * (v - v0);
+    }
+  }
+  return 0;
+}
+
+void MnaSolver::Accept() {
+  Impl& m = *impl_;
+  for (size_t b = 0; b < c_.branches.size(); ++b) {
+    const Branch& br = c_.branches[b];
+    if (br.type != Branch::Type::Capacitor && br.type != Branch::Type::Inductor) continue;
+    const double v = BranchVoltage(static_cast<int>(b)), i = BranchCurrent(static_cast<int>(b));
+    m.vPrev[b] = v, m.iPrev[b] = i;
+  }
+}
+
+PointOutcome MnaSolver::Solve(const PointInput& in, int maxIterations) {
+  const std::vector<double> start = x_;
+  const std::vector<double> startDev = impl_->vdev;
+  PointOutcome first = Newton(in, maxIterations);
+  if (first.Converged()) return first;
+  int spent = first.iterations;
+  const auto give = [&](PointOutcome o) {
+    o.iterations += spent;
+    return o;
+  };
+  // gmin stepping: a conductance from every node to ground, lowered a decade at a time.
+  PointInput step = in;
+  x_ = start, impl_->vdev = startDev;
+  bool ok = true;
+  for (double g = 1e-2; g >= 1e-13 && ok; g /= 10) {
+    step.gmin = g;
+    const PointOutcome o = Newton(step, maxIterations);
+    spent += o.iterations;
+    ok = o.Converged();
+  }
+  if (ok) {
+    step.gmin = 0;
+    const PointOutcome o = Newton(step, maxIterations);
+    if (o.Converged()) return give(o);
+    spent += o.iterations;
+  }
+  // Source stepping: every source raised from 0, in steps that shrink where Newton fails.
+  step = in;
+  std::fill(x_.begin(), x_.end(), 0.0);
+  std::fill(impl_->vdev.begin(), impl_->vdev.end(), 0.0);
+  double reached = 0, stride = 0.1;
+  while (reached < 1 && stride > 1e-6) {
+    const std::vector<double> keep = x_, keepDev = impl_->vdev;
+    step.scale = std::min(1.0, reached + stride);
+    const PointOutcome o = Newton(step, maxIterations);
+    spent += o.iterations;
+    if (o.Converged()) {
+      reached = step.scale;
+      stride = std::min(stride * 2, 0.5);
+      if (reached >= 1) return give(o);
+    } else {
+      x_ = keep, impl_->vdev = keepDev;
+      stride /= 4;
+    }
+  }
+  x_ = start, impl_->vdev = startDev;
+  first.iterations = spent;
+  return first;
+}
+
+PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
+  Impl& m = *impl_;
+  m.last = in;
+  PointOutcome out;
+  const size_t n = c_.branches.size();
+  for (size_t b = 0; b < n; ++b) {
+    const Branch& br = c_.branches[b];
+    if (br.type == Branch::Type::VoltageSource || br.type == Branch::Type::CurrentSource) {
+      const double v = static_cast<int>(b) == sweptBranch_ ? sweptValue_ : in.dc ? br.source.Dc() : br.source.At(in.time);
+      m.sourceNow[b] = v * in.scale;
+    }
+    if (br.type == Branch::Type::Plugin && !m.isSteep[b]) {
+      const double r = plugin_.Resistance(br.slot, BranchVoltage(static_cast<int>(b)), in.time);
+      if (!std::isfinite(r) || r == 0) {
+        out.result = PointOutcome::Result::NotANumber;
+        out.what = "element '" + br.name + "' has a resistance of " + std::to_string(r) + " ohm";
+        return out;
+      }
+      m.fixedG[b] = 1 / r;
+    }
+  }
+  const bool trap = in.method == Integration::Trapezoidal;
+  int worst = 0;  // the unknown that moved most against its tolerance
+  for (int iteration = 1; iteration <= maxIterations; ++iteration) {
+    out.iterations = iteration;
+    m.triplets.clear();
+    m.rhs = Eigen::VectorXd::Zero(m.unknowns);
+    for (int node = 1; node <= m.nodes; ++node) m.Add(node - 1, node - 1, in.gmin);
+    for (size_t b = 0; b < n; ++b) {
+      const Branch& br = c_.branches[b];
+      const int a = br.from, z = br.to, k = m.extra[b];
+      switch (br.type) {
+        case Branch::Type::Resistor: m.Conductance(a, z, 1 / br.value); break;
+        case Branch::Type::Capacitor: {
+          const double g = in.dc ? 0 : (trap ? 2 : 1) * br.value / in.dt;
+          m.Conductance(a, z, g);
+          if (!in.dc) m.Current(a, z, -(g * m.vPrev[b] + (trap ? m.iPrev[b] : 0)));
+          break;
+        }
+        case Branch::Type::Inductor:
+        case Branch::Type::VoltageSource: {
+          m.Add(m.Row(a), k, 1), m.Add(m.Row(z), k, -1), m.Add(k, m.Row(a), 1), m.Add(k, m.Row(z), -1);
+          if (br.type == Branch::Type::VoltageSource) {
+            m.rhs[k] = m.sourceNow[b];
+          } else {
+            const double r = in.dc ? 0 : (trap ? 2 : 1) * br.value / in.dt;
+            m.Add(k, k, -r);
+            m.rhs[k] = in.dc ? 0 : -r * m.iPrev[b] - (trap ? m.vPrev[b] : 0);
+          }
+          break;
+        }
+        case Branch::Type::CurrentSource: m.Current(a, z, m.sourceNow[b]); break;
+        case Branch::Type::Plugin: {
+          if (!m.isSteep[b]) {
+            m.Conductance(a, z, m.fixedG[b]);
+            break;
+          }
+          double v0 = m.vdev[b];
+          if (std::fabs(v0) < kLeastSlopeVoltage) v0 = v0 < 0 ? -kLeastSlopeVoltage : kLeastSlopeVoltage;
+          const double v1 = v0 * (1 + kSlopeStep);
+          const double i0 = v0 / plugin_.Resistance(br.slot, v0, in.time);
+          const double i1 = v1 / plugin_.Resistance(br.slot, v1, in.time);
+          if (!std::isfinite(i0) || !std::isfinite(i1)) {
+            out.result = PointOutcome::Result::NotANumber;
+            out.what = "element '" + br.name + "' gives no current at " + std::to_string(v0) +
+                       " V (its law is not defined there)";
+            return out;
+          }
+          double g = (i1 - i0) / (v1 - v0);
+          if (!(g > 0) || !std::isfinite(g)) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
+          m.slope[b] = g, m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+          m.Conductance(a, z, g);
+          m.Current(a, z, i0 - g * v0);
+          m.linearisedAt[b] = v0;
+          break;
+        }
+      }
+    }
+    m.matrix.resize(m.unknowns, m.unknowns);
+    m.matrix.setFromTriplets(m.triplets.begin(), m.triplets.end());
+    if (!m.analysed) {
+      m.lu.analyzePattern(m.matrix);
+      m.analysed = true;
+    }
+    m.lu.factorize(m.matrix);
+    if (m.lu.info() != Eigen::Success) {
+      out.result = PointOutcome::Result::Singular;
+      out.what = SingularUnknowns();
+      return out;
+    }
+    const Eigen::VectorXd solved = m.lu.solve(m.rhs);
+    if (!solved.allFinite()) {
+      out.result = PointOutcome::Result::NotANumber;
+      out.what = "the solution is not a number";
+      return out;
+    }
+    double vScale = 0, iScale = 0;
+    for (int u = 0; u < m.unknowns; ++u) (u < m.nodes ? vScale : iScale) = std::max(u < m.nodes ? vScale : iScale, std::fabs(solved[u]));
+    const auto tolerance = [&](int u, double value) {
+      return kRelativeTolerance * (std::fabs(value) + (u < m.nodes ? vScale : iScale)) + 1e-15;
+    };
+    bool settled = true;
+    double worstShare = 0;
+    for (int u = 0; u < m.unknowns; ++u) {
+      const double share = std::fabs(solved[u] - x_[static_cast<size_t>(u)]) / tolerance(u, solved[u]);
+      if (share > 1) settled = false;
+      if (share > worstShare) worstShare = share, worst = u;
+    }
+    for (int u = 0; u < m.unknowns; ++u) x_[static_cast<size_t>(u)] = solved[u];
+    if (m.steep.empty()) {
+      out.result = PointOutcome::Result::Converged;  // a linear point: one solve is the answer
+      return out;
+    }
+    // The steep elements: where the linearised current q I0 grows (q > 0), the voltage at
+    // which the element's own law gives that current, taking the law as the power it shows
+    // here (v I'/I): Newton's step in the logarithm of the voltage. Where it falls through
+    // zero (q <= 0), the step came down the steep side from above, and the plain step, which
+    // lands below the answer, stands.
+    bool moved = false;
+    for (int b : m.steep) {
+      const double proposed = BranchVoltage(b);
+      const double v0 = m.vdev[b], s = m.steepness[b];
+      double next = proposed;
+      // Near 0 the law was linearised a little off the iterate; no limit is taken from there.
+      if (s > 1 + 1e-9 && v0 == m.linearisedAt[b]) {
+        const double q = 1 + s * (proposed - v0) / v0;
+        if (q > 0) next = v0 * std::pow(q, 1 / s);
+      }
+      const double tol = kRelativeTolerance * (std::fabs(proposed) + vScale) + 1e-15;
+      if (std::fabs(proposed - v0) > tol || std::fabs(next - proposed) > tol) moved = true;
+      m.vdev[b] = next;
+    }
+    if (settled && !moved) {
+      out.result = PointOutcome::Result::Converged;
+      return out;
+    }
+  }
+  out.result = PointOutcome::Result::NotConverged;
+  out.what = "the last iteration still moved " + UnknownName(worst);
+  return out;
+}
+
+std::string MnaSolver::UnknownName(int u) const {
+  const Impl& m = *impl_;
+  if (u < m.nodes) return "node '" + c_.nodes[static_cast<size_t>(u + 1)] + "'";
+  for (size_t b = 0; b < m.extra.size(); ++b)
+    if (m.extra[b] == u) return "the current of '" + c_.branches[b].name + "'";
+  return "unknown " + std::to_string(u);
+}
+
+// The unknowns a singular matrix leaves free: those of its null space, from a dense LU with
+// full pivoting while the circuit is small; else the column the sparse LU stopped at.
+std::string MnaSolver::SingularUnknowns() const {
+  const Impl& m = *impl_;
+  std::string names;
+  if (m.unknowns <= kDenseDiagnosisLimit) {
+    const Eigen::MatrixXd dense(m.matrix);
+    const Eigen::FullPivLU<Eigen::MatrixXd> lu(dense);
+    const Eigen::MatrixXd kernel = lu.kernel();
+    const double largest = kernel.cwiseAbs().maxCoeff();
+    for (int u = 0; u < m.unknowns && largest > 0; ++u)
+      if (kernel.row(u).cwiseAbs().maxCoeff() > 1e-6 * largest) names += (names.empty() ? "" : ", ") + UnknownName(u);
+  }
+  return names.empty() ? "the sparse LU found no pivot: " + std::string(m.lu.lastErrorMessage()) : names;
+}
+
+}  // namespace circuit

@@ -1,0 +1,71 @@
+// One point of a circuit solved by modified nodal analysis: the node voltages and the
+// currents of the voltage sources and inductors as unknowns, the matrix in Eigen's sparse
+// form, factored by sparse LU, and Newton-Raphson over the plug-in's elements. A steep
+// element (a varistor) is limited in the logarithm of its voltage; a point that does not
+// converge is tried again with gmin stepping, then with source stepping.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "circuit/circuit_model.h"
+#include "circuit/plugin_side.h"
+
+namespace circuit {
+
+struct PointInput {
+  double time = 0;   // s: the sources' and the plug-in's time
+  bool dc = true;    // an operating point: C open, L a short
+  double dt = 0;     // s, the step of a transient point
+  Integration method = Integration::Trapezoidal;
+  double scale = 1;  // of every independent source (source stepping)
+  double gmin = 0;   // S from every node to ground (gmin stepping)
+};
+
+struct PointOutcome {
+  enum class Result { Converged, NotConverged, Singular, NotANumber } result = Result::NotConverged;
+  int iterations = 0;  // Newton iterations, fallbacks included
+  std::string what;    // for the failures: the nodes or the element, in words
+  bool Converged() const { return result == Result::Converged; }
+};
+
+// Convergence: every unknown moved by less than this, relative (plus the same share of the
+// largest unknown of its sort, and 1e-15 absolute), in the last iteration.
+inline constexpr double kRelativeTolerance = 1e-12;
+
+class MnaSolver {
+ public:
+  MnaSolver(const Circuit& circuit, PluginSide& plugin);
+  ~MnaSolver();
+
+  // The value the swept source of .dc takes in place of its own.
+  void SetSweep(int branch, double value) { sweptBranch_ = branch, sweptValue_ = value; }
+
+  // Solves the point from the present solution (the previous point's), with the fallbacks.
+  PointOutcome Solve(const PointInput& in, int maxIterations);
+
+  double NodeVoltage(int node) const { return node == 0 ? 0 : x_[static_cast<size_t>(node - 1)]; }
+  double BranchVoltage(int b) const;
+  // The current of a branch at the solved point, but for a plug-in element (whose current
+  // is the one mode 5 commits).
+  double BranchCurrent(int b) const;
+  double SourceValue(int b) const;
+
+  // The point is accepted: the capacitors' and inductors' history moves on to it.
+  void Accept();
+
+ private:
+  struct Impl;
+  PointOutcome Newton(const PointInput& in, int maxIterations);
+  std::string UnknownName(int u) const;
+  std::string SingularUnknowns() const;
+  const Circuit& c_;
+  PluginSide& plugin_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<double> x_;
+  int sweptBranch_ = -1;
+  double sweptValue_ = 0;
+};
+
+}  // namespace circuit

@@ -1,0 +1,45 @@
+// What the engine asks of the plug-in's elements, apart from how the calls are made: the
+// host's arrays and exports behind it (host_instances.h), or a stand-in with the same laws
+// in the native tests.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace circuit {
+
+struct PluginMessage {
+  int slot;          // the element that reported it
+  std::string text;  // one destruction message, without its ";"
+};
+
+// A call the plug-in refused with a structured exception: the run stops there.
+struct PluginRefusal : std::runtime_error {
+  PluginRefusal(const std::string& instance, const std::string& exportName, uint32_t code);
+  std::string instance, exportName;
+  uint32_t code;
+};
+
+class PluginSide {
+ public:
+  virtual ~PluginSide() = default;
+  // The resistance of the element in `slot` at voltage v across it (terminal 0 minus
+  // terminal 1), at time t and the temperatures in effect: CalOpera, the law that mode 5
+  // commits.
+  virtual double Resistance(int slot, double v, double time) = 0;
+  // Whether the resistance depends on the voltage within a point (a varistor); the others
+  // depend only on the temperature and the time, which a point holds fixed.
+  virtual bool VoltageDependent(int slot) const = 0;
+  // The accepted point: mode 5 once for each element in `slots`, at its voltage; the
+  // currents it gave (Currents[Branch]) and the messages that came with it.
+  virtual void Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
+                      std::vector<double>& currents, std::vector<PluginMessage>& messages) = 0;
+  // Temps[instance], °C.
+  virtual double Temperature(int instance) const = 0;
+  virtual std::vector<long double> Temperatures() const = 0;
+  virtual void SetTemperatures(const std::vector<long double>& t) = 0;
+};
+
+}  // namespace circuit

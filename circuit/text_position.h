@@ -1,0 +1,18 @@
+// Places in a UTF-8 text as people count them: columns in characters, not bytes; and the
+// first place where a file is no text at all (a null byte, a malformed sequence).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "circuit/netlist.h"
+
+namespace circuit {
+
+// Characters among the first `bytes` bytes of `text` (bytes that start a UTF-8 sequence).
+int CharactersBefore(std::string_view text, size_t bytes);
+
+// The first null byte or malformed UTF-8 sequence, as a fault of the netlist.
+std::optional<Diagnostic> FirstNonText(std::string_view text);
+
+}  // namespace circuit

@@ -1,0 +1,248 @@
+// The engine on small circuits with answers computed here: dividers, a steep varistor, RC and
+// RL steps by both integrations, Kirchhoff's current law at every node, the topology faults
+// and the temperatures of .op against .tran. A stand-in gives the plug-in's laws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "circuit/analysis.h"
+#include "circuit/netlist.h"
+
+namespace circuit {
+namespace {
+
+// The plug-in's laws as its documentation states them: a resistance that holds within a
+// point (kinds 0, 3, 5) or a varistor's I = K V^n; the thermistor's heating T = Ta + P Rth.
+class StandIn : public PluginSide {
+ public:
+  struct Law {
+    double r = 1e3;  // ohm, when k is 0
+    double k = 0, n = 1;
+    double rth = 0;  // °C/W: the heating at each committed point
+    int instance = 0;
+  };
+  std::map<int, Law> laws;
+  std::vector<long double> temps = std::vector<long double>(8, 25.0L);
+  long commits = 0;
+
+  double Resistance(int slot, double v, double) override {
+    const Law& l = laws.at(slot);
+    return l.k == 0 ? l.r : v / (l.k * std::pow(v, l.n));
+  }
+  bool VoltageDependent(int slot) const override { return laws.at(slot).k != 0; }
+  void Commit(const std::vector<int>& slots, const std::vector<double>& v, double, double,
+              std::vector<double>& currents, std::vector<PluginMessage>&) override {
+    ++commits;
+    currents.clear();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const Law& l = laws.at(slots[i]);
+      const double current = v[i] / Resistance(slots[i], v[i], 0);
+      currents.push_back(current);
+      if (l.rth) temps[static_cast<size_t>(l.instance)] = 25 + std::fabs(v[i] * current) * l.rth;
+    }
+  }
+  double Temperature(int instance) const override { return static_cast<double>(temps[static_cast<size_t>(instance)]); }
+  std::vector<long double> Temperatures() const override { return temps; }
+  void SetTemperatures(const std::vector<long double>& t) override { temps = t; }
+};
+
+// The netlist's elements with each X line as one plug-in element in slot 0, 1, ... between
+// its two nodes: what the host side builds from InitParCompo's records.
+Circuit Build(const Netlist& n) {
+  Circuit c;
+  int slot = 0;
+  for (const NetElement& e : n.elements) {
+    if (e.type != NetElement::Type::Instance) {
+      AddPlainElement(c, e);
+      continue;
+    }
+    Branch b;
+    b.type = Branch::Type::Plugin;
+    b.name = e.name;
+    b.from = c.Node(e.nodes[0]);
+    b.to = c.Node(e.nodes[1]);
+    b.slot = slot++;
+    b.instance = static_cast<int>(c.instances.size());
+    c.instances.push_back({e.name, e.kind, {static_cast<int>(c.branches.size())}, e.at});
+    c.branches.push_back(b);
+  }
+  return c;
+}
+
+struct RunResult {
+  Netlist netlist;
+  Circuit circuit;
+  std::vector<Column> columns;
+  std::vector<RunRow> rows;
+  RunEnd end;
+};
+
+// Reads, builds and runs `text`, keeping every row.
+RunResult RunText(const std::string& text, StandIn& plugin, bool all = false) {
+  RunResult r;
+  const ReadResult read = ReadNetlist(text);
+  EXPECT_TRUE(read.ok) << read.error.what;
+  r.netlist = read.netlist;
+  r.circuit = Build(r.netlist);
+  Diagnostic fault;
+  EXPECT_TRUE(CheckTopology(r.circuit, fault)) << fault.what;
+  EXPECT_TRUE(ResolveProbes(r.circuit, r.netlist.probes, all, r.columns, fault)) << fault.what;
+  r.end = RunAll(r.circuit, r.netlist, r.columns, plugin, 100,
+                 [&](const RunRow& row, const std::vector<RunMessage>&) { r.rows.push_back(row); });
+  return r;
+}
+
+TEST(Analysis, DividerOfPluginElements) {
+  StandIn p;
+  p.laws[0].r = 1e3, p.laws[1].r = 3e3;
+  const RunResult r = RunText("t\nV1 in 0 10\nX1 in out kovrim kind=0\nX2 out 0 kovrim kind=0\n.probe v(out) i(x1) i(v1) p(x2) r(x2)\n.op\n", p);
+  ASSERT_TRUE(r.end.completed);
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_NEAR(r.rows[0].values[0], 7.5, 1e-12);
+  EXPECT_NEAR(r.rows[0].values[1], 2.5e-3, 1e-15);
+  EXPECT_NEAR(r.rows[0].values[2], -2.5e-3, 1e-15);  // from + through the source to -
+  EXPECT_NEAR(r.rows[0].values[3], 7.5 * 2.5e-3, 1e-15);
+  EXPECT_NEAR(r.rows[0].values[4], 3e3, 1e-9);
+  EXPECT_EQ(p.commits, 1);
+}
+
+// (vs - v)/rs = k v^n by bisection in long double: the operating point the solver must find.
+long double Bisect(long double vs, long double rs, long double k, long double n) {
+  long double lo = 0, hi = vs;
+  for (int i = 0; i < 200; ++i) {
+    const long double mid = (lo + hi) / 2;
+    ((vs - mid) / rs > k * std::pow(mid, n) ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+TEST(Analysis, SteepVaristorsBehindASourceResistance) {
+  const struct {
+    double vs, rs, k, n;
+  } cases[] = {{10, 10, 1e-4, 5}, {1000, 50, 1e-120, 40}, {1000, 50, 1e-150, 50}, {2, 10, 1e-4, 30}, {0.5, 1, 1, 5}};
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].k = c.k, p.laws[0].n = c.n;
+    char text[256];
+    std::snprintf(text, sizeof text, "t\nV1 in 0 %.17g\nR1 in a %.17g\nX1 a 0 kovrim kind=4\n.probe v(a) i(x1) i(r1)\n.op\n", c.vs, c.rs);
+    const RunResult r = RunText(text, p);
+    ASSERT_TRUE(r.end.completed) << c.n << ": " << r.end.failure.what;
+    const double expected = static_cast<double>(Bisect(c.vs, c.rs, c.k, c.n));
+    EXPECT_NEAR(r.rows[0].values[0], expected, 1e-10 * expected) << c.vs << " " << c.n;
+    EXPECT_NEAR(r.rows[0].values[1], r.rows[0].values[2], 1e-9 * std::fabs(r.rows[0].values[2]) + 1e-300) << c.n;
+    EXPECT_LT(r.rows[0].iterations, 100) << c.n;
+  }
+}
+
+TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
+  for (const char* method : {"euler", "trap"}) {
+    StandIn p;
+    const RunResult r = RunText(std::string("t\nV1 in 0 PWL(0 0 1n 1)\nR1 in c 1k\nC1 c 0 1u\n.options method=") + method +
+                              "\n.tran 100u 1m\n.probe v(c) i(c1)\n.end\n",
+                          p);
+    ASSERT_TRUE(r.end.completed);
+    ASSERT_EQ(r.rows.size(), 11u);
+    // From the companion models' definitions: a = dt/RC = 0.1.
+    const double a = 0.1;
+    double v = 0, i = 0;  // at t = 0 the operating point: 0 V, no current
+    for (size_t k = 1; k < r.rows.size(); ++k) {
+      if (std::string(method) == "euler") {
+        v = (v + a * 1) / (1 + a);
+      } else {
+        // i_k = (2C/dt)(v_k - v_k-1) - i_k-1 and i_k = (1 - v_k)/R
+        const double g = 2 / a;  // 2RC/dt, in units of 1/R
+        const double vNew = (1 + g * v + i * 1e3) / (1 + g);
+        i = (1 - vNew) / 1e3;
+        v = vNew;
+      }
+      EXPECT_NEAR(r.rows[k].values[0], v, 1e-12) << method << " step " << k;
+      EXPECT_NEAR(r.rows[k].values[1], (1 - r.rows[k].values[0]) / 1e3, 1e-14) << method << " step " << k;
+    }
+  }
+}
+
+TEST(Analysis, InductorStepByEuler) {
+  StandIn p;
+  const RunResult r = RunText("t\nV1 in 0 PWL(0 0 1n 2)\nR1 in l 10\nL1 l 0 10m\n.options method=euler\n.tran 1m 5m\n.probe i(l1)\n.end\n", p);
+  ASSERT_TRUE(r.end.completed);
+  double i = 0;
+  for (size_t k = 1; k < r.rows.size(); ++k) {
+    i = (i * 10e-3 / 1e-3 + 2) / (10 + 10e-3 / 1e-3);  // v = L/dt (i - i_prev)
+    EXPECT_NEAR(r.rows[k].values[0], i, 1e-13) << k;
+  }
+}
+
+TEST(Analysis, KirchhoffsCurrentLawAtEveryNode) {
+  StandIn p;
+  p.laws[0].r = 470, p.laws[1].k = 1e-40, p.laws[1].n = 15, p.laws[2].r = 2.2e3;
+  const RunResult r = RunText(
+      "t\nV1 in 0 SIN(0 500 50)\nX1 in a kovrim kind=0\nX2 a 0 kovrim kind=4\nC1 a b 1u\nX3 b 0 kovrim kind=0\n"
+      "L1 b c 1m\nR1 c 0 10\nI1 0 c 1m\n.tran 100u 40m\n",
+      p, true);
+  ASSERT_TRUE(r.end.completed) << r.end.failure.what;
+  const Circuit& c = r.circuit;
+  const size_t currents = c.nodes.size() - 1;  // after the node voltages, one current per branch
+  for (const RunRow& row : r.rows) {
+    std::vector<double> sum(c.nodes.size(), 0);
+    double largest = 0;
+    for (size_t b = 0; b < c.branches.size(); ++b) {
+      const double i = row.values[currents + b];
+      sum[static_cast<size_t>(c.branches[b].from)] += i;
+      sum[static_cast<size_t>(c.branches[b].to)] -= i;
+      largest = std::max(largest, std::fabs(i));
+    }
+    for (size_t n = 1; n < sum.size(); ++n) EXPECT_LE(std::fabs(sum[n]), 1e-9 * largest) << c.nodes[n] << " at " << row.x;
+  }
+}
+
+TEST(Analysis, OperatingPointsAreIsothermalTransientsHeat) {
+  for (const char* analysis : {".op", ".tran 1 3"}) {
+    StandIn p;
+    p.laws[0].r = 100, p.laws[0].rth = 10;
+    const RunResult r = RunText(std::string("t\nV1 a 0 10\nX1 a 0 kovrim kind=3\n.probe t(x1) p(x1)\n") + analysis + "\n", p);
+    ASSERT_TRUE(r.end.completed);
+    EXPECT_DOUBLE_EQ(r.rows[0].values[0], 25);  // the temperature in effect during the point
+    if (r.rows.size() == 1) {
+      EXPECT_EQ(p.temps[0], 25.0L);  // set back after mode 5
+    } else {
+      EXPECT_DOUBLE_EQ(r.rows[1].values[0], 25 + 1 * 10);  // the point before heated it: 1 W
+    }
+  }
+}
+
+TEST(Topology, FloatingNodesAndVoltageLoops) {
+  const struct {
+    const char* text;
+    const char* words;
+    int line;
+  } cases[] = {
+      {"t\nV1 a 0 1\nC1 a b 1u\nR1 b c 1k\n.op\n", "node 'b' has no DC path to ground", 3},
+      {"t\nV1 a 0 1\nV2 a 0 2\n.op\n", "a loop of voltage sources and inductors: v2, v1", 3},
+      {"t\nV1 a 0 1\nR1 a b 1\nL1 a b 1m\nL2 b a 1m\n.op\n", "a loop of voltage sources and inductors: l2, l1", 5},
+      {"t\nI1 0 a 1m\nC1 a 0 1u\n.op\n", "node 'a' has no DC path", 2},
+  };
+  for (const auto& c : cases) {
+    const ReadResult read = ReadNetlist(c.text);
+    ASSERT_TRUE(read.ok) << read.error.what;
+    const Circuit circuit = Build(read.netlist);
+    Diagnostic fault;
+    EXPECT_FALSE(CheckTopology(circuit, fault)) << c.text;
+    EXPECT_NE(fault.what.find(c.words), std::string::npos) << fault.what;
+    EXPECT_EQ(fault.at.line, c.line) << fault.what;
+  }
+}
+
+TEST(Probes, NameWhatTheCircuitHas) {
+  const ReadResult read = ReadNetlist("t\nV1 a 0 1\nR1 a 0 1\n.probe v(b)\n.op\n");
+  ASSERT_TRUE(read.ok);
+  const Circuit c = Build(read.netlist);
+  std::vector<Column> columns;
+  Diagnostic fault;
+  EXPECT_FALSE(ResolveProbes(c, read.netlist.probes, false, columns, fault));
+  EXPECT_EQ(fault.at.line, 4);
+  EXPECT_NE(fault.what.find("'b' names no node"), std::string::npos) << fault.what;
+}
+
+}  // namespace
+}  // namespace circuit

@@ -1,0 +1,151 @@
+// The netlist reader: what it reads (numbers, continuations, waveforms, instances) and the
+// one placed fault of each broken input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "circuit/netlist.h"
+#include "circuit/spice_number.h"
+
+namespace circuit {
+namespace {
+
+TEST(SpiceNumber, ReadsScalesAndIgnoresUnitLetters) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"4k7", 4700}, {"10u", 1e-5}, {"10uF", 1e-5}, {"1meg", 1e6}, {"1MEG", 1e6}, {"1m", 1e-3},
+               {"5V", 5},     {"2.2n", 2.2e-9}, {"1e3", 1000}, {"1e-3k", 1}, {"-3.5", -3.5}, {".5", 0.5},
+               {"1mil", 25.4e-6}, {"3t", 3e12}, {"1f", 1e-15}, {"47ohm", 47}};
+  for (const auto& c : cases) {
+    double v = 0;
+    EXPECT_TRUE(ReadSpiceNumber(c.text, v)) << c.text;
+    EXPECT_NEAR(v, c.value, 1e-12 * std::abs(c.value)) << c.text;
+  }
+  for (const char* bad : {"", "k", "1.2.3", "1k-", "abc", "1e", "--1", "1e999"}) {
+    double v = 0;
+    if (std::string(bad) == "1e") {
+      EXPECT_TRUE(ReadSpiceNumber(bad, v));  // the e is a letter that is ignored, as SPICE does
+      EXPECT_EQ(v, 1);
+      continue;
+    }
+    EXPECT_FALSE(ReadSpiceNumber(bad, v)) << bad;
+  }
+}
+
+TEST(NetlistReader, ReadsElementsContinuationsAndAnalyses) {
+  const ReadResult r = ReadNetlist(
+      "Title * not a comment\n"
+      "* a comment\n"
+      "V1 in GND PULSE(0 5 1u\n"
+      "+ 1u 1u 10u 20u) ; the rest is a comment\n"
+      "R1 in mid 4k7\n"
+      "C1 mid 0 10u\n"
+      "Xth1 mid 0 kovrim kind=thermistor values=\"4k7;0;;2900;10;\" temp=40\n"
+      ".temp 30\n"
+      ".options method=euler\n"
+      ".probe v(mid) i(xth1) v(in,mid)\n"
+      ".tran 1u 100u\n"
+      ".end\n"
+      "junk after the end\n");
+  ASSERT_TRUE(r.ok) << r.error.what;
+  const Netlist& n = r.netlist;
+  EXPECT_EQ(n.title, "Title * not a comment");
+  ASSERT_EQ(n.elements.size(), 4u);
+  EXPECT_EQ(n.elements[0].nodes[1].name, "0");
+  EXPECT_EQ(n.elements[0].source.shape, Waveform::Shape::Pulse);
+  EXPECT_EQ(n.elements[0].source.numbers.size(), 7u);
+  EXPECT_DOUBLE_EQ(n.elements[1].value, 4700);
+  EXPECT_EQ(n.elements[3].name, "xth1");
+  EXPECT_EQ(n.elements[3].kind, 3);
+  EXPECT_EQ(n.elements[3].values, u"4k7;0;;2900;10;");
+  EXPECT_DOUBLE_EQ(n.elements[3].temp, 40);
+  EXPECT_DOUBLE_EQ(n.ambient, 30);
+  EXPECT_EQ(n.method, Integration::BackwardEuler);
+  ASSERT_EQ(n.probes.size(), 3u);
+  EXPECT_EQ(n.probes[2].heading, "v(in,mid)");
+  EXPECT_EQ(n.analysis.type, Analysis::Type::Tran);
+  EXPECT_DOUBLE_EQ(n.analysis.tstop, 100e-6);
+}
+
+TEST(Waveform, FollowsTheSourceFormulas) {
+  Waveform pulse;
+  pulse.shape = Waveform::Shape::Pulse;
+  pulse.numbers = {0, 10, 1, 1, 2, 3, 10};
+  pulse.given.assign(7, true);
+  // rises 1 to 2, high 2 to 5, falls 5 to 7, low until the period repeats at 11
+  for (const auto& [t, v] : {std::pair{0.5, 0.0}, {1.5, 5.0}, {3.0, 10.0}, {6.0, 5.0}, {8.0, 0.0}, {13.0, 10.0}})
+    EXPECT_DOUBLE_EQ(pulse.At(t), v) << t;
+  Waveform pwl;
+  pwl.shape = Waveform::Shape::Pwl;
+  pwl.numbers = {1, 0, 3, 4};
+  for (const auto& [t, v] : {std::pair{0.0, 0.0}, {2.0, 2.0}, {9.0, 4.0}}) EXPECT_DOUBLE_EQ(pwl.At(t), v) << t;
+  Waveform sine;
+  sine.shape = Waveform::Shape::Sine;
+  sine.numbers = {1, 2, 50};
+  sine.given.assign(3, true);
+  sine.Settle(1e-3, 1);
+  EXPECT_NEAR(sine.At(0.005), 3, 1e-12);  // a quarter period of 50 Hz
+  EXPECT_DOUBLE_EQ(sine.Dc(), 1);         // no DC value: the value at t = 0
+}
+
+// Each broken netlist gives one fault, at its line and column, naming what was expected.
+TEST(NetlistReader, PlacesTheFirstFault) {
+  const std::string head = "title\nV1 a 0 1\nR1 a 0 1k\n";
+  const struct {
+    std::string text;
+    int line, column;
+    const char* words;
+  } cases[] = {
+      {head + "Q1 a 0 npn\n.op\n", 4, 1, "unknown element 'Q1'"},
+      {head + "R1 a 0 2k\n.op\n", 4, 1, "duplicate name 'r1' (expected a name not used before; the first is at line 3)"},
+      {head + "R2 a 0 zz\n.op\n", 4, 8, "'zz' is no number"},
+      {head + "R2 a 0\n.op\n", 4, 7, "the line ends early"},
+      {head + "R2 a 0 0\n.op\n", 4, 8, "a resistance of 0"},
+      {head + "C1 a 0 -1u\n.op\n", 4, 8, "above 0"},
+      {head + ".options reltol=1e-6\n.op\n", 4, 10, "unknown option 'reltol'"},
+      {head + ".ac dec 10 1 1k\n", 4, 1, "unknown command '.ac'"},
+      {head + ".op\n.tran 1 2\n", 5, 1, "a second analysis"},
+      {head, 1, 1, "no analysis"},
+      {head + ".dc v9 0 1 0.1\n", 4, 5, "'v9' is no source"},
+      {head + ".dc v1 0 1 -0.1\n", 4, 12, "never reaches the stop"},
+      {head + ".tran 0 1\n", 4, 7, "not above 0"},
+      {head + "X1 a 0 kovrim kind=7\n.op\n", 4, 20, "unknown kind '7'"},
+      {head + "X1 a 0 kovrim values=\"1k;\"\n.op\n", 4, 8, "has no kind"},
+      {head + "X1 a 0 kind=0\n.op\n", 4, 12, "unexpected '=' (expected a node name or 'kovrim')"},
+      {head + "X1 a 0 kovrim kind=0 colour=red\n.op\n", 4, 22, "unknown option 'colour'"},
+      {head + "X1 a 0 kovrim kind=0 values=\"1k;\n.op\n", 4, 29, "a quoted text without its end"},
+      {head + "X1 a 0 kovrim kind=0 values=1k\n.op\n", 4, 29, "values without quotes"},
+      {head + "V2 b 0 PULSE(1 2 3\n.op\n", 4, 19, "expected ')'"},
+      {head + "V2 b 0 SIN(1)\n.op\n", 4, 8, "1 number(s) in sin"},
+      {head + "V2 b 0 PWL(0 1 2)\n.op\n", 4, 8, "expected pairs"},
+      {head + ".probe q(a)\n.op\n", 4, 8, "unknown probe 'q'"},
+      {head + ".probe v(a\n.op\n", 4, 11, "no ')'"},
+      {"title\n+ R1 a 0 1\n", 2, 1, "a continuation '+' with no line before it"},
+      {"title\nR1 a 0 1\xff\n", 2, 9, "not a text file: byte 0xFF"},
+      {std::string("title\nR1 a\0 0 1\n", 16), 2, 5, "not a text file: byte 0x00"},
+      {"", 1, 1, "an empty file"},
+      {"ti\xc3\xa9tle\nR\xc3\xa9 a 0 1\nR\xc3\xa9 a 0 1\n.op\n", 3, 1, "duplicate name"},
+  };
+  for (const auto& c : cases) {
+    const ReadResult r = ReadNetlist(c.text);
+    ASSERT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.error.at.line, c.line) << c.text << " -> " << r.error.what;
+    EXPECT_EQ(r.error.at.column, c.column) << c.text << " -> " << r.error.what;
+    EXPECT_NE(r.error.what.find(c.words), std::string::npos) << r.error.what;
+    EXPECT_NE(r.error.what.find("(expected"), std::string::npos) << r.error.what;
+  }
+  EXPECT_EQ(FormatDiagnostic("a.cir", {{4, 2}, "what (expected x)"}), "a.cir:4:2: error: what (expected x)");
+}
+
+TEST(NetlistReader, TakesALongLineAndManyNodes) {
+  std::string text = "title\nV1 n0 0 1\n";
+  for (int i = 0; i < 100000; ++i) text += "R" + std::to_string(i) + " n" + std::to_string(i) + " n" + std::to_string(i + 1) + " 1\n";
+  text += "R" + std::string(10 * 1024 * 1024, 'x') + " n100000 0 1\n.op\n";
+  const ReadResult r = ReadNetlist(text);
+  ASSERT_TRUE(r.ok) << r.error.what;
+  EXPECT_EQ(r.netlist.elements.size(), 100002u);
+}
+
+}  // namespace
+}  // namespace circuit

@@ -1,0 +1,111 @@
+// The plug-in's instances made in the host's order, with the real Kovrim.dll: one element
+// array for the circuit, the slot and the element counter running across the instances,
+// CompoIndex naming each instance's Temps entry, the chains' elements between the nodes their
+// records name; then a run with an answer computed here.
+#include <gtest/gtest.h>
+
+#include "circuit/analysis.h"
+#include "circuit/host_instances.h"
+#include "refhost/host_window.h"
+
+namespace circuit {
+namespace {
+
+struct Bench {
+  refhost::Plugin plugin;
+  refhost::HostWindow window;
+  Bench() { plugin.Bind(window.Handle(), 9); }
+};
+
+Netlist Read(const char* text) {
+  const ReadResult r = ReadNetlist(text);
+  EXPECT_TRUE(r.ok) << r.error.what;
+  return r.netlist;
+}
+
+TEST(HostInstances, SlotsCountersAndNodesAcrossInstances) {
+  Bench b;
+  const Netlist n = Read(
+      "t\nV1 in 0 10\n"
+      "XA in m kovrim kind=standard values=\"1k;0;;0;0;0;0;\"\n"
+      "XP in w 0 p q r kovrim kind=potentiometer values=\"10k;0;;25;false;\"\n"
+      "XT m 0 kovrim kind=thermistor values=\"1k;0;;2900;10;\" temp=40\n"
+      "XV w 0 0 kovrim kind=variable values=\"2k;0;;50;false;\"\n"
+      "R1 p 0 1k\nR2 q 0 1k\nR3 r 0 1k\n.op\n");
+  HostCircuit host(b.plugin, 9);
+  Circuit c;
+  BuildFault fault;
+  ASSERT_TRUE(host.Build(n, c, fault)) << fault.d.what;
+  const auto& setups = host.Instances();
+  ASSERT_EQ(setups.size(), 4u);
+  const size_t elementCounts[] = {1, 4, 1, 2};
+  uint16_t slot = 0, number = 0;
+  for (size_t i = 0; i < setups.size(); ++i) {
+    EXPECT_EQ(setups[i].firstSlot, slot) << i;
+    ASSERT_EQ(setups[i].elements.size(), elementCounts[i]) << i;
+    for (const TElemRec& e : setups[i].elements) {
+      EXPECT_EQ(e.CompoIndex, static_cast<int32_t>(i));
+      EXPECT_EQ(e.ElemNumber, ++number);
+    }
+    slot = static_cast<uint16_t>(slot + elementCounts[i]);
+  }
+  EXPECT_DOUBLE_EQ(host.Temperature(2), 40);  // Temps by CompoIndex: XT's temp=
+  EXPECT_DOUBLE_EQ(host.Temperature(0), 25);
+  // The potentiometer's chains: point 0 (in) to the wiper at point 1 (w), on to point 2 (0);
+  // points 3-4-5 (p, q, r) the second gang. The variable resistor: point 1 (0) to its wiper
+  // at point 0 (w), on to point 2, which is ground here too.
+  const auto ends = [&](const char* name) {
+    const Branch& br = c.branches[static_cast<size_t>(c.FindBranch(name))];
+    return c.nodes[static_cast<size_t>(br.from)] + "-" + c.nodes[static_cast<size_t>(br.to)];
+  };
+  EXPECT_EQ(ends("xp.1"), "in-w");
+  EXPECT_EQ(ends("xp.2"), "w-0");
+  EXPECT_EQ(ends("xp.3"), "p-q");
+  EXPECT_EQ(ends("xp.4"), "q-r");
+  EXPECT_EQ(ends("xv.1"), "0-w");
+  EXPECT_EQ(ends("xv.2"), "w-0");
+  EXPECT_DOUBLE_EQ(c.branches[static_cast<size_t>(c.FindBranch("xp.1"))].value, 2500);  // 25 % of 10k
+  EXPECT_DOUBLE_EQ(c.branches[static_cast<size_t>(c.FindBranch("xp.2"))].value, 7500);
+}
+
+TEST(HostInstances, DividerThroughThePlugin) {
+  Bench b;
+  const Netlist n = Read(
+      "t\nV1 in 0 12\nX1 in out kovrim kind=0 values=\"1k;0;;0;0;0;0;\"\n"
+      "X2 out 0 kovrim kind=varistor values=\"1e-4;0;5;\"\n.probe v(out) i(x1) i(x2)\n.op\n");
+  HostCircuit host(b.plugin, 9);
+  Circuit c;
+  BuildFault fault;
+  ASSERT_TRUE(host.Build(n, c, fault)) << fault.d.what;
+  std::vector<Column> columns;
+  Diagnostic d;
+  ASSERT_TRUE(ResolveProbes(c, n.probes, false, columns, d));
+  std::vector<RunRow> rows;
+  const RunEnd end = RunAll(c, n, columns, host, 100, [&](const RunRow& r, const std::vector<RunMessage>&) { rows.push_back(r); });
+  ASSERT_TRUE(end.completed) << end.failure.what;
+  // (12 - v)/1000 = 1e-4 v^5 by bisection
+  long double lo = 0, hi = 12;
+  for (int i = 0; i < 200; ++i) {
+    const long double mid = (lo + hi) / 2;
+    ((12 - mid) / 1000 > 1e-4L * mid * mid * mid * mid * mid ? lo : hi) = mid;
+  }
+  EXPECT_NEAR(rows[0].values[0], static_cast<double>(lo), 1e-11);
+  EXPECT_NEAR(rows[0].values[1], rows[0].values[2], 1e-12 * rows[0].values[1]);  // mode 5's currents agree
+  EXPECT_EQ(host.Calls().mode5, 2);
+}
+
+TEST(HostInstances, WrongNodeCountIsPlacedAtTheKind) {
+  Bench b;
+  const Netlist n = Read("t\nV1 a 0 1\nX1 a 0 b kovrim kind=potentiometer\n.op\n");
+  HostCircuit host(b.plugin, 9);
+  Circuit c;
+  BuildFault fault;
+  ASSERT_FALSE(host.Build(n, c, fault));
+  EXPECT_EQ(fault.kind, BuildFault::Kind::Netlist);
+  EXPECT_EQ(fault.d.at.line, 3);
+  EXPECT_EQ(fault.d.at.column, 22);
+  EXPECT_NE(fault.d.what.find("kind 2 (potentiometer) needs 6 nodes, 'x1' has 3"), std::string::npos) << fault.d.what;
+}
+
+}  // namespace
+}  // namespace circuit
