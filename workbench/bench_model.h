@@ -68,6 +68,8 @@ class BenchModel {
   // (with a report) when the plug-in refused.
   Instance* Place(int32_t kind, POINT at);
   void Remove(const std::u16string& name);
+  // A new circuit: the next instance is Res1 again (once every instance is removed).
+  void RestartNumbers() { if (instances_.empty()) nextNumber_ = 1; }
 
   // The edit form's rows of a kind in the current language (GetValCompo).
   std::vector<kovhost::SlotLabel> FormRows(int32_t kind) const;

@@ -26,7 +26,5 @@ struct PlotData {
 
 // The colour of the k-th probe.
 COLORREF TraceColour(size_t k);
-// The unit of a probe's quantity, by its first letter: v V, i A, p W, r Ω, t °C.
-std::string ProbeUnit(const std::string& probe);
 
 }  // namespace workbench

@@ -17,17 +17,6 @@ COLORREF TraceColour(size_t k) {
   return colours[k % (sizeof colours / sizeof colours[0])];
 }
 
-std::string ProbeUnit(const std::string& probe) {
-  switch (probe.empty() ? ' ' : probe[0]) {
-    case 'v': return "V";
-    case 'i': return "A";
-    case 'p': return "W";
-    case 'r': return "\xCE\xA9";
-    case 't': return "\xC2\xB0" "C";
-  }
-  return "";
-}
-
 namespace {
 
 void Fill(HDC dc, RECT r, COLORREF colour) {
@@ -43,9 +32,32 @@ void BenchWindow::PaintPlot(HDC dc) {
   GetClientRect(plot_, &client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SetBkMode(dc, TRANSPARENT);
-  const RECT area{62, 20, client.right - 8, client.bottom - 19};
-  FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   const PlotData& plot = plotData_;
+  const int count = std::max<int>(1, static_cast<int>(plot.traces.size()));
+  const int top = 20, bottom = client.bottom - 19;
+  const int bandHeight = (bottom - top) / count;
+
+  // Each band's range and ticks first: the widest tick label sets the left margin.
+  struct Band {
+    kovhost::AxisRange range;
+    std::vector<kovhost::Tick> ticks;
+  };
+  std::vector<Band> bands;
+  int margin = 40;
+  for (const PlotTrace& trace : plot.traces) {
+    double low = INFINITY, high = -INFINITY;
+    for (double v : trace.values)
+      if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
+    if (!(low <= high)) low = high = 0;
+    Band band{kovhost::PaddedRange(low, high), {}};
+    const int room = std::clamp((bandHeight - 8) / 28, 2, 3);  // labels of the small face, 18 px high, apart
+    band.ticks = kovhost::LinearTicks(band.range, room, trace.unit, trace.unit != "\xC2\xB0" "C");
+    for (const kovhost::Tick& tick : band.ticks)
+      margin = std::max<int>(margin, MeasureMixed(dc, *smallFonts_, kovhost::FromUtf8(tick.label), false).cx + 10);
+    bands.push_back(band);
+  }
+  const RECT area{std::min(margin, 120), top, client.right - 8, bottom};
+  FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   if (plot.times.empty() || plot.traces.empty()) {
     SetTextColor(dc, RGB(120, 120, 120));
     Text(dc, *smallFonts_, u"No run yet", area, false, Align::Center);
@@ -69,24 +81,16 @@ void BenchWindow::PaintPlot(HDC dc) {
          Align::Center);
   }
 
-  const int count = static_cast<int>(plot.traces.size());
-  const int bandHeight = (area.bottom - area.top) / count;
-  for (int s = 0; s < count; ++s) {
+  for (int s = 0; s < static_cast<int>(plot.traces.size()); ++s) {
     const PlotTrace& trace = plot.traces[static_cast<size_t>(s)];
     const RECT band{area.left, area.top + s * bandHeight, area.right, area.top + (s + 1) * bandHeight};
     if (s > 0) Fill(dc, {band.left + 1, band.top, band.right - 1, band.top + 1}, RGB(170, 170, 170));
-    double low = INFINITY, high = -INFINITY;
-    for (double v : trace.values)
-      if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
-    if (!(low <= high)) low = high = 0;
-    const kovhost::AxisRange range = kovhost::PaddedRange(low, high);
-    const int top = band.top + 4, bottom = band.bottom - 4;
+    const kovhost::AxisRange& range = bands[static_cast<size_t>(s)].range;
+    const int inTop = band.top + 4, inBottom = band.bottom - 4;
     const auto yOf = [&](double v) {
-      return bottom - static_cast<int>(std::lround((bottom - top) * (v - range.low) / (range.high - range.low)));
+      return inBottom - static_cast<int>(std::lround((inBottom - inTop) * (v - range.low) / (range.high - range.low)));
     };
-    const bool celsius = trace.unit == "\xC2\xB0" "C";
-    const int room = std::max(1, (bottom - top) / 28);  // labels of the small face, 18 px high, apart
-    for (const kovhost::Tick& tick : kovhost::LinearTicks(range, std::min(room, 3), trace.unit, !celsius)) {
+    for (const kovhost::Tick& tick : bands[static_cast<size_t>(s)].ticks) {
       const int y = yOf(tick.value);
       Fill(dc, {area.left - 4, y, area.left, y + 1}, RGB(0, 0, 0));
       Fill(dc, {area.left + 1, y, area.right - 1, y + 1}, RGB(240, 240, 240));

@@ -20,7 +20,7 @@ SCRIPT = """\
 shot en.png
 state en.state
 place 0 40 40
-open Res1
+edit Res1
 state form-default.state
 type 0 4k65
 type 2 E12
@@ -35,7 +35,7 @@ lang English
 close
 place 1 200 40
 state control-default.state
-open Res2
+edit Res2
 type 3 12.5
 type 4 true
 ok
@@ -44,11 +44,11 @@ state control-log.state
 slide Res2 40
 state control-slid.state
 place 4 40 200
-open Res3
+edit Res3
 state form-varistor.state
 close
 place 0 40 300
-open Res4
+edit Res4
 type 0 100
 type 1 0.25
 type 3 3900
@@ -57,15 +57,39 @@ type 5 10
 type 6 0.05
 ok
 close
-run Res4 dc:12 rs=20 dt=1 steps=12
+remove Res1
+remove Res2
+remove Res3
+part V 300 300
+part R 300 400
+ground 200 480
+wire V1:0 Res4:0
+wire Res4:1 R1:0
+wire R1:1 GND1
+wire V1:1 w3
+edit V1
+type 1 12
+ok
+edit R1
+type 0 20
+ok
+probe Res4
+probe w2
+run dt=1 stop=11
 state run.state
 shot run.png
-place 2 200 200
-place 3 200 300
-place 5 40 400
+remove V1
+remove R1
+remove GND1
+place 0 300 40
+place 1 400 40
+place 2 300 140
+place 3 400 140
+place 4 300 240
+place 5 400 240
 {fit}lang English
 mathlib off
-open Res1
+edit Res5
 ok
 close
 mathlib on
@@ -78,10 +102,10 @@ quit
 # Every text in its place in every language: each kind's edit form open in turn, with the
 # control of the variable resistor and the plot of the run on screen.
 LANGUAGES = ["ar", "zh", "de", "en", "es", "fr", "he", "it", "ja", "pt", "ru", "id", "hi"]
-FORMS = ["Res1", "Res2", "Res3", "Res5", "Res6", "Res7"]
+FORMS = ["Res5", "Res6", "Res7", "Res8", "Res9", "Res10"]
 SCRIPT = SCRIPT.replace("{fit}", "".join(
-    f"lang {lang}\n" + "".join(f"open {name}\nstate fit-{lang}-{name}.state\nclose\n" for name in FORMS)
-    + f"select Res2\nstate fit-{lang}-control.state\n" for lang in LANGUAGES))
+    f"lang {lang}\n" + "".join(f"edit {name}\nstate fit-{lang}-{name}.state\nclose\n" for name in FORMS)
+    + f"select Res6\nstate fit-{lang}-control.state\n" for lang in LANGUAGES))
 
 # What the catalogue and the edit forms say, as the module's string table has it.
 ENGLISH_ITEMS = ["Standard", "Variable", "Potensiometer", "Thermistor CTN", "Varistor", "Variable with time"]
@@ -248,13 +272,12 @@ class Run(unittest.TestCase):
     def test_the_plot_is_drawn_and_the_destruction_list_fills(self):
         st = state("run.state")
         self.assertEqual((st["plot.points"], st["plot.running"]), ("12", "0"))
-        count = int(st["destruction.count"])
-        self.assertGreaterEqual(count, 1)
-        for k in range(count):
-            self.assertTrue(st[f"destruction.{k}"].startswith("Resistor Res4 was destroyed (P)"), st[f"destruction.{k}"])
+        self.assertEqual(st["destruction.count"], "1")  # one episode, from the first point on
+        # The engine numbers the instances of a netlist from 1: the plug-in's own text names Res1.
+        self.assertIn(": xres4: Resistor Res1 was destroyed (P)", st["destruction.0"])
         shot = read_png(os.path.join(OUT, "run.png"))
         x, y, w, h = rect(st["plot.rect"])
-        self.assertEqual([st[f"plot.trace.{k}.name"] for k in range(4)], ["v(Res4)", "i(Res4)", "p(Res4)", "t(Res4)"])
+        self.assertEqual([st[f"plot.trace.{k}.name"] for k in range(4)], ["i(xres4)", "p(xres4)", "t(xres4)", "v(n2)"])
         for k in range(4):
             want = colour(st[f"plot.trace.{k}.colour"])
             drawn = sum(p == want for row in shot[y:y + h] for p in row[x:x + w])
@@ -268,7 +291,7 @@ class Fit(unittest.TestCase):
                 st = state(f"fit-{lang}-{name}.state")
                 clipped = [st[f"clipped.{k}"] for k in range(int(st["clipped.count"]))]
                 self.assertEqual(clipped, [], f"{lang} {name}")
-            self.assertEqual(state(f"fit-{lang}-Res6.state")["form"], "edit")
+            self.assertEqual(state(f"fit-{lang}-Res10.state")["form"], "edit")
 
 
 class Status(unittest.TestCase):
