@@ -10,13 +10,13 @@ int Circuit::Node(const NodeRef& ref) {
   if (found >= 0) return found;
   nodes.push_back(ref.name);
   nodeAt.push_back(ref.at);
+  nodeIndex.emplace(ref.name, static_cast<int>(nodes.size()) - 1);
   return static_cast<int>(nodes.size()) - 1;
 }
 
 int Circuit::FindNode(const std::string& name) const {
-  for (size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i] == name) return static_cast<int>(i);
-  return -1;
+  const auto it = nodeIndex.find(name);
+  return it == nodeIndex.end() ? -1 : it->second;
 }
 
 int Circuit::FindBranch(const std::string& name) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "circuit/netlist.h"
@@ -31,6 +32,7 @@ struct Instance {
 struct Circuit {
   std::vector<std::string> nodes{"0"};
   std::vector<Position> nodeAt{Position{}};  // where each node is first written
+  std::unordered_map<std::string, int> nodeIndex{{"0", 0}};  // of `nodes`, kept by Node()
   std::vector<Branch> branches;
   std::vector<Instance> instances;
 

@@ -17,6 +17,10 @@ constexpr double kLeastSlopeVoltage = 1e-9;
 // The forward difference of a voltage-dependent element's slope, relative: far above the
 // rounding of CalOpera's double, far below the curvature of a power of 50.
 constexpr double kSlopeStep = 1e-8;
+// Changes below this many tolerances that stop shrinking for kStalledIterations iterations
+// are the rounding of an ill-conditioned solve (1e-9 of the largest voltage).
+constexpr double kRoundingShare = 1e3;
+constexpr int kStalledIterations = 4;
 // Above this count of unknowns a singular matrix is named by its column alone.
 constexpr int kDenseDiagnosisLimit = 2000;
 
@@ -30,6 +34,8 @@ struct MnaSolver::Impl {
   int unknowns = 0;
   std::vector<int> steep;        // branches of voltage-dependent plug-in elements
   std::vector<bool> isSteep;     // per branch
+  std::vector<bool> fixedNode;   // per node: held to ground by voltage sources alone
+  std::vector<double> diagonal;  // per node unknown: the matrix's diagonal this iteration
   std::vector<double> vdev;      // per branch: a steep element's voltage, iterated apart from the nodes'
   std::vector<double> linearisedAt;  // per branch: where it was linearised (vdev, or kept off 0)
   std::vector<double> slope;     // per branch: its conductance there
@@ -69,6 +75,18 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
     if (br.type == Branch::Type::VoltageSource || br.type == Branch::Type::Inductor) m.extra[b] = m.unknowns++;
     if (br.type == Branch::Type::Plugin && plugin_.VoltageDependent(br.slot)) m.steep.push_back(static_cast<int>(b));
   }
+  m.diagonal.assign(static_cast<size_t>(m.nodes), 0);
+  // Nodes joined to ground through voltage sources: their voltages are the sources'.
+  std::vector<int> parent(c_.nodes.size());
+  for (size_t k = 0; k < parent.size(); ++k) parent[k] = static_cast<int>(k);
+  const auto root = [&](int x) {
+    while (parent[static_cast<size_t>(x)] != x) x = parent[static_cast<size_t>(x)];
+    return x;
+  };
+  for (const Branch& br : c_.branches)
+    if (br.type == Branch::Type::VoltageSource) parent[static_cast<size_t>(root(br.from))] = root(br.to);
+  m.fixedNode.assign(c_.nodes.size(), false);
+  for (size_t k = 0; k < c_.nodes.size(); ++k) m.fixedNode[k] = root(static_cast<int>(k)) == root(0);
   m.isSteep.assign(n, false);
   for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
   m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
@@ -192,6 +210,8 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
   }
   const bool trap = in.method == Integration::Trapezoidal;
   int worst = 0;  // the unknown that moved most against its tolerance
+  int stalled = 0;
+  double previousShare = INFINITY;
   for (int iteration = 1; iteration <= maxIterations; ++iteration) {
     out.iterations = iteration;
     m.triplets.clear();
@@ -282,26 +302,54 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       out.result = PointOutcome::Result::Converged;  // a linear point: one solve is the answer
       return out;
     }
-    // The steep elements: where the linearised current q I0 grows (q > 0), the voltage at
-    // which the element's own law gives that current, taking the law as the power it shows
-    // here (v I'/I): Newton's step in the logarithm of the voltage. Where it falls through
-    // zero (q <= 0), the step came down the steep side from above, and the plain step, which
-    // lands below the answer, stands.
+    // The steep elements. Where the linearised current q I0 grows (q > 0) past the point at
+    // which the element's conductance g0 (v/v0)^(s-1) outgrows the rest of its node's, the
+    // next voltage is the one at which the element's own law, taken as the power it shows
+    // here (s = v I'/I), gives that current: Newton's step in the logarithm of the voltage.
+    // Below that point the element cannot run away with the node, and the plain step stands;
+    // so it does where the step falls through zero (q <= 0: it came down the steep side from
+    // above and lands below the answer), and across a voltage the sources fix.
+    for (int u = 0; u < m.nodes; ++u) m.diagonal[static_cast<size_t>(u)] = 0;
+    for (const Triplet& t : m.triplets)
+      if (t.row() == t.col() && t.row() < m.nodes) m.diagonal[static_cast<size_t>(t.row())] += t.value();
     bool moved = false;
     for (int b : m.steep) {
+      const Branch& br = c_.branches[static_cast<size_t>(b)];
       const double proposed = BranchVoltage(b);
-      const double v0 = m.vdev[b], s = m.steepness[b];
+      const double v0 = m.vdev[b], s = m.steepness[b], g0 = m.slope[b];
       double next = proposed;
       // Near 0 the law was linearised a little off the iterate; no limit is taken from there.
-      if (s > 1 + 1e-9 && v0 == m.linearisedAt[b]) {
+      const bool fixed = m.fixedNode[static_cast<size_t>(br.from)] && m.fixedNode[static_cast<size_t>(br.to)];
+      if (s > 1 + 1e-9 && v0 == m.linearisedAt[b] && !fixed) {
+        double rest = 0;  // the conductance of the rest of the element's nodes
+        for (int node : {br.from, br.to})
+          if (!m.fixedNode[static_cast<size_t>(node)]) rest = std::max(rest, m.diagonal[static_cast<size_t>(node - 1)] - g0);
         const double q = 1 + s * (proposed - v0) / v0;
-        if (q > 0) next = v0 * std::pow(q, 1 / s);
+        const double ratio = proposed / v0;  // above 1 when the step goes away from zero
+        if (q > 0 && ratio > 1 && (s - 1) * std::log(ratio) > std::log(std::max(rest, 1e-300) / g0)) {
+          // The voltage where the element's conductance meets the rest's, and the log step.
+          // In magnitudes, on the side of v0.
+          const double a = std::fabs(v0);
+          const double meets = rest > g0 ? a * std::pow(rest / g0, 1 / (s - 1)) : a;
+          next = std::copysign(std::max(a * std::pow(q, 1 / s), std::min(meets, std::fabs(proposed))), v0);
+        }
       }
       const double tol = kRelativeTolerance * (std::fabs(proposed) + vScale) + 1e-15;
-      if (std::fabs(proposed - v0) > tol || std::fabs(next - proposed) > tol) moved = true;
+      const double share = std::max(std::fabs(proposed - v0), std::fabs(next - proposed)) / tol;
+      if (share > 1) moved = true;
+      worstShare = std::max(worstShare, share);
       m.vdev[b] = next;
     }
     if (settled && !moved) {
+      out.result = PointOutcome::Result::Converged;
+      return out;
+    }
+    // A long chain of nearly loose nodes can leave the last digits moving from one solve to
+    // the next: below kRoundingShare of the tolerance and no longer shrinking, that is the
+    // rounding of the solve, and the point stands.
+    stalled = worstShare <= kRoundingShare && worstShare > previousShare / 4 ? stalled + 1 : 0;
+    previousShare = worstShare;
+    if (stalled >= kStalledIterations) {
       out.result = PointOutcome::Result::Converged;
       return out;
     }

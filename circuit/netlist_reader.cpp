@@ -31,7 +31,26 @@ struct Token {
 struct Fault {
   Diagnostic d;
 };
-[[noreturn]] void Fail(Position at, const std::string& what) { throw Fault{{at, what}}; }
+// A quoted piece of the netlist longer than this is cut in the message, so that a fault in a
+// 10 MB token is still a line to read.
+constexpr size_t kLongestQuote = 60;
+
+std::string ShortQuotes(const std::string& what) {
+  std::string out;
+  size_t from = 0;
+  for (;;) {
+    const size_t open = what.find('\'', from);
+    const size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+    if (close == std::string::npos) return out + what.substr(from);
+    out += what.substr(from, open + 1 - from);
+    const size_t length = close - open - 1;
+    out += length > kLongestQuote ? what.substr(open + 1, kLongestQuote) + "..." : what.substr(open + 1, length);
+    out += '\'';
+    from = close + 1;
+  }
+}
+
+[[noreturn]] void Fail(Position at, const std::string& what) { throw Fault{{at, ShortQuotes(what)}}; }
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

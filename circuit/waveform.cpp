@@ -1,6 +1,7 @@
 // Source values: the formulas SPICE uses for PULSE, SIN and PWL.
 #include "circuit/waveform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace circuit {
@@ -10,14 +11,17 @@ constexpr double kPi = 3.14159265358979323846;
 }
 
 void Waveform::Settle(double dt, double tstop) {
+  // As SPICE does, a number written as 0 takes the default too (a rise of 0 is one step).
   const auto fill = [&](size_t i, double v) {
     if (numbers.size() <= i) numbers.resize(i + 1, 0), given.resize(i + 1, false);
-    if (!given[i]) numbers[i] = v;
+    if (!given[i] || numbers[i] == 0) numbers[i] = v;
   };
   if (shape == Shape::Pulse) {
-    fill(2, 0), fill(3, dt), fill(4, dt), fill(5, tstop), fill(6, tstop);
+    numbers.resize(std::max<size_t>(numbers.size(), 3), 0), given.resize(numbers.size(), false);
+    fill(3, dt), fill(4, dt), fill(5, tstop), fill(6, tstop);
   } else if (shape == Shape::Sine) {
-    fill(2, tstop > 0 ? 1 / tstop : 0), fill(3, 0), fill(4, 0), fill(5, 0);
+    fill(2, tstop > 0 ? 1 / tstop : 0);
+    numbers.resize(std::max<size_t>(numbers.size(), 6), 0), given.resize(numbers.size(), false);
   }
 }
 

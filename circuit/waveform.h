@@ -15,7 +15,9 @@ struct Waveform {
   std::vector<double> numbers;
   std::vector<bool> given;  // which numbers were written (PULSE and SIN)
 
-  // The defaults of the missing PULSE and SIN numbers, from the step and end of .tran.
+  // The defaults of the missing PULSE and SIN numbers (and of those written 0, as SPICE
+  // reads them), from the step and end of .tran: rise and fall dt, width and period tstop,
+  // frequency 1/tstop.
   void Settle(double dt, double tstop);
   double At(double t) const;
   // The value for .op and .dc: the DC value, else the value at t = 0.

@@ -78,9 +78,9 @@ std::string Cell(const std::string& text, size_t width = 13) {
 }
 
 // The instances as CtlValCompo left them, with a line per mended field as check shows it;
-// the count of fields --strict refuses.
-size_t ShowInstances(const circuit::HostCircuit& host, bool quiet) {
-  size_t refused = 0;
+// the instances with a field --strict refuses (replaced by its default or cut off).
+std::vector<const circuit::InstanceSetup*> ShowInstances(const circuit::HostCircuit& host, bool quiet) {
+  std::vector<const circuit::InstanceSetup*> refused;
   for (const circuit::InstanceSetup& s : host.Instances()) {
     std::vector<SlotLabel> labels;
     for (const refhost::DescriptorRow& r : s.labels) labels.push_back({r.label, r.defaultValue, r.unit, r.type});
@@ -95,7 +95,9 @@ size_t ShowInstances(const circuit::HostCircuit& host, bool quiet) {
     for (size_t i = 0; i < outcomes.size(); ++i) {
       const FieldOutcome& o = outcomes[i];
       if (o.kind == FieldOutcome::Kind::Kept || o.missing) continue;
-      refused += o.kind == FieldOutcome::Kind::Replaced || o.kind == FieldOutcome::Kind::Cut;
+      if ((o.kind == FieldOutcome::Kind::Replaced || o.kind == FieldOutcome::Kind::Cut) &&
+          (refused.empty() || refused.back() != &s))
+        refused.push_back(&s);
       OutLine("  " + s.name + ": mended slot " + std::to_string(i) +
               (i < labels.size() ? " (" + ToUtf8(labels[i].label) + ")" : "") + ": \"" +
               (i < s.check.fieldsBefore.size() ? ToUtf8(s.check.fieldsBefore[i]) : "") + "\" -> \"" +
@@ -165,11 +167,11 @@ int RunNet(const Arguments& arguments) {
             " elements, " + std::to_string(circuit.instances.size()) + " plug-in instances; ambient " +
             Number(netlist.ambient) + " °C");
   }
-  const size_t strictFields = ShowInstances(host, s.quiet);
-  if (s.strict && strictFields) {
-    for (const circuit::InstanceSetup& i : host.Instances())
-      ErrLine(circuit::FormatDiagnostic(s.netlist, {i.at, "--strict: the values of '" + i.name +
-                                                             "' were mended (expected values CtlValCompo keeps)"}));
+  const std::vector<const circuit::InstanceSetup*> mended = ShowInstances(host, s.quiet);
+  if (s.strict && !mended.empty()) {
+    for (const circuit::InstanceSetup* i : mended)
+      ErrLine(circuit::FormatDiagnostic(s.netlist, {i->at, "--strict: the values of '" + i->name +
+                                                              "' were mended (expected values CtlValCompo keeps)"}));
     return kExitStrict;
   }
   if (!s.branchesPath.empty() && !WriteBranches(s.branchesPath, circuit, s.separator)) return kExitFileError;
@@ -180,7 +182,9 @@ int RunNet(const Arguments& arguments) {
   std::string heading = first;
   std::vector<std::string> headings, units;
   for (const circuit::Column& c : columns) {
-    heading += s.separator + c.heading;
+    // A heading such as v(a,b) holds the separator: quoted, as CSV readers expect.
+    const bool quote = c.heading.find(s.separator) != std::string::npos;
+    heading += s.separator + (quote ? "\"" + c.heading + "\"" : c.heading);
     headings.push_back(c.heading);
     units.push_back(circuit::UnitOf(c.type));
   }

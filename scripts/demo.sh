@@ -49,6 +49,8 @@ show "A resistor varying in time, 1 ohm to 1 kohm over 2 s" \
   run --kind time --values '1k;0;;0;0;0;0;2;false;' --source dc:5 --rs 10 --dt 0.25 --steps 12 --out time
 show "Power above the rating: destruction messages" \
   run --kind standard --values '100;0.25;;0;2;10;0.05;' --source dc:12 --rs 20 --dt 1 --steps 4 --out destroyed
+show "A circuit: a thermistor limiting a capacitor's inrush current, with its plot" \
+  net ../../../examples/circuits/inrush.cir --print-every 20 --csv inrush.csv --svg inrush.svg
 show "The seven pictures and six symbols, captioned in Japanese" pictures --out pictures.png --lang ja
 
 printf '\n%s=== %s%s\n$ kovbench --desktop 1200x800 --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, a circuit run" "$plain" "$bench_actions"

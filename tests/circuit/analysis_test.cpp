@@ -135,6 +135,46 @@ TEST(Analysis, SteepVaristorsBehindASourceResistance) {
   }
 }
 
+// Newton alone gets 4 iterations: the steep point is found by the gmin and source stepping.
+TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
+  StandIn p;
+  p.laws[0].k = 1e-150, p.laws[0].n = 50;
+  const ReadResult read = ReadNetlist("t\nV1 in 0 1k\nR1 in a 50\nX1 a 0 kovrim kind=4\n.probe v(a)\n.op\n");
+  ASSERT_TRUE(read.ok);
+  const Circuit c = Build(read.netlist);
+  std::vector<Column> columns;
+  Diagnostic fault;
+  ASSERT_TRUE(ResolveProbes(c, read.netlist.probes, false, columns, fault));
+  Runner plain(c, read.netlist, columns, p, 100);
+  RunRow row;
+  std::vector<RunMessage> messages;
+  ASSERT_TRUE(plain.Next(row, messages));
+  const double expected = static_cast<double>(Bisect(1000, 50, 1e-150, 50));
+  EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
+  ASSERT_GT(row.iterations, 4);  // so that 4 alone do not do it
+  Runner hard(c, read.netlist, columns, p, 4);
+  ASSERT_TRUE(hard.Next(row, messages)) << hard.End().failure.what;
+  EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
+  EXPECT_GT(row.iterations, 4);
+}
+
+// A node that nothing holds (a circuit the topology check would refuse): the solver names it.
+TEST(Analysis, SingularMatrixNamesTheLooseNodes) {
+  StandIn p;
+  const ReadResult read = ReadNetlist("t\nV1 a 0 1\nR1 a 0 1k\nC1 a b 1u\nC2 b c 1u\nR2 c b 1k\n.op\n");
+  ASSERT_TRUE(read.ok);
+  const Circuit c = Build(read.netlist);
+  std::vector<Column> columns;
+  Diagnostic fault;
+  ASSERT_TRUE(ResolveProbes(c, read.netlist.probes, false, columns, fault));
+  Runner runner(c, read.netlist, columns, p, 10);
+  RunRow row;
+  std::vector<RunMessage> messages;
+  ASSERT_FALSE(runner.Next(row, messages));
+  EXPECT_EQ(runner.End().failure.result, PointOutcome::Result::Singular);
+  EXPECT_EQ(runner.End().failure.what, "node 'b', node 'c'");
+}
+
 TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
   for (const char* method : {"euler", "trap"}) {
     StandIn p;
