@@ -144,9 +144,13 @@ void BenchWindow::PaintPlot(HDC dc) {
     }
     SelectObject(dc, old);
     DeleteObject(pen);
+    // The probe's name on a white ground over its band's top left corner.
+    const std::u16string name = kovhost::FromUtf8(trace.name);
+    const int nameWidth = MeasureMixed(dc, *smallFonts_, name, false).cx;
+    Fill(dc, {band.left + 2, band.top + 1, std::min<int>(band.right - 2, band.left + nameWidth + 8), band.top + 18},
+         RGB(255, 255, 255));
     SetTextColor(dc, trace.colour);
-    Text(dc, *smallFonts_, kovhost::FromUtf8(trace.name), {band.left + 4, band.top + 1, band.right - 4, band.top + 19},
-         false);
+    Text(dc, *smallFonts_, name, {band.left + 4, band.top + 1, band.right - 4, band.top + 19}, false);
   }
   for (double t : plot.destroyed) {  // a red tick at each step that brought a destruction message
     const int x = xOf(t);

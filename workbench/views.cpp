@@ -1,5 +1,6 @@
 // Painting the palette and the canvas.
 #include <algorithm>
+#include <cstdlib>
 
 #include "kovhost/utf8.h"
 #include "workbench/bench_window.h"
@@ -169,7 +170,11 @@ void BenchWindow::PaintCanvas(HDC dc) {
     if (probe.target[0] == 'w') {
       const Wire* w = sheet_.FindWire(std::atoi(probe.target.c_str() + 1));
       if (!w) continue;
-      anchor = {(w->a.at.x + w->b.at.x) / 2, w->a.at.y - 20};
+      // Beside the middle of the wire's longer leg: above one across, right of one down.
+      if (std::abs(w->b.at.x - w->a.at.x) >= std::abs(w->b.at.y - w->a.at.y))
+        anchor = {(w->a.at.x + w->b.at.x) / 2 - 20, w->a.at.y - 19};
+      else
+        anchor = {w->b.at.x + 5, (w->a.at.y + w->b.at.y) / 2 - 9};
     } else if (const Part* part = sheet_.FindPart(probe.target)) {
       anchor = {part->at.x, part->at.y + part->height + 2};
       count = part->type == Part::Type::Plugin ? 3 : 1;
