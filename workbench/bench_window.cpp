@@ -141,6 +141,7 @@ void BenchWindow::Build() {
   FillLists();
   RefreshControl();
   if (form_.kind != Form::Kind::None) BuildForm();
+  if (Running() && !Paused()) SetTimer(main_, kRunTimer, 15, nullptr);  // the old window's timer went with it
   ShowWindow(main_, SW_SHOW);
   UpdateWindow(main_);
 }

@@ -64,6 +64,8 @@ const std::vector<ActionHelp>& Actions() {
       {"mathlib off|on", "bind again without the math library (to see its reports), or with it"},
       {"run [dt=S] [stop=S] [pause=N]", "run the circuit (.tran dt stop) through the engine of kovhost net; pause=N waits after N points"},
       {"continue [N]", "go on with a paused run (for N more points)"},
+      {"click X Y [shift]", "a click on the canvas as the mouse makes it (with Shift: a probe)"},
+      {"key delete|escape", "a key on the canvas: remove the selected part or wire | drop a wire's start"},
       {"new", "an empty canvas"},
       {"save FILE.cir", "save the circuit as a netlist of kovhost net, the placement in *@ lines"},
       {"open FILE.cir", "open a netlist; one without placement is laid out on a grid"},

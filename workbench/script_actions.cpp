@@ -157,6 +157,23 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     }
     return true;
   }
+  if (verb == "click") {  // as the mouse does on the canvas
+    long x = 0, y = 0;
+    if (!need(3, "click X Y [shift]") || !Integer(w[1], x) || !Integer(w[2], y) || (w.size() > 3 && w[3] != "shift")) {
+      error = "usage: click X Y [shift]";
+      return false;
+    }
+    SendMessageW(canvas_, WM_LBUTTONDOWN, w.size() > 3 ? MK_LBUTTON | MK_SHIFT : MK_LBUTTON, MAKELPARAM(x, y));
+    return true;
+  }
+  if (verb == "key") {
+    if (!need(2, "key delete|escape") || (w[1] != "delete" && w[1] != "escape")) {
+      error = "usage: key delete|escape";
+      return false;
+    }
+    SendMessageW(canvas_, WM_KEYDOWN, w[1] == "delete" ? VK_DELETE : VK_ESCAPE, 0);
+    return true;
+  }
   if (verb == "new") {
     NewCircuit();
     return true;

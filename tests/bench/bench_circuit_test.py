@@ -151,6 +151,26 @@ run dt=1 stop=12
 state destroyed.state
 """
 
+# The mouse's way: a click on a point starts a wire, a click on a point or a wire ends it; a
+# Shift+click probes; a click on a wire selects it and Del removes it with the wire ending on it.
+MOUSE = """\
+new
+part R 100 100
+part R 250 100
+ground 100 300
+click 112 100
+click 262 100
+click 112 148
+click 112 300
+click 262 148
+click 112 220
+click 180 100 shift
+state mouse.state
+click 112 260
+key delete
+state mouse-removed.state
+"""
+
 CIRCUITS = ["pot", "inrush", "clamp"]
 WIRE = (0, 0, 140)
 
@@ -159,7 +179,7 @@ OUT = None
 
 
 def script():
-    text = POT + INRUSH + CLAMP + DESTROYED
+    text = POT + INRUSH + CLAMP + DESTROYED + MOUSE
     for name in CIRCUITS:  # opened again: the same placement, the same rows
         text += f"open {name}{'-after' if name == 'pot' else ''}.cir\nstate {name}-opened.state\n"
         text += f"run\nstate {name}-rerun.state\n"
@@ -294,6 +314,19 @@ class Destruction(unittest.TestCase):
                         st["destruction.0"])
         temperatures = traces(st)["t(xres1)"]
         self.assertGreater(temperatures[-1], temperatures[1])
+
+
+class Mouse(unittest.TestCase):
+    def test_clicks_join_points_and_wires_and_delete_removes(self):
+        st, removed = state("mouse.state"), state("mouse-removed.state")
+        self.assertEqual([st[f"wire.{k}.{e}"] for k in range(3) for e in "ab"],
+                         ["R1:0 at 112 100", "R2:0 at 262 100", "R1:1 at 112 148", "GND1:0 at 112 300",
+                          "R2:1 at 262 148", "w2 at 112 220"])
+        self.assertEqual([st[f"part.{k}.nodes"] for k in range(3)], ["n1 0", "n1 0", "0"])
+        self.assertEqual(st["probes"], "v(n1)")
+        self.assertEqual((removed["wires"], removed["wire.0.number"]), ("1", "1"))
+        self.assertEqual([removed[f"part.{k}.nodes"] for k in range(2)], ["n1 n2", "n1 n3"])
+        self.assertEqual(removed["probes"], "v(n1)")
 
 
 class Pictures(unittest.TestCase):
