@@ -12,12 +12,12 @@ Wine's environment (WINEPREFIX) comes from the caller."""
 import argparse
 import csv
 import os
-import signal
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_session import colour, read_state, rect, run_bench  # noqa: E402
 from pictures import read_png  # noqa: E402
 
 POT = """\
@@ -192,20 +192,7 @@ def script():
 
 
 def state(name):
-    values = {}
-    with open(os.path.join(OUT, name), encoding="utf-8") as f:
-        for line in f:
-            key, _, value = line.rstrip("\n").partition("=")
-            values[key] = value
-    return values
-
-
-def rect(text):
-    return tuple(int(v) for v in text.split())
-
-
-def colour(hex_text):
-    return tuple(int(hex_text[i:i + 2], 16) for i in (0, 2, 4))
+    return read_state(os.path.join(OUT, name))
 
 
 def traces(st):
@@ -229,24 +216,7 @@ def kovhost_net(netlist):
 def setUpModule():
     global OUT
     OUT = os.path.abspath(ARGS.out)
-    os.makedirs(OUT, exist_ok=True)
-    for name in os.listdir(OUT):
-        os.remove(os.path.join(OUT, name))
-    with open(os.path.join(OUT, "actions.txt"), "w", encoding="utf-8") as f:
-        f.write(script())
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", os.path.abspath(ARGS.bench),
-               "--desktop", "1200x800", "--script", "actions.txt"]
-    bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True)
-    try:
-        status = bench.wait(timeout=240)
-    except subprocess.TimeoutExpired:
-        os.killpg(bench.pid, signal.SIGKILL)
-        bench.wait()
-        raise RuntimeError("the bench did not end within 240 s")
-    if not os.path.exists(os.path.join(OUT, "end.state")):
-        raise RuntimeError("the bench did not reach the end of its script (no end.state in " + OUT + ")")
-    if status != 0:
+    if run_bench(ARGS.bench, OUT, script(), "end.state") != 0:
         st = state("end.state")
         raise RuntimeError("an action failed: " + "; ".join(st[f"status.{k}"] for k in range(int(st["status.count"]))))
 

@@ -8,12 +8,11 @@ Wine's environment (WINEPREFIX) comes from the caller."""
 
 import argparse
 import os
-import signal
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_session import colour, read_state, rect, run_bench  # noqa: E402
 from pictures import read_bmp, read_png  # noqa: E402
 
 SCRIPT = """\
@@ -125,21 +124,7 @@ EXIT_STATUS = None
 
 
 def state(name):
-    values = {}
-    with open(os.path.join(OUT, name), encoding="utf-8") as f:
-        for line in f:
-            key, _, value = line.rstrip("\n").partition("=")
-            values[key] = value
-    return values
-
-
-def rect(text):
-    x, y, w, h = (int(v) for v in text.split())
-    return x, y, w, h
-
-
-def colour(hex_text):
-    return tuple(int(hex_text[i:i + 2], 16) for i in (0, 2, 4))
+    return read_state(os.path.join(OUT, name))
 
 
 def dark(pixel):
@@ -149,27 +134,7 @@ def dark(pixel):
 def setUpModule():
     global OUT, EXIT_STATUS
     OUT = os.path.abspath(ARGS.out)
-    os.makedirs(OUT, exist_ok=True)
-    for name in os.listdir(OUT):
-        os.remove(os.path.join(OUT, name))
-    with open(os.path.join(OUT, "actions.txt"), "w", encoding="utf-8") as f:
-        f.write(SCRIPT)
-    # As the README starts it: the bench makes its own virtual desktop, so that its exit
-    # status reaches the caller.
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", os.path.abspath(ARGS.bench),
-               "--desktop", "1200x800", "--script", "actions.txt"]
-    # One run: a bench that stalls fails, with its whole process group (xvfb-run, its X server
-    # and the bench) ended first.
-    bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True)
-    try:
-        EXIT_STATUS = bench.wait(timeout=240)
-    except subprocess.TimeoutExpired:
-        os.killpg(bench.pid, signal.SIGKILL)
-        bench.wait()
-        raise RuntimeError("the bench did not end within 240 s")
-    if not os.path.exists(os.path.join(OUT, "status.state")):
-        raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
+    EXIT_STATUS = run_bench(ARGS.bench, OUT, SCRIPT, "status.state")
 
 
 class Palette(unittest.TestCase):
