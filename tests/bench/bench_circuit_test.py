@@ -9,7 +9,6 @@ the wires where the state puts them, every probe's curve on the plot.
 Usage: bench_circuit_test.py --bench kovbench.exe --kovhost kovhost.exe --examples DIR --out DIR
 Wine's environment (WINEPREFIX) comes from the caller."""
 
-import argparse
 import csv
 import os
 import subprocess
@@ -17,7 +16,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_session import colour, read_state, rect, run_bench  # noqa: E402
+from bench_session import colour, read_state, rect, run_bench, run_tests  # noqa: E402
 from pictures import read_png  # noqa: E402
 
 POT = """\
@@ -119,38 +118,6 @@ state clamp.state
 shot clamp.png
 """
 
-# A standard resistor above its power rating at every step: one destruction line for the
-# whole episode, not one per step.
-DESTROYED = """\
-new
-part V 40 60
-part R 160 20
-place 0 280 120
-ground 52 330
-wire V1:0 R1:0
-wire R1:1 Res1:0
-wire V1:1 GND1
-wire Res1:1 w3
-edit V1
-type 1 12
-ok
-edit R1
-type 0 20
-ok
-edit Res1
-type 0 100
-type 1 0.25
-type 3 3900
-type 4 2
-type 5 10
-type 6 0.05
-ok
-close
-probe Res1
-run dt=1 stop=12
-state destroyed.state
-"""
-
 # The mouse's way: a click on a point starts a wire, a click on a point or a wire ends it; a
 # Shift+click probes; a click on a wire selects it and Del removes it with the wire ending on it.
 MOUSE = """\
@@ -179,7 +146,7 @@ OUT = None
 
 
 def script():
-    text = POT + INRUSH + CLAMP + DESTROYED + MOUSE
+    text = POT + INRUSH + CLAMP + MOUSE
     for name in CIRCUITS:  # opened again: the same placement, the same rows
         text += f"open {name}{'-after' if name == 'pot' else ''}.cir\nstate {name}-opened.state\n"
         text += f"run\nstate {name}-rerun.state\n"
@@ -274,18 +241,6 @@ class SameRows(unittest.TestCase):
         self.assertRows(traces(run), kovhost_net(os.path.abspath(os.path.join(ARGS.examples, "inrush.cir"))), what="by hand")
 
 
-class Destruction(unittest.TestCase):
-    def test_one_line_per_instance_and_episode(self):
-        st = state("destroyed.state")
-        self.assertEqual(st["plot.points"], "13")
-        self.assertEqual(st["destruction.count"], "1")
-        # From the operating point at t = 0 on, every point is above the rating.
-        self.assertTrue(st["destruction.0"].startswith("step 0 (t = 0 s): xres1: Resistor Res1 was destroyed (P)"),
-                        st["destruction.0"])
-        temperatures = traces(st)["t(xres1)"]
-        self.assertGreater(temperatures[-1], temperatures[1])
-
-
 class Mouse(unittest.TestCase):
     def test_clicks_join_points_and_wires_and_delete_removes(self):
         st, removed = state("mouse.state"), state("mouse-removed.state")
@@ -341,13 +296,4 @@ class Pictures(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bench", required=True)
-    parser.add_argument("--kovhost", required=True)
-    parser.add_argument("--examples", required=True)
-    parser.add_argument("--out", required=True)
-    ARGS, rest = parser.parse_known_args()
-    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
-    failed = len(result.failures) + len(result.errors)
-    print(f"{result.testsRun - failed} passed, {failed} failed")
-    sys.exit(1 if failed or not result.testsRun else 0)
+    run_tests(sys.modules[__name__], ["bench", "kovhost", "examples", "out"])

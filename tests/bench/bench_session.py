@@ -1,8 +1,11 @@
 """One run of the bench under Xvfb, as the README starts it, and its state dumps read back."""
 
+import argparse
 import os
 import signal
 import subprocess
+import sys
+import unittest
 
 
 def run_bench(bench, out, script, last_state, timeout=240):
@@ -47,3 +50,16 @@ def rect(text):
 
 def colour(hex_text):
     return tuple(int(hex_text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def run_tests(module, options):
+    """The test module's main: each of `options` a required --OPTION into module.ARGS, then its
+    tests, a summary line, and status 1 when one failed or none ran."""
+    parser = argparse.ArgumentParser()
+    for option in options:
+        parser.add_argument("--" + option, required=True)
+    module.ARGS, rest = parser.parse_known_args()
+    result = unittest.main(module=module, argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    failed = len(result.failures) + len(result.errors)
+    print(f"{result.testsRun - failed} passed, {failed} failed")
+    sys.exit(1 if failed or not result.testsRun else 0)

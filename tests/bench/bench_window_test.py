@@ -6,13 +6,12 @@ Usage: bench_window_test.py --bench kovbench.exe --pictures DIR --out DIR
 (DIR of --pictures holds the module's pictures as the build drew them, SIMPLE.bmp and so on).
 Wine's environment (WINEPREFIX) comes from the caller."""
 
-import argparse
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_session import colour, read_state, rect, run_bench  # noqa: E402
+from bench_session import colour, read_state, rect, run_bench, run_tests  # noqa: E402
 from pictures import read_bmp, read_png  # noqa: E402
 
 SCRIPT = """\
@@ -237,9 +236,14 @@ class Run(unittest.TestCase):
     def test_the_plot_is_drawn_and_the_destruction_list_fills(self):
         st = state("run.state")
         self.assertEqual((st["plot.points"], st["plot.running"]), ("12", "0"))
-        self.assertEqual(st["destruction.count"], "1")  # one episode, from the first point on
-        # The engine numbers the instances of a netlist from 1: the plug-in's own text names Res1.
-        self.assertIn(": xres4: Resistor Res1 was destroyed (P)", st["destruction.0"])
+        # Above the rating from the operating point at t = 0 on: one line for the episode, not
+        # one per step. The engine numbers a netlist's instances from 1, so the plug-in's own
+        # text names Res1.
+        self.assertEqual(st["destruction.count"], "1")
+        self.assertTrue(st["destruction.0"].startswith("step 0 (t = 0 s): xres4: Resistor Res1 was destroyed (P)"),
+                        st["destruction.0"])
+        temperatures = [float(v) for v in st["plot.trace.2.values"].split()]
+        self.assertGreater(temperatures[-1], temperatures[1])
         shot = read_png(os.path.join(OUT, "run.png"))
         x, y, w, h = rect(st["plot.rect"])
         self.assertEqual([st[f"plot.trace.{k}.name"] for k in range(4)], ["i(xres4)", "p(xres4)", "t(xres4)", "v(n2)"])
@@ -275,12 +279,4 @@ class Status(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bench", required=True)
-    parser.add_argument("--pictures", required=True)
-    parser.add_argument("--out", required=True)
-    ARGS, rest = parser.parse_known_args()
-    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
-    failed = len(result.failures) + len(result.errors)
-    print(f"{result.testsRun - failed} passed, {failed} failed")
-    sys.exit(1 if failed or not result.testsRun else 0)
+    run_tests(sys.modules[__name__], ["bench", "pictures", "out"])
