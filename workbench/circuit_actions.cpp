@@ -243,7 +243,11 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
         field.clear();
       }
       if (!field.empty() && f < typed.size()) typed[f] = field;
-      model_->CheckAndStore(*instance, typed);
+      // The values as CtlValCompo leaves them, as kovhost net takes them; what it mended is said.
+      for (const FieldCheck& check : model_->CheckAndStore(*instance, typed))
+        if (check.Mended())
+          AddStatus(kovhost::FromUtf8(e.name + ": ") + u"\u201C" + check.typed + u"\u201D mended to \u201C" + check.result +
+                    u"\u201D");
       Part part;
       part.type = Part::Type::Plugin;
       part.name = kovhost::ToUtf8(instance->Name());

@@ -49,30 +49,33 @@ bool ReadDesktopSize(const std::string& text, unsigned& width, unsigned& height)
 
 int RunOnWineDesktop(unsigned width, unsigned height) {
   if (!UnderWine()) return -1;
-  wchar_t text[32];
+  // A desktop of this process's own: two benches at once (on two displays) must not share one.
+  wchar_t desktop[40], text[32];
+  std::swprintf(desktop, 40, L"kovbench-%lu", GetCurrentProcessId());
   std::swprintf(text, 32, L"%ux%u", width, height);
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                      &key, nullptr) == ERROR_SUCCESS) {
-    RegSetValueExW(key, L"kovbench", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS)
+    RegSetValueExW(key, desktop, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                    static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-  }
-  wchar_t desktop[] = L"kovbench";
   STARTUPINFOW start{};
   start.cb = sizeof start;
   start.lpDesktop = desktop;
   PROCESS_INFORMATION process{};
   std::wstring line = WithoutDesktopOption();
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
-    std::fprintf(stderr, "kovbench: could not start the bench on the desktop (error %lu)\n", GetLastError());
-    return 2;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 2;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    std::fprintf(stderr, "kovbench: could not start the bench on the desktop (error %lu)\n", GetLastError());
+  }
+  if (key) {
+    RegDeleteValueW(key, desktop);
+    RegCloseKey(key);
+  }
   return static_cast<int>(status);
 }
 

@@ -11,7 +11,7 @@ namespace workbench {
 bool ReadDesktopSize(const std::string& text, unsigned& width, unsigned& height);
 
 // Under Wine: the bench again, with the same command line less `--desktop WxH`, on a desktop
-// "kovbench" of the given size (Wine shows a named desktop of a size as a virtual desktop);
+// "kovbench-PID" of the given size (Wine shows a named desktop of a size as a virtual desktop);
 // waits for it and gives its exit status. Elsewhere -1: the caller goes on itself (a new
 // desktop on Windows would be invisible).
 int RunOnWineDesktop(unsigned width, unsigned height);
