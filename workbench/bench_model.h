@@ -64,6 +64,7 @@ class BenchModel {
 
   std::list<Instance>& Instances() { return instances_; }
   Instance* Find(const std::u16string& name);
+  const Instance* Find(const std::u16string& name) const;
   // MakeCompo, DonneCompo with points, the defaults of the edit form into ParText. Null
   // (with a report) when the plug-in refused.
   Instance* Place(int32_t kind, POINT at);

@@ -247,8 +247,7 @@ bool BenchWindow::PlaceItem(int item, POINT at) {
   Part part;
   part.type = Part::Type::Plugin;
   part.name = kovhost::ToUtf8(placed->Name());
-  part.netName = "x";
-  for (char c : part.name) part.netName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  part.netName = "x" + LowerCase(part.name);
   part.kind = item;
   part.at = {at.x, at.y};
   ShapePluginPart(part, *placed);

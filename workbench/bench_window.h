@@ -34,6 +34,8 @@ struct Layout {
   static constexpr int kRowHeight = 30;
 };
 
+struct NetlistOpening;
+
 // The palette's host parts, in their order there.
 struct HostItem {
   Part::Type type;
@@ -120,6 +122,10 @@ class BenchWindow {
   void NewCircuit();
   bool SaveNetlist(const std::wstring& path, std::string& why);
   bool OpenNetlist(const std::wstring& path, std::string& why);
+  // The steps of an opening (netlist_file.cpp).
+  bool PlaceElements(NetlistOpening& opening, std::string& why);
+  void DrawWires(NetlistOpening& opening);
+  void TakeProbes(NetlistOpening& opening);
   void TakeRow(const circuit::RunRow& row, const std::vector<circuit::RunMessage>& messages);
   bool Running() const { return circuitRun_ && !circuitRun_->Done(); }
   bool Paused() const { return pauseAt_ >= 0 && static_cast<long>(plotData_.times.size()) >= pauseAt_; }

@@ -12,11 +12,6 @@ namespace workbench {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string PointKey(const std::string& part, int point) { return part + ":" + std::to_string(point); }
 std::string WireKey(int number) { return "w" + std::to_string(number); }
 
@@ -47,6 +42,16 @@ struct Joins {
 
 }  // namespace
 
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 const char* HostPartLetter(Part::Type type) {
   switch (type) {
     case Part::Type::VoltageSource: return "V";
@@ -70,11 +75,15 @@ void ShapeHostPart(Part& part) {
   }
 }
 
-Part* CircuitSheet::FindPart(const std::string& name) {
-  const std::string wanted = Lower(name);
-  for (Part& p : parts_)
-    if (Lower(p.name) == wanted || (!p.netName.empty() && p.netName == wanted)) return &p;
+const Part* CircuitSheet::FindPart(const std::string& name) const {
+  const std::string wanted = LowerCase(name);
+  for (const Part& p : parts_)
+    if (LowerCase(p.name) == wanted || (!p.netName.empty() && p.netName == wanted)) return &p;
   return nullptr;
+}
+
+Part* CircuitSheet::FindPart(const std::string& name) {
+  return const_cast<Part*>(static_cast<const CircuitSheet*>(this)->FindPart(name));
 }
 
 const Wire* CircuitSheet::FindWire(int number) const {
@@ -90,7 +99,7 @@ Part& CircuitSheet::AddHostPart(Part::Type type, Spot at) {
   Part part;
   part.type = type;
   part.name = letter + std::to_string(number);
-  part.netName = type == Part::Type::Ground ? "" : Lower(part.name);
+  part.netName = type == Part::Type::Ground ? "" : LowerCase(part.name);
   part.at = at;
   part.value = type == Part::Type::VoltageSource ? "DC 10" : type == Part::Type::CurrentSource ? "DC 1m"
                : type == Part::Type::Resistor    ? "1k"
@@ -136,7 +145,7 @@ std::optional<WireEnd> CircuitSheet::EndOf(const std::string& text, std::optiona
   const size_t colon = text.find(':');
   const std::string name = text.substr(0, colon);
   const int point = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
-  const Part* part = const_cast<CircuitSheet*>(this)->FindPart(name);
+  const Part* part = FindPart(name);
   if (!part || point < 0 || static_cast<size_t>(point) >= part->points.size()) return std::nullopt;
   if (colon != std::string::npos && text.find_first_not_of("0123456789", colon + 1) != std::string::npos)
     return std::nullopt;
@@ -209,7 +218,7 @@ bool CircuitSheet::ToggleProbe(const std::string& target, std::string& why) {
   std::string key;
   if (const std::optional<WireEnd> end = EndOf(target); end && end->part.empty()) {
     key = WireKey(end->wire);
-  } else if (const Part* p = const_cast<CircuitSheet*>(this)->FindPart(target); p && p->type != Part::Type::Ground) {
+  } else if (const Part* p = FindPart(target); p && p->type != Part::Type::Ground) {
     key = p->name;
   } else {
     why = "'" + target + "' is no wire (w1, w2, ...) and no part with a current";
@@ -282,7 +291,7 @@ std::vector<std::string> CircuitSheet::ProbeHeadings() const {
       headings.push_back("v(" + it->second[0] + ")");
       continue;
     }
-    const Part* p = const_cast<CircuitSheet*>(this)->FindPart(probe.target);
+    const Part* p = FindPart(probe.target);
     if (!p) continue;
     if (p->type != Part::Type::Plugin) {
       headings.push_back("i(" + p->netName + ")");
@@ -298,18 +307,18 @@ std::vector<std::string> CircuitSheet::ProbeHeadings() const {
 
 std::vector<std::string> CircuitSheet::PlacementLines() const {
   std::vector<std::string> lines{"*@ kovbench 1"};
-  const auto name = [&](const Part& p) { return p.type == Part::Type::Ground ? Lower(p.name) : p.netName; };
+  const auto name = [&](const Part& p) { return p.type == Part::Type::Ground ? LowerCase(p.name) : p.netName; };
   for (const Part& p : parts_)
     lines.push_back(std::string("*@ ") + (p.type == Part::Type::Ground ? "ground " : "place ") + name(p) + " " +
                     std::to_string(p.at.x) + " " + std::to_string(p.at.y));
   const auto end = [&](const WireEnd& e) {
     if (e.part.empty()) return WireKey(e.wire) + "@" + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
-    const Part* p = const_cast<CircuitSheet*>(this)->FindPart(e.part);
+    const Part* p = FindPart(e.part);
     return (p ? name(*p) : e.part) + ":" + std::to_string(e.point);
   };
   for (const Wire& w : wires_) lines.push_back("*@ wire " + WireKey(w.number) + " " + end(w.a) + " " + end(w.b));
   for (const ProbeRef& probe : probes_) {
-    const Part* p = const_cast<CircuitSheet*>(this)->FindPart(probe.target);
+    const Part* p = FindPart(probe.target);
     lines.push_back("*@ probe " + (p ? name(*p) : probe.target));
   }
   return lines;
@@ -323,8 +332,8 @@ bool CircuitSheet::ReadPlacementLine(const std::string& line, Placement& placeme
     std::string name;
     Spot at;
     if (!(in >> name >> at.x >> at.y)) return false;
-    placement.places[Lower(name)] = at;
-    if (verb == "ground") placement.grounds.push_back(Lower(name));
+    placement.places[LowerCase(name)] = at;
+    if (verb == "ground") placement.grounds.push_back(LowerCase(name));
     return true;
   }
   if (verb == "wire") {
@@ -337,7 +346,7 @@ bool CircuitSheet::ReadPlacementLine(const std::string& line, Placement& placeme
   if (verb == "probe") {
     std::string target;
     if (!(in >> target)) return false;
-    placement.probes.push_back(Lower(target));
+    placement.probes.push_back(LowerCase(target));
     return true;
   }
   return verb == "kovbench";

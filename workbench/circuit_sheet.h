@@ -57,6 +57,7 @@ class CircuitSheet {
   const std::vector<ProbeRef>& Probes() const { return probes_; }
 
   Part* FindPart(const std::string& name);  // by canvas or netlist name, in any case
+  const Part* FindPart(const std::string& name) const;
   const Wire* FindWire(int number) const;
   // A host part or a ground named after its type's letter and the next free number.
   Part& AddHostPart(Part::Type type, Spot at);
@@ -111,6 +112,9 @@ class CircuitSheet {
   std::map<std::string, std::string> nodeNames_;  // "part:point" -> node
   int nextWire_ = 1;
 };
+
+std::string LowerCase(std::string text);  // ASCII letters, as netlist names are kept
+std::string UpperCase(std::string text);
 
 // The host parts' geometry, canvas pixels.
 void ShapeHostPart(Part& part);

@@ -32,8 +32,7 @@ std::pair<std::string, std::string> SplitSource(const std::string& value) {
   if (open != std::string::npos) {
     size_t start = value.find_last_of(' ', open);
     start = start == std::string::npos ? 0 : start + 1;
-    std::string kind = value.substr(start, open - start);
-    for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string kind = LowerCase(value.substr(start, open - start));
     const size_t close = value.find(')', open);
     return {kind, value.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1)};
   }
@@ -45,9 +44,7 @@ std::pair<std::string, std::string> SplitSource(const std::string& value) {
 
 std::string JoinSource(const std::string& kind, const std::string& numbers) {
   if (kind == "dc") return "DC " + numbers;
-  std::string upper = kind;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper + "(" + numbers + ")";
+  return UpperCase(kind) + "(" + numbers + ")";
 }
 
 // The edit form of a host part: its value in the netlist's notation.
