@@ -250,14 +250,15 @@ bool BenchWindow::StartRun() {
       AddStatus(u"Run not started: the time step and the stop time are numbers above 0 (1m, 20u, 0.5)");
       return false;
     }
-    if (stop / dt > static_cast<double>(kovhost::kMostSteps)) {
-      AddStatus(kovhost::FromUtf8("Run not started: more than " + std::to_string(kovhost::kMostSteps) +
-                                  " steps (stop time / time step)"));
-      return false;
-    }
     runDt_ = dt;
     runStop_ = stop;
     CloseForm();
+  }
+  // As many steps as kovhost's runs take, from the form or from a script.
+  if (runStop_ / runDt_ > static_cast<double>(kovhost::kMostSteps)) {
+    AddStatus(kovhost::FromUtf8("Run not started: more than " + std::to_string(kovhost::kMostSteps) +
+                                " steps (stop time / time step)"));
+    return false;
   }
   circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist());
   model_->PassOnReports();

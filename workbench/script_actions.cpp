@@ -422,6 +422,7 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     put("control.caption", text(ReadText(controlValue_)));
     put("control.rect", Rect(OnScreen(main_, trackbar_)));
   }
+  put("control.title.rect", Rect(OnScreen(main_, controlTitle_)));
 
   put("plot.rect", Rect(OnScreen(main_, plot_)));
   put("plot.points", std::to_string(plotData_.times.size()));

@@ -92,6 +92,12 @@ ok
 close
 mathlib on
 lang Klingon
+run dt=1u stop=2
+part R 10 10
+edit R1
+type 0 abc
+ok
+close
 frobnicate
 state status.state
 quit
@@ -262,6 +268,19 @@ class Fit(unittest.TestCase):
                 self.assertEqual(clipped, [], f"{lang} {name}")
             self.assertEqual(state(f"fit-{lang}-Res10.state")["form"], "edit")
 
+    def test_an_open_form_leaves_the_control_and_the_plot_free(self):
+        def apart(a, b):
+            (ax, ay, aw, ah), (bx, by, bw, bh) = rect(a), rect(b)
+            return ax + aw <= bx or bx + bw <= ax or ay + ah <= by or by + bh <= ay
+
+        for lang in LANGUAGES:
+            for name in FORMS:
+                st = state(f"fit-{lang}-{name}.state")
+                for other in ("plot.rect", "control.title.rect"):
+                    self.assertTrue(apart(st["form.rect"], st[other]), f"{lang} {name} {other}")
+            st = state(f"fit-{lang}-control.state")
+            self.assertTrue(apart(st["control.rect"], st["plot.rect"]), lang)
+
 
 class Status(unittest.TestCase):
     def test_reports_and_failures_go_to_the_status_list(self):
@@ -269,6 +288,9 @@ class Status(unittest.TestCase):
         lines = [st[f"status.{k}"] for k in range(int(st["status.count"]))]
         self.assertTrue(any("StrKyvToFloat" in line for line in lines), lines)
         self.assertTrue(any("frobnicate" in line for line in lines), lines)
+        # A host part's value goes through the netlist reader, which says what it expected.
+        self.assertTrue(any(line.startswith('R1: "abc" is not taken: ') and "expected" in line for line in lines), lines)
+        self.assertIn("Run not started: more than 1000000 steps (stop time / time step)", lines)
         klingon = [line for line in lines if "Klingon" in line]
         self.assertEqual(len(klingon), 1, lines)
         self.assertIn("lang 'Klingon': unknown language", klingon[0])
