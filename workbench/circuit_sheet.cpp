@@ -123,6 +123,8 @@ void CircuitSheet::RemovePart(const std::string& name) {
                 probes_.end());
   parts_.erase(std::remove_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.name == canvasName; }),
                parts_.end());
+  for (auto it = nodeNames_.begin(); it != nodeNames_.end();)  // its points keep no node's name
+    it = it->first.rfind(canvasName + ":", 0) == 0 ? nodeNames_.erase(it) : std::next(it);
 }
 
 std::optional<WireEnd> CircuitSheet::EndOf(const std::string& text, std::optional<Spot> near) const {

@@ -44,6 +44,11 @@ TEST(CircuitSheet, WiresMakeNodesAndAGroundMakesNodeZero) {
   nodes = sheet.Nodes();
   EXPECT_EQ(nodes["R1"][0], "out");
   EXPECT_EQ(nodes["C1"], (std::vector<std::string>{"n1", "n2"}));
+  // A removed part's points keep no name: the node is free for another.
+  sheet.RemovePart("R1");
+  sheet.AddHostPart(Part::Type::VoltageSource, {300, 0});
+  sheet.NameNode("V1", 0, "out");
+  EXPECT_EQ(sheet.Nodes()["V1"][0], "out");
 }
 
 TEST(CircuitSheet, ARemovalTakesTheWiresThatHangOnIt) {
