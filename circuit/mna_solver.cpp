@@ -57,6 +57,36 @@ struct MnaSolver::Impl {
   void Conductance(int a, int b, double g) {
     Add(Row(a), Row(a), g), Add(Row(b), Row(b), g), Add(Row(a), Row(b), -g), Add(Row(b), Row(a), -g);
   }
+  // The matrix from the triplets. The stamps come in the same order at every iteration, so
+  // after the first build each triplet's place among the matrix's values is known and the
+  // values are summed in place, without sorting the triplets again; a different sequence
+  // (another count or another entry) builds the matrix anew.
+  std::vector<int> place;               // per triplet: its index in matrix.valuePtr()
+  std::vector<std::pair<int, int>> at;  // per triplet: its row and column at the last build
+  bool Assemble() {  // true when the matrix was built anew
+    bool same = place.size() == triplets.size();
+    for (size_t t = 0; same && t < triplets.size(); ++t)
+      same = at[t].first == triplets[t].row() && at[t].second == triplets[t].col();
+    if (same) {
+      double* values = matrix.valuePtr();
+      std::fill(values, values + matrix.nonZeros(), 0.0);
+      for (size_t t = 0; t < triplets.size(); ++t) values[place[t]] += triplets[t].value();
+      return false;
+    }
+    matrix.resize(unknowns, unknowns);
+    matrix.setFromTriplets(triplets.begin(), triplets.end());
+    matrix.makeCompressed();
+    place.resize(triplets.size());
+    at.resize(triplets.size());
+    const int* outer = matrix.outerIndexPtr();
+    const int* inner = matrix.innerIndexPtr();
+    for (size_t t = 0; t < triplets.size(); ++t) {
+      const int col = triplets[t].col(), row = triplets[t].row();
+      place[t] = static_cast<int>(std::lower_bound(inner + outer[col], inner + outer[col + 1], row) - inner);
+      at[t] = {row, col};
+    }
+    return true;
+  }
   // A current `i` leaving node a and entering node b.
   void Current(int a, int b, double i) {
     if (a > 0) rhs[Row(a)] -= i;
@@ -259,16 +289,19 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
           }
           double g = (i1 - i0) / (v1 - v0);
           if (!(g > 0) || !std::isfinite(g)) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
-          m.slope[b] = g, m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+          m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+          // Kept off 0, the law is taken as its chord through the origin, which it passes:
+          // a circuit at rest then solves to 0 exactly, as mode 5's current is there.
+          if (v0 != m.vdev[b]) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
+          m.slope[b] = g;
           m.Conductance(a, z, g);
-          m.Current(a, z, i0 - g * v0);
+          m.Current(a, z, v0 != m.vdev[b] ? 0 : i0 - g * v0);
           m.linearisedAt[b] = v0;
           break;
         }
       }
     }
-    m.matrix.resize(m.unknowns, m.unknowns);
-    m.matrix.setFromTriplets(m.triplets.begin(), m.triplets.end());
+    if (m.Assemble()) m.analysed = false;  // a new pattern
     if (!m.analysed) {
       m.lu.analyzePattern(m.matrix);
       m.analysed = true;

@@ -166,7 +166,7 @@ void ReadSource(Reader& r, Waveform& w) {
       }
       if (paren && !r.TakeIf(Token::Type::Close)) Fail(r.Where(), "the line ends early (expected ')' after the waveform's numbers)");
       const size_t n = w.numbers.size();
-      const size_t least = w.shape == Waveform::Shape::Pwl ? 2 : 2;
+      const size_t least = 2;
       const size_t most = w.shape == Waveform::Shape::Pulse ? 7 : w.shape == Waveform::Shape::Sine ? 6 : SIZE_MAX;
       if (n < least || n > most || (w.shape == Waveform::Shape::Pwl && n % 2))
         Fail(t.at, std::to_string(n) + " number(s) in " + word +

@@ -123,6 +123,97 @@ bool WriteBranches(const std::string& path, const circuit::Circuit& c, char sep)
   return f.Close();
 }
 
+// Each point as it is accepted: a CSV row, the plot's columns, a table row (every N-th) and
+// its destruction messages; at the end the summary and the files.
+class NetLog {
+ public:
+  NetLog(const NetSettings& s, const circuit::Netlist& netlist, const circuit::Circuit& circuit,
+         const std::vector<circuit::Column>& columns)
+      : s_(s), first_(circuit::FirstHeading(netlist)), xUnit_(XUnit(netlist, circuit)),
+        planned_(circuit::PlannedPoints(netlist.analysis)),
+        every_(s.printEvery > 0 ? s.printEvery : planned_ <= 40 ? 1 : (planned_ + 19) / 20) {
+    for (const circuit::Column& c : columns) headings_.push_back(c.heading), units_.push_back(circuit::UnitOf(c.type));
+    const circuit::Analysis& a = netlist.analysis;
+    const double x0 = a.type == circuit::Analysis::Type::Dc ? a.start : 0;
+    const double x1 = a.type == circuit::Analysis::Type::Dc     ? a.start + a.step * static_cast<double>(planned_ - 1)
+                      : a.type == circuit::Analysis::Type::Tran ? a.dt * static_cast<double>(planned_ - 1)
+                                                                : 0;
+    plot_ = std::make_unique<NetPlot>(netlist.title, first_ + (xUnit_.empty() ? "" : " (" + xUnit_ + ")"), xUnit_,
+                                      headings_, units_, planned_, std::min(x0, x1), std::max(x0, x1));
+  }
+
+  // The CSV opened with its heading, and the table's head; false when the CSV cannot be made.
+  bool Open() {
+    if (!s_.csvPath.empty()) {
+      if (!csv_.Open(s_.csvPath)) return false;
+      std::string heading = first_;
+      for (const std::string& h : headings_) {
+        // A heading such as v(a,b) holds the separator: quoted, as CSV readers expect.
+        const bool quote = h.find(s_.separator) != std::string::npos;
+        heading += s_.separator + (quote ? "\"" + h + "\"" : h);
+      }
+      csv_.Write(heading + "\n");
+    }
+    if (!s_.quiet) {
+      OutLine();
+      std::string head = Cell(first_), rule = Cell(std::string(first_.size(), '-'));
+      for (const std::string& h : headings_) head += Cell(h), rule += Cell(std::string(DisplayWidth(h), '-'));
+      OutLine(head + Cell("it", 5));
+      OutLine(rule + Cell("--", 5));
+    }
+    return true;
+  }
+
+  void Add(const circuit::RunRow& row, const std::vector<circuit::RunMessage>& arrived) {
+    iterations_ += row.iterations;
+    if (!s_.csvPath.empty()) {
+      std::string line = RoundTripNumber(row.x);
+      for (double v : row.values) line += s_.separator + RoundTripNumber(v);
+      csv_.Write(line + "\n");
+    }
+    if (!s_.svgPath.empty()) plot_->Add(row.index, row.x, row.values);
+    if (!s_.quiet && (row.index % every_ == 0 || row.index + 1 == planned_ || !arrived.empty())) {
+      std::string line = Cell(Engineering(row.x, xUnit_));
+      for (size_t i = 0; i < row.values.size(); ++i) line += Cell(Engineering(row.values[i], units_[i]));
+      OutLine(line + Cell(std::to_string(row.iterations), 5));
+    }
+    for (const circuit::RunMessage& m : arrived) {
+      ++messages_;
+      OutLine("   ! step " + std::to_string(m.index) + " (" + Place(m.x) + "): " + m.instance + ": " + m.text);
+    }
+  }
+
+  // "time = 0.15 s", "v1 = 2 V", "op = 0"
+  std::string Place(double x) const { return first_ + " = " + Number(x) + (xUnit_.empty() ? "" : " " + xUnit_); }
+
+  // The summary and the files; false when one could not be written.
+  bool Close(const circuit::RunEnd& end) {
+    OutLine();
+    OutLine(std::to_string(end.points) + " point(s), " + std::to_string(iterations_) + " Newton iteration(s); " +
+            (messages_ ? std::to_string(messages_) + " destruction message(s)" : "no destruction message"));
+    bool ok = true;
+    if (!s_.csvPath.empty()) {
+      if (csv_.Close()) OutLine("CSV written to " + s_.csvPath + " (" + std::to_string(end.points) + " rows)");
+      else ok = false;
+    }
+    if (!s_.svgPath.empty()) {
+      OutputFile svg;
+      if (svg.Open(s_.svgPath) && (svg.Write(plot_->Svg()), svg.Close())) OutLine("SVG plot written to " + s_.svgPath);
+      else ok = false;
+    }
+    return ok;
+  }
+
+ private:
+  const NetSettings& s_;
+  std::string first_, xUnit_;
+  long planned_, every_;
+  std::vector<std::string> headings_, units_;
+  OutputFile csv_;
+  std::unique_ptr<NetPlot> plot_;
+  long messages_ = 0, iterations_ = 0;
+};
+
 int RunNet(const Arguments& arguments) {
   const NetSettings s = ReadSettings(arguments);
   std::string text, why;
@@ -176,58 +267,14 @@ int RunNet(const Arguments& arguments) {
   }
   if (!s.branchesPath.empty() && !WriteBranches(s.branchesPath, circuit, s.separator)) return kExitFileError;
 
-  OutputFile csv;
-  if (!s.csvPath.empty() && !csv.Open(s.csvPath)) return kExitFileError;
-  const std::string first = circuit::FirstHeading(netlist);
-  std::string heading = first;
-  std::vector<std::string> headings, units;
-  for (const circuit::Column& c : columns) {
-    // A heading such as v(a,b) holds the separator: quoted, as CSV readers expect.
-    const bool quote = c.heading.find(s.separator) != std::string::npos;
-    heading += s.separator + (quote ? "\"" + c.heading + "\"" : c.heading);
-    headings.push_back(c.heading);
-    units.push_back(circuit::UnitOf(c.type));
-  }
-  if (!s.csvPath.empty()) csv.Write(heading + "\n");
-
-  const long planned = circuit::PlannedPoints(netlist.analysis);
+  NetLog log(s, netlist, circuit, columns);
+  if (!log.Open()) return kExitFileError;
   const circuit::Analysis& a = netlist.analysis;
-  const double x0 = a.type == circuit::Analysis::Type::Dc ? a.start : 0;
-  const double x1 = a.type == circuit::Analysis::Type::Dc ? a.start + a.step * static_cast<double>(planned - 1)
-                    : a.type == circuit::Analysis::Type::Tran ? a.dt * static_cast<double>(planned - 1) : 0;
-  const std::string xUnit = XUnit(netlist, circuit);
-  NetPlot plot(netlist.title, first + (xUnit.empty() ? "" : " (" + xUnit + ")"), xUnit, headings, units, planned,
-               std::min(x0, x1), std::max(x0, x1));
-  const long every = s.printEvery > 0 ? s.printEvery : planned <= 40 ? 1 : (planned + 19) / 20;
-  if (!s.quiet) {
-    OutLine();
-    std::string head = Cell(first), rule = Cell(std::string(first.size(), '-'));
-    for (const std::string& h : headings) head += Cell(h), rule += Cell(std::string(DisplayWidth(h), '-'));
-    OutLine(head + Cell("it", 5));
-    OutLine(rule + Cell("--", 5));
-  }
-  long messages = 0, iterations = 0;
   circuit::RunEnd end;
   try {
     end = circuit::RunAll(circuit, netlist, columns, host, s.maxIterations,
                           [&](const circuit::RunRow& row, const std::vector<circuit::RunMessage>& arrived) {
-                            iterations += row.iterations;
-                            if (!s.csvPath.empty()) {
-                              std::string line = RoundTripNumber(row.x);
-                              for (double v : row.values) line += s.separator + RoundTripNumber(v);
-                              csv.Write(line + "\n");
-                            }
-                            if (!s.svgPath.empty()) plot.Add(row.index, row.x, row.values);
-                            if (!s.quiet && (row.index % every == 0 || row.index + 1 == planned || !arrived.empty())) {
-                              std::string line = Cell(Engineering(row.x, xUnit));
-                              for (size_t i = 0; i < row.values.size(); ++i) line += Cell(Engineering(row.values[i], units[i]));
-                              OutLine(line + Cell(std::to_string(row.iterations), 5));
-                            }
-                            for (const circuit::RunMessage& m : arrived) {
-                              ++messages;
-                              OutLine("   ! step " + std::to_string(m.index) + " (" + first + " = " + Number(m.x) +
-                                      (xUnit.empty() ? "" : " " + xUnit) + "): " + m.instance + ": " + m.text);
-                            }
+                            log.Add(row, arrived);
                           });
   } catch (const circuit::PluginRefusal& r) {
     session.ShowReports();
@@ -241,24 +288,12 @@ int RunNet(const Arguments& arguments) {
     const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
     ErrLine(circuit::FormatDiagnostic(
         s.netlist, {a.at, std::string(singular ? "singular matrix at " : "no solution: ") + end.failure.what + " at point " +
-                              std::to_string(end.failedIndex) + " (" + first + " = " + Number(end.failedX) + ") after " +
+                              std::to_string(end.failedIndex) + " (" + log.Place(end.failedX) + ") after " +
                               std::to_string(end.failure.iterations) + " Newton iterations" +
                               (singular ? " (expected a circuit whose nodes are all fixed)" : "; the run stops here")}));
     status = singular ? kExitUsage : kExitNotConverged;
   }
-  OutLine();
-  OutLine(std::to_string(end.points) + " point(s), " + std::to_string(iterations) + " Newton iteration(s); " +
-          (messages ? std::to_string(messages) + " destruction message(s)" : "no destruction message"));
-  if (!s.csvPath.empty()) {
-    if (csv.Close()) OutLine("CSV written to " + s.csvPath + " (" + std::to_string(end.points) + " rows)");
-    else status = status ? status : kExitFileError;
-  }
-  if (!s.svgPath.empty()) {
-    OutputFile svg;
-    const bool ok = svg.Open(s.svgPath) && (svg.Write(plot.Svg()), svg.Close());
-    if (ok) OutLine("SVG plot written to " + s.svgPath);
-    else status = status ? status : kExitFileError;
-  }
+  if (!log.Close(end) && status == kExitOk) status = kExitFileError;
   return status;
 }
 

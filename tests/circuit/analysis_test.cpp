@@ -37,7 +37,7 @@ class StandIn : public PluginSide {
     currents.clear();
     for (size_t i = 0; i < slots.size(); ++i) {
       const Law& l = laws.at(slots[i]);
-      const double current = v[i] / Resistance(slots[i], v[i], 0);
+      const double current = l.k == 0 ? v[i] / l.r : l.k * std::pow(v[i], l.n);  // mode 5 has no 0/0
       currents.push_back(current);
       if (l.rth) temps[static_cast<size_t>(l.instance)] = 25 + std::fabs(v[i] * current) * l.rth;
     }
@@ -135,7 +135,8 @@ TEST(Analysis, SteepVaristorsBehindASourceResistance) {
   }
 }
 
-// Newton alone gets 4 iterations: the steep point is found by the gmin and source stepping.
+// Newton alone gets one iteration fewer than it needs: the steep point is then found by the
+// gmin and source stepping.
 TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
   StandIn p;
   p.laws[0].k = 1e-150, p.laws[0].n = 50;
@@ -151,11 +152,12 @@ TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
   ASSERT_TRUE(plain.Next(row, messages));
   const double expected = static_cast<double>(Bisect(1000, 50, 1e-150, 50));
   EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
-  ASSERT_GT(row.iterations, 4);  // so that 4 alone do not do it
-  Runner hard(c, read.netlist, columns, p, 4);
+  const int needed = row.iterations;
+  ASSERT_GT(needed, 2);
+  Runner hard(c, read.netlist, columns, p, needed - 1);
   ASSERT_TRUE(hard.Next(row, messages)) << hard.End().failure.what;
   EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
-  EXPECT_GT(row.iterations, 4);
+  EXPECT_GT(row.iterations, needed);  // the first try's iterations and the stepping's
 }
 
 // A node that nothing holds (a circuit the topology check would refuse): the solver names it.
