@@ -12,6 +12,14 @@ namespace circuit {
 
 namespace {
 
+// The resistance of a chain element (kind 23): its share of the nominal ParVal[0] at the
+// setting ParVal[2] under the law ParVal[3], ParVal[9] telling the first part from the second.
+double ChainPartValue(const TElemRec& r) {
+  const ChainParts parts = SplitChain(static_cast<double>(r.ParVal[0]), static_cast<double>(r.ParVal[2]), r.ParVal[3] != 0);
+  return r.ParVal[9] == 0 ? parts.first : parts.second;
+}
+
+
 constexpr int32_t kValuesMaxLen = 1000;  // of the host's buffer for CtlValCompo
 constexpr int32_t kMessageMax = 4000;    // of the message buffer of mode 5
 constexpr uint32_t kCompoCodeBase = 0x4B000000u;  // the host's own codes: base + number
@@ -163,9 +171,8 @@ bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, 
     slotVaristor_[static_cast<size_t>(b.slot)] = r.ElemKind == KOVRIM_ELEM_VARISTOR;
     if (r.ElemKind == KOVRIM_ELEM_CHAIN) {
       // The host's own element: a resistor of its share of the chain.
-      const ChainParts parts = SplitChain(r.ParVal[0], r.ParVal[2], r.ParVal[3] != 0);
       b.type = Branch::Type::Resistor;
-      b.value = r.ParVal[9] == 0 ? parts.first : parts.second;
+      b.value = ChainPartValue(r);
     } else if (r.ElemKind == 0 || r.ElemKind == 3 || r.ElemKind == 4 || r.ElemKind == 5) {
       b.type = Branch::Type::Plugin;
     } else {
@@ -178,6 +185,23 @@ bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, 
   }
   circuit.instances.push_back(instance);
   return true;
+}
+
+bool HostCircuit::SetChainSetting(Circuit& circuit, const std::string& instance, double setting) {
+  const int i = circuit.FindInstance(instance);
+  if (i < 0) return false;
+  InstanceSetup& setup = setups_[static_cast<size_t>(i)];
+  bool chain = false;
+  for (int b : circuit.instances[static_cast<size_t>(i)].branches) {
+    Branch& branch = circuit.branches[static_cast<size_t>(b)];
+    TElemRec& r = setup.elements[static_cast<size_t>(branch.slot - setup.firstSlot)];
+    if (r.ElemKind != KOVRIM_ELEM_CHAIN) continue;
+    r.ParVal[2] = setting;
+    elems_[branch.slot].ParVal[2] = setting;
+    branch.value = ChainPartValue(r);
+    chain = true;
+  }
+  return chain;
 }
 
 bool HostCircuit::Build(const Netlist& netlist, Circuit& circuit, BuildFault& fault) {

@@ -61,6 +61,12 @@ class HostCircuit : public PluginSide {
   std::vector<long double> Temperatures() const override;
   void SetTemperatures(const std::vector<long double>& t) override;
 
+  // The setting of a variable resistor's or a potentiometer's chains changed between two
+  // points (the on-screen control moved during a run): `setting` (percent) goes into the
+  // instance's element records, and its chain parts in `circuit` are split anew, so that the
+  // next point is solved with them. False when `instance` has no chain.
+  bool SetChainSetting(Circuit& circuit, const std::string& instance, double setting);
+
   void SetTiming(bool on) { timing_ = on; }
   const PluginCallCount& Calls() const { return calls_; }
 

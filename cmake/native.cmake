@@ -28,6 +28,10 @@ kovrim_native_tests(kovhost native_kovhost_ kovhost_core kovrim_core)
 include(${CMAKE_SOURCE_DIR}/circuit/sources.cmake)
 kovrim_native_tests(circuit native_circuit_ circuit_core)
 
+# The bench's circuit sheet, with its tests.
+include(${CMAKE_SOURCE_DIR}/workbench/sheet_sources.cmake)
+kovrim_native_tests(workbench native_workbench_ workbench_sheet)
+
 # libFuzzer targets: fuzz/<name>_fuzz.cpp, with a corpus of kept inputs in fuzz/corpus/<name>.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)

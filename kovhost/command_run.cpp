@@ -345,7 +345,7 @@ Command RunCommand() {
            {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH, in any case (default dc:10)"},
            {"rs", "OHMS", "internal resistance of the source (default 1; 0 puts the source across)", NumberAtLeast(0, "a resistance")},
            {"dt", "S", "time step in seconds (default 0.1)", NumberAbove(0, "time goes forward")},
-           {"steps", "N", "number of time steps (default 50)", WholeFrom(1, 1000000)},
+           {"steps", "N", "number of time steps (default 50)", WholeFrom(1, kMostSteps)},
            {"ambient", "C", "ambient temperature in °C (default 25)", CelsiusTemperature()},
            {"start-temp", "C", "the instance's temperature at t = 0 (default the ambient)", CelsiusTemperature()},
            {"max-iter", "N", "iteration limit of the node solver per step (default 50)", WholeFrom(1, 100000)},

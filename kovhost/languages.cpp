@@ -35,7 +35,7 @@ const Language* LanguageOfCode(uint16_t code) {
   return nullptr;
 }
 
-const Language& LanguageFromText(const std::string& text) {
+const Language& LanguageFromText(const std::string& text, const std::string& subject) {
   long code = 0;
   if (ParseInteger(text, code)) {
     if (code >= 0 && code <= 0xFFFF)
@@ -48,7 +48,7 @@ const Language& LanguageFromText(const std::string& text) {
   std::string choices;
   for (const Language& l : Languages())
     choices += (choices.empty() ? "" : ", ") + std::to_string(l.code) + " " + l.name;
-  throw ArgumentError("--lang '" + text + "': unknown language; allowed: a code, an English or ISO name or the "
+  throw ArgumentError(subject + " '" + text + "': unknown language; allowed: a code, an English or ISO name or the "
                       "language's own name, in any case: " + choices);
 }
 

@@ -21,8 +21,9 @@ const std::vector<Language>& Languages();
 
 // A code ("12"), an English name ("French"), an ISO code ("fr") or the native name
 // ("Français"), names in any case with the platform's Unicode case folding. Throws
-// ArgumentError naming the choices when nothing matches.
-const Language& LanguageFromText(const std::string& text);
+// ArgumentError naming the choices when nothing matches; the message starts with `subject`
+// (the option or the action that took the text).
+const Language& LanguageFromText(const std::string& text, const std::string& subject = "--lang");
 const Language* LanguageOfCode(uint16_t code);
 
 }  // namespace kovhost

@@ -16,6 +16,9 @@
 
 namespace kovhost {
 
+// The most steps a run takes: enough for a long run, few enough for a host's memory.
+inline constexpr long kMostSteps = 1000000;
+
 struct RunPlan {
   SourceWaveform source;
   double rs = 1;   // ohm; 0 puts the source across the element

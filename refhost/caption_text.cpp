@@ -29,7 +29,41 @@ bool HasEveryGlyph(HDC dc, const std::u16string& text) {
   return true;
 }
 
+// The style's face selected into `dc`, or its fallback when the face lacks a glyph of the
+// text; the font to delete after use.
+HFONT SelectCaptionFont(HDC dc, const std::u16string& text, const CaptionStyle& style) {
+  HFONT font = Font(style.fontFace, style.pixelHeight);
+  if (!font) return nullptr;
+  SelectObject(dc, font);
+  if (!HasEveryGlyph(dc, text) && style.fallbackFace != style.fontFace) {
+    if (HFONT fallback = Font(style.fallbackFace, style.pixelHeight)) {
+      SelectObject(dc, fallback);
+      DeleteObject(font);
+      font = fallback;
+    }
+  }
+  return font;
+}
+
+UINT CaptionFormat(const CaptionStyle& style) {
+  return DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (style.rightToLeft ? DT_RTLREADING : 0);
+}
+
 }  // namespace
+
+int CaptionHeight(int width, const std::u16string& text, const CaptionStyle& style) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return 0;
+  HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
+  HFONT font = SelectCaptionFont(dc, text, style);
+  RECT box{0, 0, width, 0};
+  DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &box,
+            CaptionFormat(style) | DT_CALCRECT);
+  SelectObject(dc, oldFont);
+  if (font) DeleteObject(font);
+  DeleteDC(dc);
+  return box.bottom;
+}
 
 void DrawCaption(Pixels& sheet, int left, int top, int width, int height, const std::u16string& text,
                  const CaptionStyle& style) {
@@ -38,31 +72,24 @@ void DrawCaption(Pixels& sheet, int left, int top, int width, int height, const 
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HFONT font = Font(style.fontFace, style.pixelHeight);
+  HGDIOBJ oldFont = dc ? GetCurrentObject(dc, OBJ_FONT) : nullptr;
+  HFONT font = dc ? SelectCaptionFont(dc, text, style) : nullptr;
   if (dc && bitmap && font) {
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    if (!HasEveryGlyph(dc, text) && style.fallbackFace != style.fontFace) {
-      if (HFONT fallback = Font(style.fallbackFace, style.pixelHeight)) {
-        SelectObject(dc, fallback);
-        DeleteObject(font);
-        font = fallback;
-      }
-    }
     auto* pixels = static_cast<uint32_t*>(bits);
     for (int i = 0; i < width * height; ++i) pixels[i] = style.background;  // DIB pixels are 0x00RRGGBB
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, Bgr(style.colour));
     RECT box{0, 0, width, height};
-    const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | (style.rightToLeft ? DT_RTLREADING : 0);
-    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &box, format);
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &box,
+              CaptionFormat(style));
     GdiFlush();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         sheet.rgb[static_cast<size_t>(top + y) * sheet.width + left + x] = pixels[y * width + x] & 0xFFFFFF;
-    SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
   }
+  if (dc) SelectObject(dc, oldFont);
   if (font) DeleteObject(font);
   if (bitmap) DeleteObject(bitmap);
   if (dc) DeleteDC(dc);

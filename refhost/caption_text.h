@@ -19,6 +19,9 @@ struct CaptionStyle {
 
 // The text centred in the box (left, top, width, height) of `sheet`, broken into lines at
 // word ends; what does not fit is cut at the box's edges. The box must lie inside the sheet.
+// The height of the lines that text takes in a box `width` wide, as DrawCaption breaks them.
+int CaptionHeight(int width, const std::u16string& text, const CaptionStyle& style);
+
 void DrawCaption(Pixels& sheet, int left, int top, int width, int height, const std::u16string& text,
                  const CaptionStyle& style);
 

@@ -84,7 +84,8 @@ bool ContactSheet(const Exports& api, int scale, const SheetCaptions* captions, 
   }
 
   // Every tile is as wide as the widest picture; each row as high as its highest. Captions
-  // take two lines under each tile, and tiles widen to hold a word of them.
+  // take two lines under each tile or as many as the longest needs in the face of its
+  // script (an Arabic line is taller than a Latin one), and tiles widen to hold a word.
   const auto tallest = [](const std::vector<Pixels>& row) {
     int h = 0;
     for (const Pixels& p : row) h = std::max(h, p.height);
@@ -93,8 +94,14 @@ bool ContactSheet(const Exports& api, int scale, const SheetCaptions* captions, 
   int cellWidth = 0;
   for (const auto* row : {&entries, &symbols})
     for (const Pixels& p : *row) cellWidth = std::max(cellWidth, p.width);
-  const int captionHeight = captions ? captions->style.pixelHeight * 3 : 0;
-  if (captions) cellWidth = std::max(cellWidth, captions->style.pixelHeight * 8);
+  int captionHeight = 0;
+  if (captions) {
+    cellWidth = std::max(cellWidth, captions->style.pixelHeight * 8);
+    captionHeight = captions->style.pixelHeight * 3;
+    for (const auto* texts : {&captions->entries, &captions->symbols})
+      for (const std::u16string& text : *texts)
+        captionHeight = std::max(captionHeight, CaptionHeight(cellWidth, text, captions->style) + kGap / 2 + 2);
+  }
   const int entriesHeight = tallest(entries), symbolsHeight = tallest(symbols);
   sheet = Pixels{};
   sheet.width = kGap + static_cast<int>(entries.size()) * (cellWidth + kGap);

@@ -54,12 +54,13 @@ show "A circuit: a thermistor limiting a capacitor's inrush current, with its pl
   net ../../../examples/circuits/inrush.cir --print-every 20 --csv inrush.csv --svg inrush.svg
 show "The seven pictures and six symbols, captioned in Japanese" pictures --out pictures.png --lang ja
 
-printf '\n%s=== %s%s\n$ kovbench --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, run" "$plain" "$bench_actions"
-rm -f bench-*.png
-xvfb-run -a -s "-screen 0 1280x1024x24" wine explorer /desktop=kovbench,1200x800 ../bin/kovbench.exe \
-  --script "$bench_actions" </dev/null >/dev/null 2>&1 || true
-[ -f bench-run-plot.png ] || { echo "(the bench wrote no screenshots)"; failures=$((failures + 1)); }
+printf '\n%s=== %s%s\n$ kovbench --desktop 1200x800 --script %s\n' "$bold" "The windowed bench under Xvfb: palette, mended form, control, a circuit run" "$plain" "$bench_actions"
+rm -f bench-*.png bench-*.cir
+xvfb-run -a -s "-screen 0 1280x1024x24" wine ../bin/kovbench.exe --desktop 1200x800 \
+  --script "$bench_actions" </dev/null >/dev/null 2>&1 || { echo "(an action of the bench failed)"; failures=$((failures + 1)); }
+[ -f bench-circuit.png ] || { echo "(the bench wrote no screenshots)"; failures=$((failures + 1)); }
+[ -f bench-inrush.cir ] && show "The circuit the bench saved, run in kovhost net" net bench-inrush.cir --csv bench-inrush.csv --quiet
 
 printf '\nFiles written to %s:\n' "$(pwd)"
-(ls -1 *.csv *.svg *.png 2>/dev/null || true) | sed 's/^/  /'
+(ls -1 *.csv *.svg *.png *.cir 2>/dev/null || true) | sed 's/^/  /'
 [ "$failures" -eq 0 ] || { echo "$failures step(s) of the tour failed"; exit 1; }

@@ -91,10 +91,14 @@ void BenchModel::PassOnReports() {
   for (; reportsPassed_ < reports.size(); ++reportsPassed_) report_(u"Kovrim.dll reported: " + reports[reportsPassed_]);
 }
 
-Instance* BenchModel::Find(const std::u16string& name) {
-  for (Instance& i : instances_)
+const Instance* BenchModel::Find(const std::u16string& name) const {
+  for (const Instance& i : instances_)
     if (i.Name() == name) return &i;
   return nullptr;
+}
+
+Instance* BenchModel::Find(const std::u16string& name) {
+  return const_cast<Instance*>(static_cast<const BenchModel*>(this)->Find(name));
 }
 
 Instance* BenchModel::Place(int32_t kind, POINT at) {

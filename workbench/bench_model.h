@@ -64,10 +64,13 @@ class BenchModel {
 
   std::list<Instance>& Instances() { return instances_; }
   Instance* Find(const std::u16string& name);
+  const Instance* Find(const std::u16string& name) const;
   // MakeCompo, DonneCompo with points, the defaults of the edit form into ParText. Null
   // (with a report) when the plug-in refused.
   Instance* Place(int32_t kind, POINT at);
   void Remove(const std::u16string& name);
+  // A new circuit: the next instance is Res1 again (once every instance is removed).
+  void RestartNumbers() { if (instances_.empty()) nextNumber_ = 1; }
 
   // The edit form's rows of a kind in the current language (GetValCompo).
   std::vector<kovhost::SlotLabel> FormRows(int32_t kind) const;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 
@@ -16,9 +17,9 @@ namespace workbench {
 namespace {
 
 constexpr UINT kNextAction = WM_APP + 1;
-constexpr UINT_PTR kRunTimer = 1;
+constexpr UINT_PTR kRunTimer = BenchWindow::kRunTimerId;
 constexpr int kMenuLanguage = 1000;  // + index in kovhost::Languages()
-constexpr int kMenuRun = 2001, kMenuRemove = 2002;
+constexpr int kMenuRun = 2001, kMenuRemove = 2002, kMenuProbe = 2003, kMenuOpen = 2004, kMenuSave = 2005, kMenuNew = 2006;
 constexpr int kTrackbarId = 300, kOk = IDOK, kClose = IDCANCEL;
 
 BenchWindow* Of(HWND window) { return reinterpret_cast<BenchWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -52,7 +53,7 @@ BenchWindow::BenchWindow(HINSTANCE instance, std::vector<ScriptLine> script)
 }
 
 BenchWindow::~BenchWindow() {
-  run_.reset();
+  circuitRun_.reset();
   model_.reset();  // gives back every picture through SupImage
 }
 
@@ -79,6 +80,7 @@ void BenchWindow::Build() {
   font_ = fonts_->Latin();
 
   HWND old = main_;
+  ownTexts_.clear();
   const DWORD ex = RightToLeft() ? WS_EX_LAYOUTRTL | WS_EX_RTLREADING : 0;
   RECT frame{0, 0, Layout::kWidth, Layout::kHeight};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, TRUE, ex);
@@ -96,10 +98,16 @@ void BenchWindow::Build() {
   for (size_t i = 0; i < all.size(); ++i)
     AppendMenuW(languages, MF_STRING | (all[i].code == lang ? MF_CHECKED : 0), kMenuLanguage + i,
                 Wide(kovhost::FromUtf8(all[i].native)));
-  AppendMenuW(run, MF_STRING, kMenuRun, L"&Run the selected instance...");
-  AppendMenuW(run, MF_STRING, kMenuRemove, L"Re&move the selected instance");
+  HMENU circuitMenu = CreatePopupMenu();
+  AppendMenuW(circuitMenu, MF_STRING, kMenuNew, L"&New");
+  AppendMenuW(circuitMenu, MF_STRING, kMenuOpen, L"&Open a netlist...");
+  AppendMenuW(circuitMenu, MF_STRING, kMenuSave, L"&Save as a netlist...");
+  AppendMenuW(circuitMenu, MF_STRING, kMenuRun, L"&Run the circuit...");
+  AppendMenuW(run, MF_STRING, kMenuProbe, L"&Probe the selected part or wire (or Shift+click)");
+  AppendMenuW(run, MF_STRING, kMenuRemove, L"Re&move the selected part or wire\tDel");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(circuitMenu), L"&Circuit");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(run), L"&Edit");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), L"&Language");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(run), L"&Instance");
   SetMenu(main_, bar);
 
   const int right = Layout::kPaletteWidth + Layout::kCanvasWidth;
@@ -109,22 +117,22 @@ void BenchWindow::Build() {
                   Layout::kCanvasWidth, Layout::kTopHeight);
   // A circuit and a time axis read left to right in every language: not mirrored inside.
   SetWindowLongPtrW(canvas_, GWL_EXSTYLE, GetWindowLongPtrW(canvas_, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
-  controlTitle_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + 10, 8, panel - 20, 22);
+  controlTitle_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + 10, 2, panel - 20, 34);
   trackbar_ = Child(main_, TRACKBAR_CLASSW, L"", WS_CLIPSIBLINGS | TBS_HORZ | TBS_AUTOTICKS | TBS_TOOLTIPS, right + 6,
                     32, panel - 80, 30, kTrackbarId);
   SendMessageW(trackbar_, TBM_SETTICFREQ, 10, 0);
-  controlValue_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + panel - 70, 38, 64, 22);
+  controlValue_ = Child(main_, L"STATIC", L"", WS_CLIPSIBLINGS, right + panel - 70, 36, 64, 34);
   plot_ = Child(main_, L"KovbenchPlot", L"", WS_CLIPSIBLINGS | WS_BORDER, right + 6, 72, panel - 12, 270);
   SetWindowLongPtrW(plot_, GWL_EXSTYLE, GetWindowLongPtrW(plot_, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
-  Child(main_, L"STATIC", L"Destruction messages", WS_CLIPSIBLINGS, right + 8, 348, panel - 16, 20);
-  destructionList_ = Child(main_, L"LISTBOX", L"", WS_CLIPSIBLINGS | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+  OwnText(main_, L"Destruction messages", right + 8, 348, panel - 16, 20);
+  destructionList_ = Child(main_, L"LISTBOX", L"", WS_CLIPSIBLINGS | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
                            right + 6, 370, panel - 12, Layout::kTopHeight - 376);
   statusList_ = Child(main_, WC_LISTVIEWW, L"", WS_CLIPSIBLINGS | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER, 0,
                       Layout::kTopHeight, Layout::kWidth, Layout::kHeight - Layout::kTopHeight);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.cx = Layout::kWidth - 30;
-  column.pszText = const_cast<wchar_t*>(L"Status: reports of the plug-in and of the bench");
+  column.pszText = const_cast<wchar_t*>(L"Status: reports of the plug-in and of the bench (the bench's own texts are in English)");
   SendMessageW(statusList_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_,
@@ -133,6 +141,7 @@ void BenchWindow::Build() {
   FillLists();
   RefreshControl();
   if (form_.kind != Form::Kind::None) BuildForm();
+  if (Running() && !Paused()) SetTimer(main_, kRunTimer, 15, nullptr);  // the old window's timer went with it
   ShowWindow(main_, SW_SHOW);
   UpdateWindow(main_);
 }
@@ -181,17 +190,44 @@ void BenchWindow::DrawItem(const DRAWITEMSTRUCT& item) {
     SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(170, 0, 0));
     RECT r = item.rcItem;
     InflateRect(&r, -4, 0);
-    DrawMixed(dc, *fonts_, FromWide(text.data()), r, rtl);
+    Text(dc, *fonts_, FromWide(text.data()), r, rtl);
     return;
   }
   if (item.CtlType != ODT_STATIC) return;
   FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
   SetBkMode(dc, TRANSPARENT);
   const bool note = std::find(form_.notes.begin(), form_.notes.end(), item.hwndItem) != form_.notes.end();
+  const bool own = note || std::find(ownTexts_.begin(), ownTexts_.end(), item.hwndItem) != ownTexts_.end();
   SetTextColor(dc, note ? RGB(170, 0, 0) : GetSysColor(COLOR_BTNTEXT));
-  // The notes are the bench's own English: left to right also in a mirrored form.
-  DrawMixed(dc, item.hwndItem == formHeading_ ? *boldFonts_ : *fonts_, ReadText(item.hwndItem), item.rcItem,
-            rtl && !note);
+  // The bench's own English reads left to right also in a mirrored window, from its start side.
+  Text(dc, item.hwndItem == formHeading_ ? *boldFonts_ : *fonts_, ReadText(item.hwndItem), item.rcItem,
+       rtl && !own, own && rtl ? Align::End : Align::Start);
+}
+
+void BenchWindow::Text(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft,
+                       Align align) {
+  // Only what lies inside the window is seen: a text that runs past its edge does not fit.
+  RECT client{};
+  if (GetClientRect(WindowFromDC(dc), &client)) IntersectRect(&rect, &rect, &client);
+  if (DrawMixed(dc, fonts, text, rect, rightToLeft, align)) return;
+  const SIZE size = MeasureMixed(dc, fonts, text, rightToLeft);
+  clipped_.push_back(text + kovhost::FromUtf8(" (a line of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
+                                              " in " + std::to_string(rect.right - rect.left) + " x " +
+                                              std::to_string(rect.bottom - rect.top) + ")"));
+}
+
+HWND BenchWindow::OwnText(HWND parent, const wchar_t* text, int x, int y, int w, int h) {
+  HWND child = Child(parent, L"STATIC", text, WS_CLIPSIBLINGS, x, y, w, h);
+  ownTexts_.push_back(child);
+  return child;
+}
+
+int BenchWindow::LineHeight() const {
+  HDC dc = GetDC(main_);
+  // The page's name is in the language's script, whose face sets the height of a line.
+  const int height = MeasureMixed(dc, *fonts_, model_->PageName() + u"Ag", RightToLeft()).cy;
+  ReleaseDC(main_, dc);
+  return height;
 }
 
 Instance* BenchWindow::Selected() { return selected_.empty() ? nullptr : model_->Find(selected_); }
@@ -208,6 +244,14 @@ void BenchWindow::SetLanguage(uint16_t lang) {
 bool BenchWindow::PlaceItem(int item, POINT at) {
   Instance* placed = model_->Place(item, at);
   if (!placed) return false;
+  Part part;
+  part.type = Part::Type::Plugin;
+  part.name = kovhost::ToUtf8(placed->Name());
+  part.netName = "x" + LowerCase(part.name);
+  part.kind = item;
+  part.at = {at.x, at.y};
+  ShapePluginPart(part, *placed);
+  sheet_.AddPart(part);
   Select(placed->Name());
   return true;
 }
@@ -218,10 +262,10 @@ void BenchWindow::Select(const std::u16string& name) {
   InvalidateRect(canvas_, nullptr, TRUE);
 }
 
-Instance* BenchWindow::InstanceAt(POINT p) {
-  for (Instance& i : model_->Instances()) {
-    const RECT r{i.at.x, i.at.y, i.at.x + i.record.SymWidth * Layout::kScale, i.at.y + i.record.SymHeight * Layout::kScale};
-    if (PtInRect(&r, p)) return &i;
+Part* BenchWindow::PartAt(POINT p) {
+  for (Part& part : sheet_.Parts()) {
+    const RECT r{part.at.x, part.at.y, part.at.x + part.width, part.at.y + part.height};
+    if (PtInRect(&r, p)) return &part;
   }
   return nullptr;
 }
@@ -230,7 +274,7 @@ void BenchWindow::RefreshControl() {
   Instance* instance = Selected();
   visual_ = instance ? model_->Visual(*instance) : VisualControl{};
   if (!visual_.present) {
-    SetWindowTextW(controlTitle_, instance ? Wide(instance->Name() + u": no on-screen control") : L"No instance selected");
+    SetWindowTextW(controlTitle_, !selected_.empty() ? Wide(selected_ + u": no on-screen control") : L"Nothing selected");
     ShowWindow(trackbar_, SW_HIDE);
     SetWindowTextW(controlValue_, L"");
     return;
@@ -252,6 +296,10 @@ void BenchWindow::Slide(int position) {
   SendMessageW(trackbar_, TBM_SETPOS, TRUE, position);
   const int pos = static_cast<int>(SendMessageW(trackbar_, TBM_GETPOS, 0, 0));
   model_->SetSetting(*instance, pos);
+  // During a run the circuit follows from its next point.
+  if (circuitRun_ && !circuitRun_->Done())
+    if (const Part* part = sheet_.FindPart(kovhost::ToUtf8(instance->Name())))
+      circuitRun_->SetSetting(part->netName, pos);
   if (form_.kind == Form::Kind::Edit && form_.instance == instance->Name() && form_.edits.size() > 3)
     SetWindowTextW(form_.edits[3], Wide(kovhost::FromUtf8(std::to_string(pos))));
   RefreshControl();
@@ -259,27 +307,29 @@ void BenchWindow::Slide(int position) {
 
 void BenchWindow::RemoveInstance(const std::u16string& name) {
   if (form_.instance == name) CloseForm();
+  sheet_.RemovePart(kovhost::ToUtf8(name));
   model_->Remove(name);
   if (selected_ == name) Select(u"");
   InvalidateRect(canvas_, nullptr, TRUE);
 }
 
 void BenchWindow::StepRun() {
-  if (!run_) return;
-  const long steps = std::max<long>(1, static_cast<long>(run_->Trace().steps.size() / 50 + 1));
-  for (long k = 0; k < steps && run_->Step(); ++k) {
+  if (!circuitRun_) return;
+  // More points per tick as the run grows, so that a long run ends in a few hundred ticks.
+  const long points = static_cast<long>(plotData_.times.size());
+  const long take = std::max<long>(1, points / 50 + 1);
+  circuit::RunRow row;
+  std::vector<circuit::RunMessage> messages;
+  for (long k = 0; k < take && (pauseAt_ < 0 || static_cast<long>(plotData_.times.size()) < pauseAt_); ++k) {
+    if (!circuitRun_->Step(row, messages)) break;
+    TakeRow(row, messages);
   }
   model_->PassOnReports();
-  if (run_->Messages().size() > destructionLines_.size()) {
-    for (size_t i = destructionLines_.size(); i < run_->Messages().size(); ++i) {
-      destructionLines_.push_back(run_->Messages()[i]);
-      SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(destructionLines_.back())));
-    }
-  }
   InvalidateRect(plot_, nullptr, FALSE);
-  if (run_->Done()) {
+  const bool paused = pauseAt_ >= 0 && static_cast<long>(plotData_.times.size()) >= pauseAt_;
+  if (circuitRun_->Done() || paused) {
     KillTimer(main_, kRunTimer);
-    if (run_->Failed()) AddStatus(u"The run stopped: " + kovhost::FromUtf8(run_->Failure()));
+    if (circuitRun_->Failed()) AddStatus(u"The run stopped: " + kovhost::FromUtf8(circuitRun_->Failure()));
     PostMessageW(main_, kNextAction, 0, 0);
   }
 }
@@ -319,18 +369,37 @@ LRESULT CALLBACK BenchWindow::MainProc(HWND window, UINT message, WPARAM w, LPAR
       const auto& all = kovhost::Languages();
       if (id >= kMenuLanguage && id < kMenuLanguage + static_cast<int>(all.size()))
         self->SetLanguage(all[static_cast<size_t>(id - kMenuLanguage)].code);
-      else if (id == kMenuRun && self->Selected())
-        self->OpenRunForm(self->selected_);
-      else if (id == kMenuRemove && self->Selected())
-        self->RemoveInstance(self->selected_);
+      else if (id == kMenuRun)
+        self->OpenRunForm();
+      else if (id == kMenuRemove)
+        self->RemoveSelected();
+      else if (id == kMenuProbe)
+        self->ProbeSelected();
+      else if (id == kMenuNew)
+        self->NewCircuit();
+      else if (id == kMenuOpen || id == kMenuSave)
+        self->AskForNetlist(id == kMenuSave);
       return 0;
     }
     case WM_DRAWITEM:
       self->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
       return TRUE;
-    case WM_MEASUREITEM:
-      reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 22;
+    case WM_MEASUREITEM: {
+      // A destruction message as high as its lines in the list's width.
+      MEASUREITEMSTRUCT& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+      size_t lines = 1;
+      if (item.itemData && self->destructionList_) {
+        RECT list;
+        GetClientRect(self->destructionList_, &list);
+        HDC dc = GetDC(self->destructionList_);
+        lines = WrapMixed(dc, *self->fonts_, FromWide(reinterpret_cast<const wchar_t*>(item.itemData)), list.right - 8,
+                          self->RightToLeft())
+                    .size();
+        ReleaseDC(self->destructionList_, dc);
+      }
+      item.itemHeight = static_cast<UINT>(lines) * static_cast<UINT>(self->LineHeight()) + 4;
       return TRUE;
+    }
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
@@ -339,6 +408,29 @@ LRESULT CALLBACK BenchWindow::MainProc(HWND window, UINT message, WPARAM w, LPAR
       return 0;
   }
   return DefWindowProcW(window, message, w, l);
+}
+
+void BenchWindow::ProbeSelected() {
+  std::string why;
+  const std::string target = selectedWire_ ? "w" + std::to_string(selectedWire_) : kovhost::ToUtf8(selected_);
+  if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(kovhost::FromUtf8(why));
+  InvalidateRect(canvas_, nullptr, TRUE);
+}
+
+void BenchWindow::AskForNetlist(bool save) {
+  wchar_t path[MAX_PATH] = L"";
+  OPENFILENAMEW ask{};
+  ask.lStructSize = sizeof ask;
+  ask.hwndOwner = main_;
+  ask.lpstrFilter = L"Netlists (*.cir)\0*.cir\0All files\0*.*\0";
+  ask.lpstrFile = path;
+  ask.nMaxFile = MAX_PATH;
+  ask.lpstrDefExt = L"cir";
+  ask.Flags = save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+  if (!(save ? GetSaveFileNameW(&ask) : GetOpenFileNameW(&ask))) return;
+  std::string why;
+  if (!(save ? SaveNetlist(path, why) : OpenNetlist(path, why)))
+    AddStatus(u"Netlist " + FromWide(path) + u": " + kovhost::FromUtf8(why));
 }
 
 void BenchWindow::Paint(HWND window, void (BenchWindow::*paint)(HDC)) {
@@ -357,10 +449,13 @@ LRESULT CALLBACK BenchWindow::PaletteProc(HWND window, UINT message, WPARAM w, L
   if (self && message == WM_LBUTTONDOWN) {
     const int y = static_cast<short>(HIWORD(l));
     const int item = (y - Layout::kItemTop) / Layout::kItemHeight;
-    if (y >= Layout::kItemTop && item < static_cast<int>(self->model_->Items().size())) {
+    const int host = (y - Layout::kHostTop) / Layout::kHostHeight;
+    self->armedItem_ = self->armedHost_ = -1;
+    if (y >= Layout::kItemTop && item < static_cast<int>(self->model_->Items().size()))
       self->armedItem_ = item;
-      InvalidateRect(window, nullptr, TRUE);
-    }
+    else if (y >= Layout::kHostTop && host < static_cast<int>(std::size(kHostItems)))
+      self->armedHost_ = host;
+    InvalidateRect(window, nullptr, TRUE);
     return 0;
   }
   return DefWindowProcW(window, message, w, l);
@@ -375,16 +470,26 @@ LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LP
       self->Paint(window, &BenchWindow::PaintCanvas);
       return 0;
     case WM_LBUTTONDOWN:
+      SetFocus(window);
       if (self->armedItem_ >= 0) {
         self->PlaceItem(self->armedItem_, p);
-        self->armedItem_ = -1;
-        InvalidateRect(self->palette_, nullptr, TRUE);
-      } else if (Instance* i = self->InstanceAt(p)) {
-        self->Select(i->Name());
+      } else if (self->armedHost_ >= 0) {
+        self->PlaceHostPart(kHostItems[self->armedHost_].type, p);
+      } else {
+        self->CanvasClick(p, (w & MK_SHIFT) != 0);
+        return 0;
       }
+      self->armedItem_ = self->armedHost_ = -1;
+      InvalidateRect(self->palette_, nullptr, TRUE);
+      InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (Instance* i = self->InstanceAt(p)) self->OpenEditForm(i->Name());
+      self->wireStart_.reset();
+      if (Part* part = self->PartAt(p)) self->OpenEditForm(kovhost::FromUtf8(part->name));
+      return 0;
+    case WM_KEYDOWN:
+      if (w == VK_DELETE) self->RemoveSelected();
+      if (w == VK_ESCAPE) self->wireStart_.reset(), InvalidateRect(window, nullptr, TRUE);
       return 0;
   }
   return DefWindowProcW(window, message, w, l);

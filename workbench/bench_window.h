@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@
 #include "refhost/picture_pixels.h"
 #include "workbench/bench_model.h"
 #include "workbench/mixed_text.h"
+#include "workbench/plot_data.h"
 #include "workbench/script.h"
-#include "workbench/transient_run.h"
+#include "workbench/circuit_run.h"
+#include "workbench/circuit_sheet.h"
 
 namespace workbench {
 
@@ -24,12 +28,31 @@ struct Layout {
   static constexpr int kWidth = 1100, kHeight = 700;
   static constexpr int kPaletteWidth = 250, kTopHeight = 520;
   static constexpr int kCanvasWidth = 500;
-  static constexpr int kItemTop = 46, kItemHeight = 50, kPictureX = 12, kScale = 2;
+  static constexpr int kItemTop = 46, kItemHeight = 46, kPictureX = 12, kScale = 2;
+  // The host's own parts under the plug-in's: a heading, then a row per part.
+  static constexpr int kHostHeading = kItemTop + 6 * kItemHeight + 2, kHostTop = kHostHeading + 26, kHostHeight = 28;
   static constexpr int kRowHeight = 30;
 };
 
+struct NetlistOpening;
+
+// The palette's host parts, in their order there.
+struct HostItem {
+  Part::Type type;
+  const char* name;
+};
+inline constexpr HostItem kHostItems[] = {
+    {Part::Type::Ground, "Ground"},           {Part::Type::VoltageSource, "Voltage source"},
+    {Part::Type::CurrentSource, "Current source"}, {Part::Type::Resistor, "Resistor"},
+    {Part::Type::Capacitor, "Capacitor"},     {Part::Type::Inductor, "Inductor"},
+};
+
+// A plug-in instance's size and connection points on the canvas.
+void ShapePluginPart(Part& part, const Instance& instance);
+
 class BenchWindow {
  public:
+  static constexpr UINT_PTR kRunTimerId = 1;
   BenchWindow(HINSTANCE instance, std::vector<ScriptLine> script);
   ~BenchWindow();
   // The message loop; the exit status: 0, or 2 when a script action failed.
@@ -44,8 +67,8 @@ class BenchWindow {
 
  private:
   struct Form {
-    enum class Kind { None, Edit, Run } kind = Kind::None;
-    std::u16string instance;
+    enum class Kind { None, Edit, Part, Run } kind = Kind::None;
+    std::u16string instance;  // Edit: the plug-in instance; Part: the host part
     std::vector<kovhost::SlotLabel> rows;
     std::vector<std::u16string> texts;  // what the fields hold (kept across a rebuild)
     std::vector<FieldCheck> checks;     // after OK, one per row
@@ -65,6 +88,7 @@ class BenchWindow {
   void PaintPalette(HDC dc);
   void PaintCanvas(HDC dc);
   void PaintPlot(HDC dc);
+  void PaintHostPart(HDC dc, const Part& part, int left, int top, int scale);
   RECT PictureRect(size_t item) const;  // in the palette's logical pixels
 
   // What the user (or the script) does.
@@ -72,9 +96,11 @@ class BenchWindow {
   bool PlaceItem(int item, POINT at);
   void Select(const std::u16string& name);
   void OpenEditForm(const std::u16string& name);
-  void OpenRunForm(const std::u16string& name);
+  void OpenPartForm(const std::string& name);
+  void OpenRunForm();
   void TypeIntoForm(size_t row, const std::u16string& text);
   bool PressOk();
+  bool StorePartValues();
   bool StartRun();
   void Slide(int position);
   void RemoveInstance(const std::u16string& name);
@@ -82,9 +108,38 @@ class BenchWindow {
   void StepRun();
   Instance* Selected();
   Instance* InstanceAt(POINT canvasPoint);
+  Part* PartAt(POINT canvasPoint);
+
+  // The circuit (circuit_actions.cpp).
+  bool PlaceHostPart(Part::Type type, POINT at);
+  bool Join(const std::string& a, const std::string& b, std::string& why);
+  void CanvasClick(POINT at, bool shift);
+  void RemoveSelected();
+  void ProbeSelected();
+  void AskForNetlist(bool save);
+  // The netlist of kovhost net that the canvas is saved as and run with.
+  std::string Netlist() const;
+  void NewCircuit();
+  bool SaveNetlist(const std::wstring& path, std::string& why);
+  bool OpenNetlist(const std::wstring& path, std::string& why);
+  // The steps of an opening (netlist_file.cpp).
+  bool PlaceElements(NetlistOpening& opening, std::string& why);
+  void DrawWires(NetlistOpening& opening);
+  void TakeProbes(NetlistOpening& opening);
+  void TakeRow(const circuit::RunRow& row, const std::vector<circuit::RunMessage>& messages);
+  bool Running() const { return circuitRun_ && !circuitRun_->Done(); }
+  bool Paused() const { return pauseAt_ >= 0 && static_cast<long>(plotData_.times.size()) >= pauseAt_; }
 
   // Statics and list items, drawn by the bench in the fonts of their scripts.
   void DrawItem(const DRAWITEMSTRUCT& item);
+  // Every text the bench draws goes through here: what does not fit its place is noted for
+  // the state dump (a test reads it in every language).
+  void Text(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft,
+            Align align = Align::Start);
+  // The height of a line of the standard face in the current language's script.
+  int LineHeight() const;
+  // A static holding the bench's own English text: left to right also in a mirrored window.
+  HWND OwnText(HWND parent, const wchar_t* text, int x, int y, int w, int h);
   // Lists.
   void AddStatus(const std::u16string& line);
   void FillLists();
@@ -108,9 +163,22 @@ class BenchWindow {
   std::u16string selected_;
   VisualControl visual_;
   Form form_;
-  std::unique_ptr<TransientRun> run_;
-  std::u16string runTitle_;
+  CircuitSheet sheet_;
+  std::optional<WireEnd> wireStart_;  // a point clicked, waiting for the wire's other end
+  int armedHost_ = -1;                // a host part of the palette, waiting for a canvas click
+  int selectedWire_ = 0;
+  double runDt_ = 1e-3, runStop_ = 0.1;  // the .tran of the next run
+  // What an opened netlist had beyond the canvas, written back when saved.
+  std::string title_;
+  double ambient_ = 25;  // .temp
+  bool euler_ = false;   // .options method=euler
+  std::unique_ptr<CircuitRun> circuitRun_;
+  long pauseAt_ = -1;  // the run waits after this many points (a script's run pause=N)
+  std::map<std::string, long> lastMessage_;  // per instance: the point of its last message
   std::vector<std::u16string> destructionLines_;
+  PlotData plotData_;
+  std::vector<std::u16string> clipped_;  // texts that did not fit, since the last state dump
+  std::vector<HWND> ownTexts_;
 
   HWND main_ = nullptr, palette_ = nullptr, canvas_ = nullptr, plot_ = nullptr;
   HWND controlTitle_ = nullptr, trackbar_ = nullptr, controlValue_ = nullptr;

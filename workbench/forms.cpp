@@ -3,7 +3,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <utility>
+
+#include "circuit/netlist.h"
+#include "circuit/spice_number.h"
+#include "kovhost/number_text.h"
+#include "kovhost/plot_axis.h"
+
+#include "circuit/probes.h"
 #include "kovhost/arguments.h"
+#include "kovhost/transient_run.h"
 #include "kovhost/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
@@ -12,15 +22,44 @@ namespace workbench {
 
 namespace {
 
-constexpr int kNoteColumn = 376;
+// The form's columns: a label or unit wider than its limit wraps; the notes of mended fields.
+constexpr int kMostLabelWidth = 230, kMostUnitWidth = 150, kFieldWidth = 100, kNoteWidth = 140;
 constexpr COLORREF kMendedBackground = RGB(255, 230, 120);
 
-const kovhost::SlotLabel kRunRows[] = {
-    {u"Source (dc:V, ramp:V0:V1:T, pulse:V0:V1:START:WIDTH)", u"dc:12", u"", u"st"},
-    {u"Series resistance", u"20", u"Ω", u"ft"},
-    {u"Time step", u"1", u"s", u"ft"},
-    {u"Steps", u"40", u"", u"ft"},
-};
+// A source's netlist text as the form's two rows: the waveform's name and its numbers.
+std::pair<std::string, std::string> SplitSource(const std::string& value) {
+  const size_t open = value.rfind('(');
+  if (open != std::string::npos) {
+    size_t start = value.find_last_of(' ', open);
+    start = start == std::string::npos ? 0 : start + 1;
+    const std::string kind = LowerCase(value.substr(start, open - start));
+    const size_t close = value.find(')', open);
+    return {kind, value.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1)};
+  }
+  std::string numbers = value;
+  if (numbers.size() > 2 && (numbers[0] == 'D' || numbers[0] == 'd') && (numbers[1] == 'C' || numbers[1] == 'c'))
+    numbers = numbers.substr(numbers.find_first_not_of(' ', 2) == std::string::npos ? 2 : numbers.find_first_not_of(' ', 2));
+  return {"dc", numbers};
+}
+
+std::string JoinSource(const std::string& kind, const std::string& numbers) {
+  if (kind == "dc") return "DC " + numbers;
+  return UpperCase(kind) + "(" + numbers + ")";
+}
+
+// The edit form of a host part: its value in the netlist's notation.
+std::vector<kovhost::SlotLabel> HostPartRows(const Part& part) {
+  switch (part.type) {
+    case Part::Type::Resistor: return {{u"Resistance", u"1k", u"Ω", u"ft"}};
+    case Part::Type::Capacitor: return {{u"Capacitance", u"1u", u"F", u"ft"}};
+    case Part::Type::Inductor: return {{u"Inductance", u"1m", u"H", u"ft"}};
+    default: break;
+  }
+  const std::u16string unit = part.type == Part::Type::VoltageSource ? u"V" : u"A";
+  return {{u"Waveform: dc, pulse, sin or pwl", u"dc", u"", u"st"},
+          {u"Its numbers (dc: value; pulse: v1 v2 td tr tf pw per; sin: vo va freq td theta; pwl: t1 v1 t2 v2 ...)",
+           u"10", unit, u"st"}};
+}
 
 HBRUSH MendedBrush() {
   static HBRUSH brush = CreateSolidBrush(kMendedBackground);
@@ -31,7 +70,10 @@ HBRUSH MendedBrush() {
 
 void BenchWindow::OpenEditForm(const std::u16string& name) {
   Instance* instance = model_->Find(name);
-  if (!instance) return;
+  if (!instance) {
+    OpenPartForm(kovhost::ToUtf8(name));
+    return;
+  }
   CloseForm();
   Select(name);
   form_.kind = Form::Kind::Edit;
@@ -41,14 +83,28 @@ void BenchWindow::OpenEditForm(const std::u16string& name) {
   BuildForm();
 }
 
-void BenchWindow::OpenRunForm(const std::u16string& name) {
-  if (!model_->Find(name)) return;
+void BenchWindow::OpenPartForm(const std::string& name) {
+  const Part* part = sheet_.FindPart(name);
+  if (!part || part->type == Part::Type::Plugin || part->type == Part::Type::Ground) return;
   CloseForm();
-  Select(name);
+  Select(kovhost::FromUtf8(part->name));
+  form_.kind = Form::Kind::Part;
+  form_.instance = kovhost::FromUtf8(part->name);
+  form_.rows = HostPartRows(*part);
+  if (form_.rows.size() == 1) {
+    form_.texts = {kovhost::FromUtf8(part->value)};
+  } else {
+    const auto [kind, numbers] = SplitSource(part->value);
+    form_.texts = {kovhost::FromUtf8(kind), kovhost::FromUtf8(numbers)};
+  }
+  BuildForm();
+}
+
+void BenchWindow::OpenRunForm() {
+  CloseForm();
   form_.kind = Form::Kind::Run;
-  form_.instance = name;
-  form_.rows.assign(std::begin(kRunRows), std::end(kRunRows));
-  for (const kovhost::SlotLabel& row : form_.rows) form_.texts.push_back(row.defaultValue);
+  form_.rows = {{u"Time step", u"", u"s", u"ft"}, {u"Stop time", u"", u"s", u"ft"}};
+  form_.texts = {kovhost::FromUtf8(kovhost::Number(runDt_)), kovhost::FromUtf8(kovhost::Number(runStop_))};
   BuildForm();
 }
 
@@ -60,35 +116,63 @@ void BenchWindow::CloseForm() {
 
 void BenchWindow::BuildForm() {
   Instance* instance = model_->Find(form_.instance);
-  if (!instance) return;
+  if (form_.kind == Form::Kind::Edit && !instance) return;
   const bool edit = form_.kind == Form::Kind::Edit;
-  const int rows = static_cast<int>(form_.rows.size());
-  const int width = edit ? 500 : 430, height = 58 + rows * Layout::kRowHeight + 48;
-  formWindow_ = Child(main_, L"KovbenchForm", L"", WS_BORDER | WS_CLIPSIBLINGS, Layout::kPaletteWidth + 14, 14, width,
-                      height);
+  const bool rtl = RightToLeft();
+  // The columns as wide as their widest text up to a limit; a longer text wraps, and its row
+  // grows to hold the lines.
+  HDC dc = GetDC(main_);
+  int labelWidth = 90, unitWidth = 30;
+  for (const kovhost::SlotLabel& row : form_.rows) {
+    labelWidth = std::max(labelWidth, static_cast<int>(MeasureMixed(dc, *fonts_, row.label, rtl).cx) + 6);
+    unitWidth = std::max(unitWidth, static_cast<int>(MeasureMixed(dc, *fonts_, row.unit, rtl).cx) + 6);
+  }
+  labelWidth = std::min(labelWidth, kMostLabelWidth);
+  unitWidth = std::min(unitWidth, kMostUnitWidth);
+  std::vector<int> heights;
+  for (const kovhost::SlotLabel& row : form_.rows) {
+    const int lineHeight = MeasureMixed(dc, *fonts_, row.label + row.unit, rtl).cy;
+    const size_t lines = std::max(WrapMixed(dc, *fonts_, row.label, labelWidth, rtl).size(),
+                                  WrapMixed(dc, *fonts_, row.unit, unitWidth, rtl).size());
+    heights.push_back(std::max(Layout::kRowHeight, static_cast<int>(lines) * lineHeight + 6));
+  }
+  ReleaseDC(main_, dc);
+  const int unitColumn = 12 + labelWidth + 8 + kFieldWidth + 8, noteColumn = unitColumn + unitWidth + 8;
+  const int width = noteColumn + kNoteWidth + 8;
+  int height = 60 + 48;
+  for (int h : heights) height += h;
+  // Over the canvas (and the palette if it must be wider), never over the control, the plot
+  // or the lists beside the canvas.
+  const int left = std::max(4, Layout::kPaletteWidth + Layout::kCanvasWidth - 8 - width);
+  formWindow_ = Child(main_, L"KovbenchForm", L"", WS_BORDER | WS_CLIPSIBLINGS, left, 8, width, height);
   SetWindowPos(formWindow_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const std::u16string title = edit ? instance->Name() + u" \u2014 " + model_->Items()[instance->record.Kind].name
-                                    : u"Run " + instance->Name();
-  formHeading_ = Child(formWindow_, L"STATIC", Wide(title), 0, 12, 10, width - 24, 24);
+                               : form_.kind == Form::Kind::Part ? form_.instance
+                                                                : std::u16string(u"Run the circuit (.tran)");
+  formHeading_ = Child(formWindow_, L"STATIC", Wide(title), 0, 12, 6, width - 24, 38);
   form_.edits.clear();
   form_.notes.clear();
-  const int labelWidth = edit ? 150 : 220;
-  for (int r = 0; r < rows; ++r) {
-    const int y = 46 + r * Layout::kRowHeight;
-    const kovhost::SlotLabel& row = form_.rows[static_cast<size_t>(r)];
-    Child(formWindow_, L"STATIC", Wide(row.label), 0, 12, y + 1, labelWidth, 24);
-    const std::u16string& text = static_cast<size_t>(r) < form_.texts.size() ? form_.texts[static_cast<size_t>(r)] : row.defaultValue;
-    HWND field = Child(formWindow_, L"EDIT", Wide(text), ES_AUTOHSCROLL | WS_TABSTOP, labelWidth + 18, y, 100, 24,
-                       100 + r, WS_EX_CLIENTEDGE);
+  int y = 48;
+  for (size_t r = 0; r < form_.rows.size(); ++r) {
+    const kovhost::SlotLabel& row = form_.rows[r];
+    const int h = heights[r], fieldTop = y + (h - 24) / 2;
+    if (edit)
+      Child(formWindow_, L"STATIC", Wide(row.label), 0, 12, y, labelWidth, h - 4);
+    else
+      OwnText(formWindow_, Wide(row.label), 12, y, labelWidth, h - 4);
+    const std::u16string& text = r < form_.texts.size() ? form_.texts[r] : row.defaultValue;
+    HWND field = Child(formWindow_, L"EDIT", Wide(text), ES_AUTOHSCROLL | WS_TABSTOP, 12 + labelWidth + 8, fieldTop,
+                       kFieldWidth, 24, 100 + static_cast<int>(r), WS_EX_CLIENTEDGE);
     // Values are numbers in engineering notation, E-series names and true/false: left to
     // right in every language.
     SetWindowLongPtrW(field, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
     form_.edits.push_back(field);
-    Child(formWindow_, L"STATIC", Wide(row.unit), 0, labelWidth + 126, y + 1, 92, 24);
-    form_.notes.push_back(Child(formWindow_, L"STATIC", L"", 0, kNoteColumn, y + 1, width - kNoteColumn - 8, 24));
+    Child(formWindow_, L"STATIC", Wide(row.unit), 0, unitColumn, y, unitWidth, h - 4);
+    form_.notes.push_back(Child(formWindow_, L"STATIC", L"", 0, noteColumn, y, kNoteWidth, h - 4));
+    y += h;
   }
-  const int buttons = 58 + rows * Layout::kRowHeight;
-  Child(formWindow_, L"BUTTON", edit ? L"OK" : L"Start", BS_DEFPUSHBUTTON | WS_TABSTOP, width - 200, buttons, 90, 28, IDOK);
+  const int buttons = y + 12;
+  Child(formWindow_, L"BUTTON", form_.kind == Form::Kind::Run ? L"Start" : L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, width - 200, buttons, 90, 28, IDOK);
   Child(formWindow_, L"BUTTON", L"Close", BS_PUSHBUTTON | WS_TABSTOP, width - 100, buttons, 90, 28, IDCANCEL);
 
   // What CtlValCompo mended: the result in the field on a coloured ground, the typed text
@@ -114,6 +198,7 @@ void BenchWindow::TypeIntoForm(size_t row, const std::u16string& text) {
 
 bool BenchWindow::PressOk() {
   if (form_.kind == Form::Kind::Run) return StartRun();
+  if (form_.kind == Form::Kind::Part) return StorePartValues();
   Instance* instance = model_->Find(form_.instance);
   if (form_.kind != Form::Kind::Edit || !instance) return false;
   std::vector<std::u16string> typed;
@@ -137,42 +222,61 @@ bool BenchWindow::PressOk() {
   return true;
 }
 
-bool BenchWindow::StartRun() {
-  Instance* instance = model_->Find(form_.instance);
-  if (!instance) return false;
-  std::vector<std::u16string> texts;
-  for (HWND edit : form_.edits) texts.push_back(ReadText(edit));
-  RunSetup setup;
-  double steps = 0;
-  try {
-    setup.plan.source = kovhost::ParseSource(kovhost::ToUtf8(texts[0]));
-    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[1]), setup.plan.rs) || setup.plan.rs < 0)
-      throw kovhost::ArgumentError("the series resistance must be a number of at least 0");
-    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[2]), setup.plan.dt) || !(setup.plan.dt > 0))
-      throw kovhost::ArgumentError("the time step must be a number above 0");
-    if (!kovhost::ParseReal(kovhost::ToUtf8(texts[3]), steps) || steps < 1 || steps > 100000)
-      throw kovhost::ArgumentError("the steps must be a number from 1 to 100000");
-  } catch (const std::exception& e) {
-    AddStatus(u"Run not started: " + kovhost::FromUtf8(e.what()));
+bool BenchWindow::StorePartValues() {
+  Part* part = sheet_.FindPart(kovhost::ToUtf8(form_.instance));
+  if (!part) return false;
+  std::vector<std::string> texts;
+  for (HWND edit : form_.edits) texts.push_back(kovhost::ToUtf8(ReadText(edit)));
+  std::string value = texts.size() == 1 ? texts[0] : JoinSource(texts[0], texts[1]);
+  // The one netlist reader judges the value, as kovhost net will.
+  const circuit::ReadResult check =
+      circuit::ReadNetlist("check\n" + part->netName + " a 0 " + value + "\nrcheck a 0 1\n.op\n.end\n");
+  if (!check.ok) {
+    AddStatus(kovhost::FromUtf8(part->name + ": \"" + value + "\" is not taken: " + check.error.what));
     return false;
   }
-  setup.plan.steps = static_cast<long>(steps);
-  const int32_t kind = instance->record.Kind;
-  if (kind == 1 || kind == 2) {
-    AddStatus(u"Run not started: the variable resistor and the potentiometer become chain elements; runs take kinds 0, 3, 4 and 5");
-    return false;
-  }
-  runTitle_ = instance->Name() + u": " + texts[0] + u" through " + texts[1] + u" \u03A9, \u0394t " + texts[2] + u" s";
+  part->value = value;
   CloseForm();
-  destructionLines_.clear();
-  SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
-  run_ = std::make_unique<TransientRun>(model_->Host(), instance->record, setup, model_->Language());
-  model_->PassOnReports();
-  if (run_->Failed()) {
-    AddStatus(u"Run not started: " + kovhost::FromUtf8(run_->Failure()));
+  InvalidateRect(canvas_, nullptr, TRUE);
+  return true;
+}
+
+bool BenchWindow::StartRun() {
+  if (form_.kind == Form::Kind::Run) {
+    double dt = 0, stop = 0;
+    const std::string dtText = kovhost::ToUtf8(ReadText(form_.edits[0]));
+    const std::string stopText = kovhost::ToUtf8(ReadText(form_.edits[1]));
+    if (!circuit::ReadSpiceNumber(dtText, dt) || !(dt > 0) || !circuit::ReadSpiceNumber(stopText, stop) || !(stop > 0)) {
+      AddStatus(u"Run not started: the time step and the stop time are numbers above 0 (1m, 20u, 0.5)");
+      return false;
+    }
+    runDt_ = dt;
+    runStop_ = stop;
+    CloseForm();
+  }
+  // As many steps as kovhost's runs take, from the form or from a script.
+  if (runStop_ / runDt_ > static_cast<double>(kovhost::kMostSteps)) {
+    AddStatus(kovhost::FromUtf8("Run not started: more than " + std::to_string(kovhost::kMostSteps) +
+                                " steps (stop time / time step)"));
     return false;
   }
-  SetTimer(main_, 1, 15, nullptr);
+  circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist());
+  model_->PassOnReports();
+  destructionLines_.clear();
+  lastMessage_.clear();
+  SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
+  plotData_ = PlotData{};
+  if (circuitRun_->Failed()) {
+    AddStatus(u"Run not started: " + kovhost::FromUtf8(circuitRun_->Failure()));
+    InvalidateRect(plot_, nullptr, FALSE);
+    return false;
+  }
+  plotData_.title = kovhost::FromUtf8(".tran " + kovhost::Engineering(runDt_, "s") + " to " +
+                                      kovhost::Engineering(runStop_, "s"));
+  plotData_.dt = runDt_;
+  for (const circuit::Column& column : circuitRun_->Columns())
+    plotData_.traces.push_back({column.heading, circuit::UnitOf(column.type), TraceColour(plotData_.traces.size()), {}});
+  SetTimer(main_, kRunTimerId, 15, nullptr);
   return true;
 }
 

@@ -1,7 +1,6 @@
 // kovbench: the windowed test bench of Kovrim.dll. It loads numlib.dll and Kovrim.dll as a
 // host does and shows the plug-in the way a host's user sees it; a script of actions drives it
 // without a mouse.
-//   kovbench [--script FILE] [--do "ACTION | ACTION ..."]
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "refhost/crash_exit.h"
 #include "workbench/bench_window.h"
 #include "workbench/script.h"
+#include "workbench/wine_desktop.h"
 
 namespace {
 
@@ -21,10 +21,22 @@ std::string Utf8Argument(const wchar_t* text) {
   return kovhost::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text)));
 }
 
-// A bad command line: to standard error, never a box that would stop a test.
-int Refuse(const std::wstring& message) {
-  std::fputs((kovhost::ToUtf8(std::u16string(message.begin(), message.end())) + "\n").c_str(), stderr);
-  return 2;
+const char kUsage[] =
+    "usage: kovbench [--desktop WxH] [--script FILE] [--do \"ACTION | ACTION ...\"] [--help]\n"
+    "  --desktop WxH   under Wine, open the window on a virtual desktop of W x H pixels (a\n"
+    "                  display such as Xvfb is still needed); elsewhere ignored\n"
+    "  --script FILE   take the actions from FILE, one per line, # starts a comment\n"
+    "  --do ACTIONS    take the actions from the text, separated by |\n"
+    "  --help          this text\n"
+    "Several --script and --do are taken in order. Exit status: 0; 2 when an action failed or\n"
+    "the command line is wrong.\n"
+    "actions:\n";
+
+// Text for the caller: on standard output or error, never a box that would stop a test.
+int Say(FILE* stream, const std::string& text, int status) {
+  std::fputs(text.c_str(), stream);
+  std::fflush(stream);
+  return status;
 }
 
 }  // namespace
@@ -33,31 +45,41 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InstallCrashExit();
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8Argument(argv[i]));
+  LocalFree(argv);
   std::vector<workbench::ScriptLine> script;
-  for (int i = 1; i < argc; ++i) {
-    const std::wstring option = argv[i];
-    if ((option == L"--script" || option == L"--do") && i + 1 < argc) {
-      std::string text;
-      if (option == L"--script") {
-        std::ifstream file(argv[++i], std::ios::binary);
-        if (!file) return Refuse(L"kovbench: cannot read the script " + std::wstring(argv[i]));
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--help" || option == "-h") return Say(stdout, kUsage + workbench::ActionsText(), 0);
+    if ((option == "--script" || option == "--do" || option == "--desktop") && i + 1 < args.size()) {
+      const std::string& value = args[++i];
+      if (option == "--desktop") {
+        unsigned width = 0, height = 0;
+        if (!workbench::ReadDesktopSize(value, width, height))
+          return Say(stderr, "kovbench: --desktop '" + value + "': expected WxH in pixels, 200 to 16384 each, such as 1200x800\n", 2);
+        const int status = workbench::RunOnWineDesktop(width, height);
+        if (status >= 0) return status;
+      } else if (option == "--script") {
+        const std::u16string path = kovhost::FromUtf8(value);
+        std::ifstream file(std::wstring(path.begin(), path.end()).c_str(), std::ios::binary);
+        if (!file) return Say(stderr, "kovbench: cannot read the script " + value + "\n", 2);
         std::stringstream all;
         all << file.rdbuf();
-        text = all.str();
-        for (auto& line : workbench::ParseScript(text)) script.push_back(line);
+        for (auto& line : workbench::ParseScript(all.str())) script.push_back(line);
       } else {
-        text = Utf8Argument(argv[++i]);
-        for (auto& line : workbench::ParseScript(text, '|')) script.push_back(line);
+        for (auto& line : workbench::ParseScript(value, '|')) script.push_back(line);
       }
     } else {
-      return Refuse(L"usage: kovbench [--script FILE] [--do \"ACTION | ACTION ...\"]\nunknown argument " + option);
+      return Say(stderr, std::string(kUsage, sizeof kUsage - 1).substr(0, std::string(kUsage).find('\n') + 1) +
+                             "kovbench: unknown argument " + option + " (kovbench --help lists the options and actions)\n",
+                 2);
     }
   }
-  LocalFree(argv);
   try {
     workbench::BenchWindow bench(instance, script);
     return bench.Run();
   } catch (const std::exception& e) {
-    return Refuse(L"kovbench: " + std::wstring(kovhost::FromUtf8(e.what()).begin(), kovhost::FromUtf8(e.what()).end()));
+    return Say(stderr, std::string("kovbench: ") + e.what() + "\n", 2);
   }
 }

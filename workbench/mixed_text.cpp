@@ -78,27 +78,30 @@ ScriptFonts::~ScriptFonts() {
 
 HFONT ScriptFonts::For(Script script) const { return fonts_[static_cast<int>(script)]; }
 
-void DrawMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft, Align align) {
-  // Work in device pixels: a mirrored DC would mirror the runs' positions but not their order.
-  const DWORD layout = GetLayout(dc);
-  if (layout & LAYOUT_RTL) {
-    RECT client{};
-    GetClientRect(WindowFromDC(dc), &client);
-    rect = {client.right - rect.right, rect.top, client.right - rect.left, rect.bottom};
-    SetLayout(dc, 0);
-  }
+namespace {
+
+// One line laid out in visual order, left to right: each piece in one face and direction.
+struct Placed {
+  std::u16string text;
+  HFONT font;
+  bool rtl;
+  SIZE size;
+};
+struct LineLayout {
+  std::vector<Placed> pieces;
+  int width = 0, ascent = 0, descent = 0;
+};
+
+LineLayout LayOut(HDC dc, const ScriptFonts& fonts, const std::u16string& text, bool rightToLeft) {
   // Each run in pieces of one face: the script's face for its letters and blanks, the Latin
   // face for punctuation (the Hebrew, Arabic and Devanagari faces lack it), except in CJK
   // runs, whose face has its own.
-  struct Placed {
-    std::u16string text;
-    HFONT font;
-    bool rtl;
-    SIZE size;
-  };
-  std::vector<Placed> placed;
-  int width = 0, ascent = 0, descent = 0;
+  LineLayout line;
   HGDIOBJ old = SelectObject(dc, fonts.Latin());
+  TEXTMETRICW latin{};
+  GetTextMetricsW(dc, &latin);
+  line.ascent = latin.tmAscent;  // an empty line is as high as a Latin one
+  line.descent = latin.tmDescent;
   std::vector<TextRun> runs = SplitRuns(text);
   if (rightToLeft) std::reverse(runs.begin(), runs.end());  // visual order, left to right
   for (const TextRun& run : runs) {
@@ -117,26 +120,100 @@ void DrawMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, REC
       p.size = ShapedSize(dc, p.text, p.rtl);
       TEXTMETRICW metrics{};
       GetTextMetricsW(dc, &metrics);
-      width += p.size.cx;
-      ascent = std::max<int>(ascent, metrics.tmAscent);
-      descent = std::max<int>(descent, metrics.tmDescent);
-      placed.push_back(p);
+      line.width += p.size.cx;
+      line.ascent = std::max<int>(line.ascent, metrics.tmAscent);
+      line.descent = std::max<int>(line.descent, metrics.tmDescent);
+      line.pieces.push_back(p);
     }
   }
-  const int room = rect.right - rect.left;
-  const bool fromRight = (align == Align::Start) == rightToLeft;
-  int x = align == Align::Center ? rect.left + (room - width) / 2 : fromRight ? rect.right - width : rect.left;
-  const int baseline = rect.top + (rect.bottom - rect.top - (ascent + descent)) / 2 + ascent;
-  const UINT oldAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  for (const Placed& p : placed) {
-    SelectObject(dc, p.font);
-    ExtTextOutW(dc, x, baseline, ETO_CLIPPED | (p.rtl ? ETO_RTLREADING : 0), &rect,
-                reinterpret_cast<const wchar_t*>(p.text.c_str()), static_cast<UINT>(p.text.size()), nullptr);
-    x += p.size.cx;
-  }
-  SetTextAlign(dc, oldAlign);
   SelectObject(dc, old);
+  return line;
+}
+
+// Where a line may break: after a blank, and before or after a CJK character.
+bool BreakBefore(const std::u16string& text, size_t i) {
+  if (i == 0 || i >= text.size()) return false;
+  return text[i - 1] == u' ' || ScriptOf(text[i]) == Script::Cjk || ScriptOf(text[i - 1]) == Script::Cjk;
+}
+
+std::u16string TrimBlanks(const std::u16string& text) {
+  const size_t first = text.find_first_not_of(u' ');
+  if (first == std::u16string::npos) return u"";
+  return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
+}  // namespace
+
+SIZE MeasureMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, bool rightToLeft) {
+  const LineLayout line = LayOut(dc, fonts, text, rightToLeft);
+  return {line.width, line.ascent + line.descent};
+}
+
+std::vector<std::u16string> WrapMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, int width,
+                                      bool rightToLeft) {
+  std::vector<std::u16string> lines;
+  std::u16string current;
+  size_t start = 0;
+  for (size_t i = 1; i <= text.size(); ++i) {
+    if (i < text.size() && !BreakBefore(text, i)) continue;
+    const std::u16string word = text.substr(start, i - start);
+    start = i;
+    const std::u16string joined = current + word;
+    if (!current.empty() && LayOut(dc, fonts, TrimBlanks(joined), rightToLeft).width > width) {
+      lines.push_back(TrimBlanks(current));
+      current = word;
+    } else {
+      current = joined;
+    }
+  }
+  lines.push_back(TrimBlanks(current));
+  return lines;
+}
+
+bool DrawMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft, Align align) {
+  // Work in device pixels: a mirrored DC would mirror the runs' positions but not their order.
+  const DWORD layout = GetLayout(dc);
+  if (layout & LAYOUT_RTL) {
+    RECT client{};
+    GetClientRect(WindowFromDC(dc), &client);
+    rect = {client.right - rect.right, rect.top, client.right - rect.left, rect.bottom};
+    SetLayout(dc, 0);
+  }
+  const int room = rect.right - rect.left;
+  std::vector<LineLayout> lines;
+  const LineLayout whole = LayOut(dc, fonts, text, rightToLeft);
+  if (whole.width <= room) {
+    lines.push_back(whole);
+  } else {
+    for (const std::u16string& piece : WrapMixed(dc, fonts, text, room, rightToLeft))
+      lines.push_back(LayOut(dc, fonts, piece, rightToLeft));
+  }
+  int height = 0;
+  bool fits = true;
+  for (const LineLayout& line : lines) {
+    height += line.ascent + line.descent;
+    fits = fits && line.width <= room;
+  }
+  fits = fits && height <= rect.bottom - rect.top;
+  const bool fromRight = (align == Align::Start) == rightToLeft;
+  int top = rect.top + (rect.bottom - rect.top - height) / 2;
+  const UINT oldAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+  HGDIOBJ old = SelectObject(dc, fonts.Latin());
+  for (const LineLayout& line : lines) {
+    int x = align == Align::Center ? rect.left + (room - line.width) / 2 : fromRight ? rect.right - line.width : rect.left;
+    const int baseline = top + line.ascent;
+    for (const Placed& p : line.pieces) {
+      SelectObject(dc, p.font);
+      ExtTextOutW(dc, x, baseline, ETO_CLIPPED | (p.rtl ? ETO_RTLREADING : 0), &rect,
+                  reinterpret_cast<const wchar_t*>(p.text.c_str()), static_cast<UINT>(p.text.size()), nullptr);
+      x += p.size.cx;
+    }
+    top += line.ascent + line.descent;
+  }
+  SelectObject(dc, old);
+  SetTextAlign(dc, oldAlign);
   if (layout & LAYOUT_RTL) SetLayout(dc, layout);
+  return fits;
 }
 
 }  // namespace workbench

@@ -39,9 +39,20 @@ class ScriptFonts {
 
 enum class Align { Start, Center, End };  // in the paragraph's reading direction
 
-// Draws `text` in `rect` (the DC's logical pixels; a mirrored DC is handled), vertically
-// centred, clipped to the rectangle.
-void DrawMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft,
+// The size of `text` drawn on one line: the shaped width of its pieces and the height of a
+// line in the tallest face it uses.
+SIZE MeasureMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, bool rightToLeft);
+
+// `text` broken into lines no wider than `width`: at blanks, and between any two CJK
+// characters (those scripts need no blanks). A word wider than the line stays whole.
+std::vector<std::u16string> WrapMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, int width,
+                                      bool rightToLeft);
+
+// Draws `text` in `rect` (the DC's logical pixels; a mirrored DC is handled), broken into
+// lines where it is wider than the rectangle, the block vertically centred and clipped to the
+// rectangle. True when everything fits; false when a line is wider or the lines are taller
+// than the rectangle (the text is then cut at its edges).
+bool DrawMixed(HDC dc, const ScriptFonts& fonts, const std::u16string& text, RECT rect, bool rightToLeft,
                Align align = Align::Start);
 
 }  // namespace workbench

@@ -47,4 +47,43 @@ std::vector<ScriptLine> ParseScript(const std::string& text, char separator) {
   return lines;
 }
 
+const std::vector<ActionHelp>& Actions() {
+  static const std::vector<ActionHelp> actions = {
+      {"place ITEM X Y", "an instance of the plug-in's palette item ITEM (0-5) at canvas point X Y: Res1, Res2, ..."},
+      {"part V|I|R|C|L X Y", "a host part (voltage or current source, resistor, capacitor, inductor): V1, R1, ..."},
+      {"ground X Y", "a ground symbol: GND1, GND2, ..."},
+      {"wire A B", "a wire from A to B; each a connection point NAME:POINT (Res1:0, V1:1, GND1) or a wire wN"},
+      {"remove NAME|wN", "remove a part (its wires with it) or a wire (and the wires ending on it)"},
+      {"probe wN|NAME", "probe (or stop probing) a wire's node voltage, or a part's current (and an instance's power and temperature)"},
+      {"select NAME", "select a part (the on-screen control shows for Res1, Res2, ...)"},
+      {"edit NAME", "its edit form"},
+      {"type ROW TEXT", "TEXT into row ROW of the open form (TEXT may be empty)"},
+      {"ok | close", "OK (CtlValCompo, values stored; the form stays open when it mended) | close the form"},
+      {"slide NAME POS", "move the instance's on-screen control to POS; during a run the circuit follows from its next point"},
+      {"lang LANGUAGE", "switch the language (code, English name, ISO code or its own name)"},
+      {"mathlib off|on", "bind again without the math library (to see its reports), or with it"},
+      {"run [dt=S] [stop=S] [pause=N]", "run the circuit (.tran dt stop) through the engine of kovhost net; pause=N waits after N points"},
+      {"continue [N]", "go on with a paused run (for N more points)"},
+      {"click X Y [shift]", "a click on the canvas as the mouse makes it (with Shift: a probe)"},
+      {"key delete|escape", "a key on the canvas: remove the selected part or wire | drop a wire's start"},
+      {"new", "an empty canvas"},
+      {"save FILE.cir", "save the circuit as a netlist of kovhost net, the placement in *@ lines"},
+      {"open FILE.cir", "open a netlist; one without placement is laid out on a grid"},
+      {"shot FILE.png", "a screenshot of the window's client area"},
+      {"state FILE", "the bench's state as key=value lines, for tests"},
+      {"quit", "close the bench"},
+  };
+  return actions;
+}
+
+std::string ActionsText() {
+  std::string text;
+  for (const ActionHelp& a : Actions()) {
+    std::string usage = std::string("  ") + a.usage;
+    usage += usage.size() < 46 ? std::string(46 - usage.size(), ' ') : "\n" + std::string(46, ' ');
+    text += usage + a.what + "\n";
+  }
+  return text;
+}
+
 }  // namespace workbench

@@ -1,18 +1,5 @@
-// The bench's scripts: one action per line, words separated by blanks, "#" starts a comment.
-//   place ITEM X Y        an instance of palette item ITEM (0-5) at canvas point X Y
-//   select NAME           select an instance (Res1)
-//   open NAME             its edit form
-//   type ROW TEXT         TEXT into row ROW of the open form (TEXT may be empty)
-//   ok | close            OK (CtlValCompo, values stored) | close the form
-//   slide NAME POS        move the instance's on-screen control to POS
-//   lang LANGUAGE         switch the language (code, English name, ISO code, own name)
-//   mathlib off|on        bind again without the math library, or with it
-//   run NAME SOURCE [rs=OHMS] [dt=S] [steps=N]   a transient run; SOURCE as kovhost run's
-//   remove NAME           remove the instance (its symbol given back)
-//   shot FILE.png         a screenshot of the window
-//   state FILE            the bench's state, key=value lines
-//   quit
-// On the command line: --script FILE, or --do "ACTION | ACTION ...".
+// The bench's scripts: one action per line, words separated by blanks, "#" starts a comment;
+// on the command line: --script FILE, or --do "ACTION | ACTION ...". Actions() lists them.
 #pragma once
 
 #include <string>
@@ -29,5 +16,14 @@ struct ScriptLine {
 };
 
 std::vector<ScriptLine> ParseScript(const std::string& text, char separator = '\n');
+
+struct ActionHelp {
+  const char* usage;  // "place ITEM X Y"
+  const char* what;
+};
+// Every action the bench takes, in the order --help shows them.
+const std::vector<ActionHelp>& Actions();
+// The actions as lines for --help: usage, then what it does.
+std::string ActionsText();
 
 }  // namespace workbench

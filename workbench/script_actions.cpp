@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "circuit/spice_number.h"
 #include "kovhost/arguments.h"
 #include "kovhost/kinds.h"
 #include "kovhost/languages.h"
+#include "kovhost/number_text.h"
 #include "kovhost/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
-#include "workbench/plot_colours.h"
 #include "workbench/screenshot.h"
 
 namespace workbench {
@@ -53,7 +54,7 @@ std::string Hex(COLORREF c) {
 }  // namespace
 
 void BenchWindow::NextAction() {
-  if (run_ && !run_->Done()) return;  // the run's end asks for the next action
+  if (Running() && !Paused()) return;  // the run's end asks for the next action
   while (nextLine_ < script_.size()) {
     const ScriptLine& line = script_[nextLine_++];
     std::string error;
@@ -62,7 +63,7 @@ void BenchWindow::NextAction() {
       AddStatus(kovhost::FromUtf8("script line " + std::to_string(line.number) + " \"" + line.text + "\": " + error));
     }
     if (line.words[0] == "quit") return;
-    if (run_ && !run_->Done()) return;
+    if (Running() && !Paused()) return;
     // Let the window paint and settle between actions, as a user's clicks would.
     PostMessageW(main_, WM_APP + 1, 0, 0);
     return;
@@ -70,6 +71,7 @@ void BenchWindow::NextAction() {
 }
 
 bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
+  long pauseLong = 0;
   const std::vector<std::string>& w = line.words;
   const std::string& verb = w[0];
   const auto need = [&](size_t count, const char* usage) {
@@ -95,14 +97,91 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     }
     return true;
   }
-  if (verb == "select" || verb == "open" || verb == "remove") {
-    if (!need(2, "select|open|remove NAME")) return false;
-    if (!instance(w[1])) return false;
-    const std::u16string name = kovhost::FromUtf8(w[1]);
-    if (verb == "select") Select(name);
-    if (verb == "open") OpenEditForm(name);
-    if (verb == "remove") RemoveInstance(name);
+  if (verb == "part" || verb == "ground") {
+    long x = 0, y = 0;
+    const bool ground = verb == "ground";
+    if (!need(ground ? 3 : 4, ground ? "ground X Y" : "part V|I|R|C|L X Y")) return false;
+    std::optional<Part::Type> type = ground ? std::optional<Part::Type>(Part::Type::Ground) : std::nullopt;
+    for (const HostItem& item : kHostItems)
+      if (!ground && w[1].size() == 1 && std::toupper(static_cast<unsigned char>(w[1][0])) == HostPartLetter(item.type)[0] &&
+          item.type != Part::Type::Ground)
+        type = item.type;
+    if (!type || !Integer(w[ground ? 1 : 2], x) || !Integer(w[ground ? 2 : 3], y)) {
+      error = ground ? "X and Y are canvas pixels" : "the part is V, I, R, C or L; X and Y are canvas pixels";
+      return false;
+    }
+    PlaceHostPart(*type, {x, y});
     return true;
+  }
+  if (verb == "wire") {
+    if (!need(3, "wire A B")) return false;
+    return Join(w[1], w[2], error);
+  }
+  if (verb == "probe") {
+    if (!need(2, "probe WIRE|PART")) return false;
+    return sheet_.ToggleProbe(w[1], error) && (InvalidateRect(canvas_, nullptr, TRUE), true);
+  }
+  if (verb == "remove") {
+    if (!need(2, "remove NAME|wN")) return false;
+    if (w[1].size() > 1 && w[1][0] == 'w' && std::isdigit(static_cast<unsigned char>(w[1][1]))) {
+      if (!sheet_.FindWire(std::atoi(w[1].c_str() + 1))) {
+        error = "no wire " + w[1];
+        return false;
+      }
+      sheet_.RemoveWire(std::atoi(w[1].c_str() + 1));
+      InvalidateRect(canvas_, nullptr, TRUE);
+      return true;
+    }
+    const Part* part = sheet_.FindPart(w[1]);
+    if (!part) {
+      error = "no part named " + w[1];
+      return false;
+    }
+    RemoveInstance(kovhost::FromUtf8(part->name));
+    return true;
+  }
+  if (verb == "select" || verb == "edit") {
+    if (!need(2, "select|edit NAME")) return false;
+    const Part* part = sheet_.FindPart(w[1]);
+    if (!part) {
+      error = "no part named " + w[1];
+      return false;
+    }
+    const std::u16string name = kovhost::FromUtf8(part->name);
+    if (verb == "select") Select(name);
+    else if (part->type == Part::Type::Ground) {
+      error = "a ground has no values";
+      return false;
+    } else {
+      OpenEditForm(name);
+    }
+    return true;
+  }
+  if (verb == "click") {  // as the mouse does on the canvas
+    long x = 0, y = 0;
+    if (!need(3, "click X Y [shift]") || !Integer(w[1], x) || !Integer(w[2], y) || (w.size() > 3 && w[3] != "shift")) {
+      error = "usage: click X Y [shift]";
+      return false;
+    }
+    SendMessageW(canvas_, WM_LBUTTONDOWN, w.size() > 3 ? MK_LBUTTON | MK_SHIFT : MK_LBUTTON, MAKELPARAM(x, y));
+    return true;
+  }
+  if (verb == "key") {
+    if (!need(2, "key delete|escape") || (w[1] != "delete" && w[1] != "escape")) {
+      error = "usage: key delete|escape";
+      return false;
+    }
+    SendMessageW(canvas_, WM_KEYDOWN, w[1] == "delete" ? VK_DELETE : VK_ESCAPE, 0);
+    return true;
+  }
+  if (verb == "new") {
+    NewCircuit();
+    return true;
+  }
+  if (verb == "save" || verb == "open") {
+    if (!need(2, "save|open FILE")) return false;
+    const bool saved = verb == "save" ? SaveNetlist(PathOf(line.After(1)), error) : OpenNetlist(PathOf(line.After(1)), error);
+    return saved;
   }
   if (verb == "type") {
     long row = 0;
@@ -147,7 +226,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
   if (verb == "lang") {
     if (!need(2, "lang LANGUAGE")) return false;
     try {
-      SetLanguage(kovhost::LanguageFromText(line.After(1)).code);
+      SetLanguage(kovhost::LanguageFromText(line.After(1), "lang").code);
     } catch (const std::exception& e) {
       error = e.what();
       return false;
@@ -163,27 +242,35 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     return true;
   }
   if (verb == "run") {
-    if (!need(3, "run NAME SOURCE [rs=OHMS] [dt=S] [steps=N]") || !instance(w[1])) return false;
-    OpenRunForm(kovhost::FromUtf8(w[1]));
-    TypeIntoForm(0, kovhost::FromUtf8(w[2]));
-    for (size_t k = 3; k < w.size(); ++k) {
+    for (size_t k = 1; k < w.size(); ++k) {
       const size_t eq = w[k].find('=');
       const std::string key = w[k].substr(0, eq == std::string::npos ? 0 : eq);
-      const std::u16string value = kovhost::FromUtf8(eq == std::string::npos ? "" : w[k].substr(eq + 1));
-      if (key == "rs") TypeIntoForm(1, value);
-      else if (key == "dt") TypeIntoForm(2, value);
-      else if (key == "steps") TypeIntoForm(3, value);
-      else {
-        error = "unknown setting '" + w[k] + "'; rs=, dt= and steps= are known";
-        CloseForm();
+      const std::string value = eq == std::string::npos ? "" : w[k].substr(eq + 1);
+      double number = 0;
+      if ((key == "dt" || key == "stop") && circuit::ReadSpiceNumber(value, number) && number > 0) {
+        (key == "dt" ? runDt_ : runStop_) = number;
+      } else if (key == "pause" && Integer(value, pauseLong) && pauseLong > 0) {
+      } else {
+        error = "'" + w[k] + "': dt=S, stop=S (numbers above 0) and pause=N (points) are known";
         return false;
       }
     }
+    pauseAt_ = pauseLong > 0 ? pauseLong : -1;
+    pauseLong = 0;
     if (!StartRun()) {
       error = "the run did not start (see the status list)";
-      CloseForm();
       return false;
     }
+    return true;
+  }
+  if (verb == "continue") {
+    if (!Running()) {
+      error = "no run is paused";
+      return false;
+    }
+    long more = 0;
+    pauseAt_ = w.size() > 1 && Integer(w[1], more) && more > 0 ? static_cast<long>(plotData_.times.size()) + more : -1;
+    SetTimer(main_, kRunTimerId, 15, nullptr);
     return true;
   }
   if (verb == "shot") {
@@ -211,7 +298,9 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
 }
 
 bool BenchWindow::WriteState(const std::wstring& path) {
-  RedrawWindow(main_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Everything painted afresh, so that the texts that do not fit are the ones on screen now.
+  clipped_.clear();
+  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   std::string out;
   const auto put = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
   const auto text = [](const std::u16string& t) { return kovhost::ToUtf8(t); };
@@ -258,6 +347,40 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     for (const std::u16string& v : model_->Values(i)) values += v + u";";
     put(key + ".values", text(values));
   }
+  // The circuit: parts with their nodes, wires with their ends and nodes, probes.
+  const auto nodes = sheet_.Nodes();
+  put("parts", std::to_string(sheet_.Parts().size()));
+  for (size_t k = 0; k < sheet_.Parts().size(); ++k) {
+    const Part& p = sheet_.Parts()[k];
+    const std::string key = "part." + std::to_string(k);
+    put(key + ".name", p.name);
+    put(key + ".type", p.type == Part::Type::Plugin ? "plugin" : HostPartLetter(p.type));
+    put(key + ".net", p.netName);
+    put(key + ".at", std::to_string(p.at.x) + " " + std::to_string(p.at.y));
+    put(key + ".size", std::to_string(p.width) + " " + std::to_string(p.height));
+    put(key + ".value", p.value);
+    std::string names;
+    for (const std::string& node : nodes.at(p.name)) names += (names.empty() ? "" : " ") + node;
+    put(key + ".nodes", names);
+  }
+  put("wires", std::to_string(sheet_.Wires().size()));
+  for (size_t k = 0; k < sheet_.Wires().size(); ++k) {
+    const Wire& wire = sheet_.Wires()[k];
+    const std::string key = "wire." + std::to_string(k);
+    const auto end = [](const WireEnd& e) {
+      return (e.part.empty() ? "w" + std::to_string(e.wire) : e.part + ":" + std::to_string(e.point)) + " at " +
+             std::to_string(e.at.x) + " " + std::to_string(e.at.y);
+    };
+    put(key + ".number", std::to_string(wire.number));
+    put(key + ".a", end(wire.a));
+    put(key + ".b", end(wire.b));
+    put(key + ".node", sheet_.NodeOfWire(wire.number));
+  }
+  std::string probes;
+  for (const std::string& h : sheet_.ProbeHeadings()) probes += (probes.empty() ? "" : " ") + h;
+  put("probes", probes);
+  put("run.dt", kovhost::RoundTripNumber(runDt_));
+  put("run.stop", kovhost::RoundTripNumber(runStop_));
   put("selected", text(selected_));
 
   put("form", form_.kind == Form::Kind::Edit ? "edit" : form_.kind == Form::Kind::Run ? "run" : "none");
@@ -299,11 +422,25 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     put("control.caption", text(ReadText(controlValue_)));
     put("control.rect", Rect(OnScreen(main_, trackbar_)));
   }
+  put("control.title.rect", Rect(OnScreen(main_, controlTitle_)));
 
   put("plot.rect", Rect(OnScreen(main_, plot_)));
-  put("plot.points", std::to_string(run_ ? run_->Trace().steps.size() : 0));
-  put("plot.running", run_ && !run_->Done() ? "1" : "0");
-  for (size_t s = 0; s < kSeriesCount; ++s) put(std::string("plot.colour.") + kSeries[s].name, Hex(kSeries[s].colour));
+  put("plot.points", std::to_string(plotData_.times.size()));
+  put("plot.running", Running() ? (Paused() ? "paused" : "1") : "0");
+  put("plot.failure", circuitRun_ && circuitRun_->Failed() ? circuitRun_->Failure() : "");
+  put("plot.traces", std::to_string(plotData_.traces.size()));
+  for (size_t s = 0; s < plotData_.traces.size(); ++s) {
+    const PlotTrace& trace = plotData_.traces[s];
+    const std::string key = "plot.trace." + std::to_string(s);
+    put(key + ".name", trace.name);
+    put(key + ".colour", Hex(trace.colour));
+    put(key + ".last", trace.values.empty() ? "" : kovhost::RoundTripNumber(trace.values.back()));
+    if (trace.values.size() <= 5000) {  // every value of a short run, for comparisons
+      std::string values;
+      for (double v : trace.values) values += (values.empty() ? "" : " ") + kovhost::RoundTripNumber(v);
+      put(key + ".values", values);
+    }
+  }
   const int destruction = static_cast<int>(SendMessageW(destructionList_, LB_GETCOUNT, 0, 0));
   put("destruction.count", std::to_string(destruction));
   for (int k = 0; k < destruction; ++k) {
@@ -322,6 +459,9 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     SendMessageW(statusList_, LVM_GETITEMTEXTW, k, reinterpret_cast<LPARAM>(&get));
     put("status." + std::to_string(k), text(FromWide(item)));
   }
+
+  put("clipped.count", std::to_string(clipped_.size()));
+  for (size_t k = 0; k < clipped_.size(); ++k) put("clipped." + std::to_string(k), text(clipped_[k]));
 
   FILE* file = _wfopen(path.c_str(), L"wb");
   if (!file) return false;

@@ -6,21 +6,19 @@ Usage: bench_window_test.py --bench kovbench.exe --pictures DIR --out DIR
 (DIR of --pictures holds the module's pictures as the build drew them, SIMPLE.bmp and so on).
 Wine's environment (WINEPREFIX) comes from the caller."""
 
-import argparse
 import os
-import signal
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_session import colour, read_state, rect, run_bench, run_tests  # noqa: E402
 from pictures import read_bmp, read_png  # noqa: E402
 
 SCRIPT = """\
 shot en.png
 state en.state
 place 0 40 40
-open Res1
+edit Res1
 state form-default.state
 type 0 4k65
 type 2 E12
@@ -35,7 +33,7 @@ lang English
 close
 place 1 200 40
 state control-default.state
-open Res2
+edit Res2
 type 3 12.5
 type 4 true
 ok
@@ -44,11 +42,11 @@ state control-log.state
 slide Res2 40
 state control-slid.state
 place 4 40 200
-open Res3
+edit Res3
 state form-varistor.state
 close
 place 0 40 300
-open Res4
+edit Res4
 type 0 100
 type 1 0.25
 type 3 3900
@@ -57,18 +55,61 @@ type 5 10
 type 6 0.05
 ok
 close
-run Res4 dc:12 rs=20 dt=1 steps=12
+remove Res1
+remove Res2
+remove Res3
+part V 300 300
+part R 300 400
+ground 200 480
+wire V1:0 Res4:0
+wire Res4:1 R1:0
+wire R1:1 GND1
+wire V1:1 w3
+edit V1
+type 1 12
+ok
+edit R1
+type 0 20
+ok
+probe Res4
+probe w2
+run dt=1 stop=11
 state run.state
 shot run.png
+remove V1
+remove R1
+remove GND1
+place 0 300 40
+place 1 400 40
+place 2 300 140
+place 3 400 140
+place 4 300 240
+place 5 400 240
+{fit}lang English
 mathlib off
-open Res1
+edit Res5
 ok
 close
 mathlib on
+lang Klingon
+run dt=1u stop=2
+part R 10 10
+edit R1
+type 0 abc
+ok
+close
 frobnicate
 state status.state
 quit
 """
+
+# Every text in its place in every language: each kind's edit form open in turn, with the
+# control of the variable resistor and the plot of the run on screen.
+LANGUAGES = ["ar", "zh", "de", "en", "es", "fr", "he", "it", "ja", "pt", "ru", "id", "hi"]
+FORMS = ["Res5", "Res6", "Res7", "Res8", "Res9", "Res10"]
+SCRIPT = SCRIPT.replace("{fit}", "".join(
+    f"lang {lang}\n" + "".join(f"edit {name}\nstate fit-{lang}-{name}.state\nclose\n" for name in FORMS)
+    + f"select Res6\nstate fit-{lang}-control.state\n" for lang in LANGUAGES))
 
 # What the catalogue and the edit forms say, as the module's string table has it.
 ENGLISH_ITEMS = ["Standard", "Variable", "Potensiometer", "Thermistor CTN", "Varistor", "Variable with time"]
@@ -84,24 +125,11 @@ MENDED_GROUND = (255, 230, 120)
 
 ARGS = None
 OUT = None
+EXIT_STATUS = None
 
 
 def state(name):
-    values = {}
-    with open(os.path.join(OUT, name), encoding="utf-8") as f:
-        for line in f:
-            key, _, value = line.rstrip("\n").partition("=")
-            values[key] = value
-    return values
-
-
-def rect(text):
-    x, y, w, h = (int(v) for v in text.split())
-    return x, y, w, h
-
-
-def colour(hex_text):
-    return tuple(int(hex_text[i:i + 2], 16) for i in (0, 2, 4))
+    return read_state(os.path.join(OUT, name))
 
 
 def dark(pixel):
@@ -109,27 +137,9 @@ def dark(pixel):
 
 
 def setUpModule():
-    global OUT
+    global OUT, EXIT_STATUS
     OUT = os.path.abspath(ARGS.out)
-    os.makedirs(OUT, exist_ok=True)
-    for name in os.listdir(OUT):
-        os.remove(os.path.join(OUT, name))
-    with open(os.path.join(OUT, "actions.txt"), "w", encoding="utf-8") as f:
-        f.write(SCRIPT)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", "explorer", "/desktop=kovbench,1200x800",
-               os.path.abspath(ARGS.bench), "--script", "actions.txt"]
-    # One run: a bench that stalls fails, with its whole process group (xvfb-run, its X server
-    # and the bench) ended first.
-    bench = subprocess.Popen(command, cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True)
-    try:
-        bench.wait(timeout=120)
-    except subprocess.TimeoutExpired:
-        os.killpg(bench.pid, signal.SIGKILL)
-        bench.wait()
-        raise RuntimeError("the bench did not end within 120 s")
-    if not os.path.exists(os.path.join(OUT, "status.state")):
-        raise RuntimeError("the bench did not reach the end of its script (no status.state in " + OUT + ")")
+    EXIT_STATUS = run_bench(ARGS.bench, OUT, SCRIPT, "status.state")
 
 
 class Palette(unittest.TestCase):
@@ -232,16 +242,44 @@ class Run(unittest.TestCase):
     def test_the_plot_is_drawn_and_the_destruction_list_fills(self):
         st = state("run.state")
         self.assertEqual((st["plot.points"], st["plot.running"]), ("12", "0"))
-        count = int(st["destruction.count"])
-        self.assertGreaterEqual(count, 1)
-        for k in range(count):
-            self.assertTrue(st[f"destruction.{k}"].startswith("Resistor Res4 was destroyed (P)"), st[f"destruction.{k}"])
+        # Above the rating from the operating point at t = 0 on: one line for the episode, not
+        # one per step. The engine numbers a netlist's instances from 1, so the plug-in's own
+        # text names Res1.
+        self.assertEqual(st["destruction.count"], "1")
+        self.assertTrue(st["destruction.0"].startswith("step 0 (t = 0 s): xres4: Resistor Res1 was destroyed (P)"),
+                        st["destruction.0"])
+        temperatures = [float(v) for v in st["plot.trace.2.values"].split()]
+        self.assertGreater(temperatures[-1], temperatures[1])
         shot = read_png(os.path.join(OUT, "run.png"))
         x, y, w, h = rect(st["plot.rect"])
-        for series in "VIPT":
-            want = colour(st[f"plot.colour.{series}"])
+        self.assertEqual([st[f"plot.trace.{k}.name"] for k in range(4)], ["i(xres4)", "p(xres4)", "t(xres4)", "v(n2)"])
+        for k in range(4):
+            want = colour(st[f"plot.trace.{k}.colour"])
             drawn = sum(p == want for row in shot[y:y + h] for p in row[x:x + w])
-            self.assertGreater(drawn, 40, f"series {series}")
+            self.assertGreater(drawn, 40, st[f"plot.trace.{k}.name"])
+
+
+class Fit(unittest.TestCase):
+    def test_every_text_fits_its_place_in_every_language(self):
+        for lang in LANGUAGES:
+            for name in FORMS + ["control"]:
+                st = state(f"fit-{lang}-{name}.state")
+                clipped = [st[f"clipped.{k}"] for k in range(int(st["clipped.count"]))]
+                self.assertEqual(clipped, [], f"{lang} {name}")
+            self.assertEqual(state(f"fit-{lang}-Res10.state")["form"], "edit")
+
+    def test_an_open_form_leaves_the_control_and_the_plot_free(self):
+        def apart(a, b):
+            (ax, ay, aw, ah), (bx, by, bw, bh) = rect(a), rect(b)
+            return ax + aw <= bx or bx + bw <= ax or ay + ah <= by or by + bh <= ay
+
+        for lang in LANGUAGES:
+            for name in FORMS:
+                st = state(f"fit-{lang}-{name}.state")
+                for other in ("plot.rect", "control.title.rect"):
+                    self.assertTrue(apart(st["form.rect"], st[other]), f"{lang} {name} {other}")
+            st = state(f"fit-{lang}-control.state")
+            self.assertTrue(apart(st["control.rect"], st["plot.rect"]), lang)
 
 
 class Status(unittest.TestCase):
@@ -250,15 +288,17 @@ class Status(unittest.TestCase):
         lines = [st[f"status.{k}"] for k in range(int(st["status.count"]))]
         self.assertTrue(any("StrKyvToFloat" in line for line in lines), lines)
         self.assertTrue(any("frobnicate" in line for line in lines), lines)
+        # A host part's value goes through the netlist reader, which says what it expected.
+        self.assertTrue(any(line.startswith('R1: "abc" is not taken: ') and "expected" in line for line in lines), lines)
+        self.assertIn("Run not started: more than 1000000 steps (stop time / time step)", lines)
+        klingon = [line for line in lines if "Klingon" in line]
+        self.assertEqual(len(klingon), 1, lines)
+        self.assertIn("lang 'Klingon': unknown language", klingon[0])
+        self.assertNotIn("--lang", klingon[0])
+
+    def test_a_failed_action_makes_the_exit_status_2(self):
+        self.assertEqual(EXIT_STATUS, 2)
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bench", required=True)
-    parser.add_argument("--pictures", required=True)
-    parser.add_argument("--out", required=True)
-    ARGS, rest = parser.parse_known_args()
-    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
-    failed = len(result.failures) + len(result.errors)
-    print(f"{result.testsRun - failed} passed, {failed} failed")
-    sys.exit(1 if failed or not result.testsRun else 0)
+    run_tests(sys.modules[__name__], ["bench", "pictures", "out"])

@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""Circuits on the bench's canvas as a person builds them: three circuits drawn by a script
+(a divider with a potentiometer, a thermistor inrush limiter, a varistor clamp), probed,
+saved as netlists and run; each saved file run again in kovhost net must give the same rows,
+and opened again on the canvas the same parts, wires and rows; the same circuits opened and
+run in Hebrew; a netlist typed by hand laid out on the canvas. The screenshots are read back:
+the wires where the state puts them, every probe's curve on the plot.
+
+Usage: bench_circuit_test.py --bench kovbench.exe --kovhost kovhost.exe --examples DIR --out DIR
+Wine's environment (WINEPREFIX) comes from the caller."""
+
+import csv
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_session import colour, read_state, rect, run_bench, run_tests  # noqa: E402
+from pictures import read_png  # noqa: E402
+
+POT = """\
+new
+part V 40 60
+place 2 220 40
+part R 380 200
+ground 52 300
+wire V1:0 Res1:0
+wire V1:1 GND1
+wire Res1:2 w2
+wire Res1:1 R1:0
+wire R1:1 w2
+wire Res1:3 w2
+wire Res1:4 w2
+wire Res1:5 w2
+edit R1
+type 0 100k
+ok
+probe w4
+probe Res1
+run dt=1m stop=20m pause=10
+save pot.cir
+state pot-paused.state
+slide Res1 20
+continue
+save pot-after.cir
+state pot.state
+shot pot.png
+"""
+
+INRUSH = """\
+new
+part V 40 60
+edit V1
+type 0 pulse
+type 1 0 325 1m 10u 10u 1 2
+ok
+place 3 200 40
+part C 300 200
+part R 400 200
+ground 52 330
+wire V1:0 Res1:0
+wire Res1:1 C1:0
+wire C1:0 R1:0
+wire V1:1 GND1
+wire C1:1 w4
+wire R1:1 w4
+edit Res1
+type 0 47
+type 1 0
+type 3 3000
+type 4 0.5
+ok
+close
+edit C1
+type 0 470u
+ok
+probe w2
+probe Res1
+run dt=1m stop=200m
+save inrush.cir
+state inrush.state
+shot inrush.png
+"""
+
+CLAMP = """\
+new
+part V 40 60
+edit V1
+type 0 pulse
+type 1 0 1k 10u 5u 5u 50u 200u
+ok
+part R 160 20
+place 4 280 120
+part R 400 120
+ground 52 330
+wire V1:0 R1:0
+wire R1:1 Res1:0
+wire Res1:0 R2:0
+wire V1:1 GND1
+wire Res1:1 w4
+wire R2:1 w4
+edit R1
+type 0 50
+ok
+edit Res1
+type 0 1e-60
+type 1 0
+type 2 20
+ok
+close
+probe w1
+probe w2
+probe Res1
+run dt=1u stop=150u
+save clamp.cir
+state clamp.state
+shot clamp.png
+"""
+
+# The mouse's way: a click on a point starts a wire, a click on a point or a wire ends it; a
+# Shift+click probes; a click on a wire selects it and Del removes it with the wire ending on it.
+MOUSE = """\
+new
+part R 100 100
+part R 250 100
+ground 100 300
+click 112 100
+click 262 100
+click 112 148
+click 112 300
+click 262 148
+click 112 220
+click 180 100 shift
+state mouse.state
+click 112 260
+key delete
+state mouse-removed.state
+"""
+
+CIRCUITS = ["pot", "inrush", "clamp"]
+WIRE = (0, 0, 140)
+
+ARGS = None
+OUT = None
+
+
+def script():
+    text = POT + INRUSH + CLAMP + MOUSE
+    for name in CIRCUITS:  # opened again: the same placement, the same rows
+        text += f"open {name}{'-after' if name == 'pot' else ''}.cir\nstate {name}-opened.state\n"
+        text += f"run\nstate {name}-rerun.state\n"
+    text += "lang Hebrew\n"
+    for name in CIRCUITS:
+        text += f"open {name}.cir\nrun\nstate {name}-he.state\nshot {name}-he.png\n"
+    text += "lang English\n"
+    text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
+    return text + "state end.state\nquit\n"
+
+
+def state(name):
+    return read_state(os.path.join(OUT, name))
+
+
+def traces(st):
+    """The plot's traces: heading -> values."""
+    return {st[f"plot.trace.{k}.name"]: [float(v) for v in st[f"plot.trace.{k}.values"].split()]
+            for k in range(int(st["plot.traces"]))}
+
+
+def kovhost_net(netlist):
+    """kovhost net on a file: heading -> values, from its CSV."""
+    out = os.path.join(OUT, os.path.basename(netlist) + ".csv")
+    run = subprocess.run(["wine", os.path.abspath(ARGS.kovhost), "net", os.path.abspath(os.path.join(OUT, netlist)), "--csv", out, "--quiet"], cwd=OUT,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if run.returncode != 0:
+        raise AssertionError(f"kovhost net {netlist}: exit {run.returncode}\n{run.stdout.decode()}{run.stderr.decode()}")
+    with open(out, newline="") as f:
+        rows = list(csv.reader(f))
+    return {heading: [float(row[k]) for row in rows[1:]] for k, heading in enumerate(rows[0])}
+
+
+def setUpModule():
+    global OUT
+    OUT = os.path.abspath(ARGS.out)
+    if run_bench(ARGS.bench, OUT, script(), "end.state") != 0:
+        st = state("end.state")
+        raise RuntimeError("an action failed: " + "; ".join(st[f"status.{k}"] for k in range(int(st["status.count"]))))
+
+
+class SameRows(unittest.TestCase):
+    def assertRows(self, got, want, rows=slice(None), what=""):
+        for heading, values in got.items():
+            self.assertIn(heading, want, what)
+            a, b = values[rows], want[heading][rows]
+            self.assertEqual(len(a), len(b), f"{what} {heading}")
+            for k, (x, y) in enumerate(zip(a, b)):
+                self.assertLessEqual(abs(x - y), 1e-12 * max(abs(x), abs(y), 1e-30), f"{what} {heading} row {k}")
+
+    def test_a_saved_circuit_runs_the_same_in_kovhost_net(self):
+        for name in ("inrush", "clamp"):
+            st = state(f"{name}.state")
+            self.assertEqual((st["plot.running"], st["plot.failure"]), ("0", ""), name)
+            self.assertRows(traces(st), kovhost_net(f"{name}.cir"), what=name)
+
+    def test_the_potentiometer_follows_its_control_from_the_next_point(self):
+        paused, st = state("pot-paused.state"), state("pot.state")
+        self.assertEqual((paused["plot.points"], paused["plot.running"]), ("10", "paused"))
+        got = traces(st)
+        self.assertEqual(len(got["v(n2)"]), 21)
+        # Before the slide the rows of the file saved at 50 %, after it those of the file at 20 %.
+        self.assertRows(got, kovhost_net("pot.cir"), slice(0, 10), "pot at 50 %")
+        self.assertRows(got, kovhost_net("pot-after.cir"), slice(10, 21), "pot at 20 %")
+        self.assertNotAlmostEqual(got["v(n2)"][9], got["v(n2)"][10], places=3)
+        self.assertEqual(st["part.1.type"] + " " + st["instance.0.values"].split(";")[3], "plugin 20")
+
+    def test_opened_again_the_same_parts_wires_and_rows(self):
+        for name in CIRCUITS:
+            drawn, opened, rerun = state(f"{name}.state"), state(f"{name}-opened.state"), state(f"{name}-rerun.state")
+            for key in ("parts", "wires", "probes"):
+                self.assertEqual(opened[key], drawn[key], f"{name} {key}")
+            for k in range(int(drawn["parts"])):
+                for field in ("name", "type", "net", "at", "value", "nodes"):
+                    self.assertEqual(opened[f"part.{k}.{field}"], drawn[f"part.{k}.{field}"], f"{name} part {k} {field}")
+            for k in range(int(drawn["wires"])):
+                for field in ("a", "b", "node"):
+                    self.assertEqual(opened[f"wire.{k}.{field}"], drawn[f"wire.{k}.{field}"], f"{name} wire {k} {field}")
+            if name != "pot":  # the drawn pot's run changed its setting half way
+                self.assertRows(traces(rerun), traces(drawn), what=f"{name} opened again")
+        self.assertRows(traces(state("pot-rerun.state")), kovhost_net("pot-after.cir"), what="pot opened again")
+
+    def test_a_netlist_typed_by_hand_is_laid_out_and_runs(self):
+        hand, run = state("hand.state"), state("hand-run.state")
+        types = sorted(hand[f"part.{k}.type"] for k in range(int(hand["parts"])))
+        self.assertEqual(types, ["C", "GND", "R", "V", "plugin"])
+        spots = {hand[f"part.{k}.at"] for k in range(int(hand["parts"]))}
+        self.assertEqual(len(spots), len(types), "no two parts on one spot")
+        nodes = {hand[f"part.{k}.net"]: hand[f"part.{k}.nodes"] for k in range(int(hand["parts"]))}
+        self.assertEqual((nodes["v1"], nodes["x1"], nodes["c1"], nodes["r1"]), ("in 0", "in out", "out 0", "out 0"))
+        self.assertEqual(hand["probes"], "v(out) i(x1) p(x1) t(x1)")
+        self.assertRows(traces(run), kovhost_net(os.path.abspath(os.path.join(ARGS.examples, "inrush.cir"))), what="by hand")
+
+
+class Mouse(unittest.TestCase):
+    def test_clicks_join_points_and_wires_and_delete_removes(self):
+        st, removed = state("mouse.state"), state("mouse-removed.state")
+        self.assertEqual([st[f"wire.{k}.{e}"] for k in range(3) for e in "ab"],
+                         ["R1:0 at 112 100", "R2:0 at 262 100", "R1:1 at 112 148", "GND1:0 at 112 300",
+                          "R2:1 at 262 148", "w2 at 112 220"])
+        self.assertEqual([st[f"part.{k}.nodes"] for k in range(3)], ["n1 0", "n1 0", "0"])
+        self.assertEqual(st["probes"], "v(n1)")
+        self.assertEqual((removed["wires"], removed["wire.0.number"]), ("1", "1"))
+        self.assertEqual([removed[f"part.{k}.nodes"] for k in range(2)], ["n1 n2", "n1 n3"])
+        self.assertEqual(removed["probes"], "v(n1)")
+
+
+class Pictures(unittest.TestCase):
+    def check(self, st, shot):
+        cx, cy, _, _ = rect(st["canvas.rect"])
+        boxes = [rect(st[f"part.{k}.at"] + " " + st[f"part.{k}.size"]) for k in range(int(st["parts"]))]
+        dots = [[int(v) for v in st[f"wire.{k}.{e}"].split(" at ")[1].split()]
+                for k in range(int(st["wires"])) for e in "ab" if st[f"wire.{k}.{e}"].startswith("w")]
+        # Each wire in its colour at the middle of its longer leg (across from its first end,
+        # then down to its second), unless a part or a junction's dot is drawn over that spot.
+        for k in range(int(st["wires"])):
+            (ax, ay), (bx, by) = ([int(v) for v in st[f"wire.{k}.{e}"].split(" at ")[1].split()] for e in "ab")
+            x, y = ((ax + bx) // 2, ay) if abs(bx - ax) >= abs(by - ay) else (bx, (ay + by) // 2)
+            if any(px - 2 <= x <= px + w + 2 and py - 2 <= y <= py + h + 2 for px, py, w, h in boxes) or \
+                    any(abs(x - dx) <= 5 and abs(y - dy) <= 5 for dx, dy in dots):
+                continue
+            near = [shot[cy + 1 + y + dy][cx + 1 + x + dx] for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+            self.assertIn(WIRE, near, f"wire {k} at {x} {y}")
+        x, y, w, h = rect(st["plot.rect"])
+        for k in range(int(st["plot.traces"])):
+            want = colour(st[f"plot.trace.{k}.colour"])
+            drawn = sum(p == want for row in shot[y:y + h] for p in row[x:x + w])
+            self.assertGreater(drawn, 30, st[f"plot.trace.{k}.name"])
+        clipped = [st[f"clipped.{k}"] for k in range(int(st["clipped.count"]))]
+        self.assertEqual(clipped, [])
+
+    def test_the_three_circuits_with_their_plots_in_english_and_hebrew(self):
+        for name in CIRCUITS:
+            for suffix, layout in (("", "ltr"), ("-he", "rtl")):
+                st = state(f"{name}{suffix}.state")
+                self.assertEqual(st["layout"], layout)
+                self.check(st, read_png(os.path.join(OUT, f"{name}{suffix}.png")))
+        self.check(state("hand-run.state"), read_png(os.path.join(OUT, "hand.png")))
+
+    def test_hebrew_mirrors_the_window_but_not_the_circuit(self):
+        en, he = state("inrush.state"), state("inrush-he.state")
+        width = int(he["window"].split()[0])
+        ex, ey, ew, eh = rect(en["canvas.rect"])
+        self.assertEqual(rect(he["canvas.rect"]), (width - ex - ew, ey, ew, eh))
+        for k in range(int(en["wires"])):
+            self.assertEqual(he[f"wire.{k}.a"], en[f"wire.{k}.a"])
+
+
+if __name__ == "__main__":
+    run_tests(sys.modules[__name__], ["bench", "kovhost", "examples", "out"])

@@ -1,0 +1,62 @@
+// The engine's calls for a run of the bench.
+#include "workbench/circuit_run.h"
+
+#include "circuit/mna_solver.h"
+#include "circuit/probes.h"
+
+namespace workbench {
+
+namespace {
+constexpr int kMaxIterations = 100;  // as kovhost net's default
+}  // namespace
+
+CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist) {
+  circuit::ReadResult read = circuit::ReadNetlist(netlist);
+  if (!read.ok) {
+    failure_ = circuit::FormatDiagnostic("circuit", read.error);
+    return;
+  }
+  netlist_ = std::move(read.netlist);
+  if (netlist_.analysis.type == circuit::Analysis::Type::None) {
+    failure_ = "the circuit has no analysis";
+    return;
+  }
+  host_ = std::make_unique<circuit::HostCircuit>(plugin, lang);
+  circuit::BuildFault fault;
+  if (!host_->Build(netlist_, circuit_, fault)) {
+    failure_ = circuit::FormatDiagnostic("circuit", fault.d);
+    return;
+  }
+  circuit::Diagnostic probeFault;
+  if (!circuit::ResolveProbes(circuit_, netlist_.probes, false, columns_, probeFault)) {
+    failure_ = circuit::FormatDiagnostic("circuit", probeFault);
+    return;
+  }
+  runner_ = std::make_unique<circuit::Runner>(circuit_, netlist_, columns_, *host_, kMaxIterations);
+}
+
+CircuitRun::~CircuitRun() = default;
+
+long CircuitRun::Planned() const { return circuit::PlannedPoints(netlist_.analysis); }
+
+bool CircuitRun::Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& messages) {
+  if (Done()) return false;
+  try {
+    if (runner_->Next(row, messages)) return true;
+  } catch (const circuit::PluginRefusal& refusal) {
+    failure_ = refusal.what();
+    return false;
+  }
+  done_ = true;
+  const circuit::RunEnd& end = runner_->End();
+  if (!end.completed)
+    failure_ = "no solution at point " + std::to_string(end.failedIndex) + " (x = " + std::to_string(end.failedX) +
+               "): " + end.failure.what;
+  return false;
+}
+
+bool CircuitRun::SetSetting(const std::string& instance, double setting) {
+  return host_ && host_->SetChainSetting(circuit_, instance, setting);
+}
+
+}  // namespace workbench

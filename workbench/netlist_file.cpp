@@ -1,0 +1,263 @@
+// The canvas as a netlist of kovhost net: the text it is saved as and run with, and a netlist
+// opened onto the canvas, placed as its "*@" lines say or laid out on a grid.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kovhost/number_text.h"
+#include "kovhost/utf8.h"
+#include "refhost/values_check.h"
+#include "workbench/bench_window.h"
+#include "workbench/drawing.h"
+
+namespace workbench {
+
+// What an opening reads before it changes the canvas, and what its steps hand on.
+struct NetlistOpening {
+  circuit::Netlist netlist;
+  std::vector<std::string> lines;  // the file's lines, for the host elements' texts
+  CircuitSheet::Placement placement;
+  std::map<int, int> renumbered;  // wire numbers: as written -> on the canvas
+  int unplaced = 0;               // parts laid out on the grid
+  bool groundUsed = false;
+
+  // "wK..." with K as on the canvas.
+  std::string Remapped(std::string end) {
+    if (end.size() > 1 && end[0] == 'w') {
+      const size_t at = end.find('@');
+      end = "w" + std::to_string(renumbered[std::atoi(end.c_str() + 1)]) + (at == std::string::npos ? "" : end.substr(at));
+    }
+    return end;
+  }
+  // A part without placement: the next spot of the grid, three to a row.
+  Spot SpotOf(const std::string& name) {
+    if (const auto it = placement.places.find(name); it != placement.places.end()) return it->second;
+    const int k = unplaced++;
+    return {40 + (k % 3) * 160, 30 + (k / 3) * 120};
+  }
+};
+
+namespace {
+
+std::optional<Part::Type> HostType(char letter) {
+  switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'v': return Part::Type::VoltageSource;
+    case 'i': return Part::Type::CurrentSource;
+    case 'r': return Part::Type::Resistor;
+    case 'c': return Part::Type::Capacitor;
+    case 'l': return Part::Type::Inductor;
+  }
+  return std::nullopt;
+}
+
+// The logical line that starts at `line` (1-based), with its "+" continuations, without
+// its ";" comment.
+std::string LogicalLine(const std::vector<std::string>& lines, int line) {
+  std::string text;
+  for (size_t k = static_cast<size_t>(line - 1); k < lines.size(); ++k) {
+    std::string piece = lines[k];
+    if (k >= static_cast<size_t>(line) && (piece.empty() || piece[0] != '+')) break;
+    if (k >= static_cast<size_t>(line)) piece.erase(0, 1);
+    const size_t semicolon = piece.find(';');
+    const size_t quote = piece.find('"');
+    if (semicolon != std::string::npos && (quote == std::string::npos || semicolon < quote)) piece.erase(semicolon);
+    text += " " + piece;
+  }
+  return text;
+}
+
+// A host element's text after its name and nodes, as written.
+std::string ValueText(const std::string& line, size_t nodes) {
+  std::istringstream in(line);
+  std::string word, rest;
+  for (size_t k = 0; k <= nodes && in >> word; ++k) {
+  }
+  for (; in >> word;) rest += (rest.empty() ? "" : " ") + word;
+  return rest;
+}
+
+}  // namespace
+
+std::string BenchWindow::Netlist() const {
+  std::string text = (title_.empty() ? std::string("kovbench circuit") : title_) + "\n";
+  for (const std::string& line : sheet_.PlacementLines()) text += line + "\n";
+  const auto nodes = sheet_.Nodes();
+  for (const Part& p : sheet_.Parts()) {
+    if (p.type == Part::Type::Ground) continue;
+    std::string line = p.netName;
+    for (const std::string& node : nodes.at(p.name)) line += " " + node;
+    if (p.type == Part::Type::Plugin) {
+      std::u16string values;
+      if (const Instance* i = model_->Find(kovhost::FromUtf8(p.name)))
+        for (const std::u16string& v : model_->Values(*i)) values += v + u";";
+      line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + kovhost::ToUtf8(values) + "\"";
+      if (!p.extra.empty()) line += " " + p.extra;
+    } else {
+      line += " " + p.value;
+    }
+    text += line + "\n";
+  }
+  if (ambient_ != 25) text += ".temp " + kovhost::RoundTripNumber(ambient_) + "\n";
+  if (euler_) text += ".options method=euler\n";
+  text += ".tran " + kovhost::RoundTripNumber(runDt_) + " " + kovhost::RoundTripNumber(runStop_) + "\n";
+  std::string probes;
+  for (const std::string& heading : sheet_.ProbeHeadings()) probes += " " + heading;
+  if (!probes.empty()) text += ".probe" + probes + "\n";
+  return text + ".end\n";
+}
+
+bool BenchWindow::SaveNetlist(const std::wstring& path, std::string& why) {
+  std::ofstream file(path.c_str(), std::ios::binary);
+  file << Netlist();
+  file.close();
+  if (!file) why = "could not write the file";
+  return static_cast<bool>(file);
+}
+
+bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  if (!file) {
+    why = "could not read the file";
+    return false;
+  }
+  std::stringstream all;
+  all << file.rdbuf();
+  const std::string text = all.str();
+  circuit::ReadResult read = circuit::ReadNetlist(text);
+  if (!read.ok) {
+    why = circuit::FormatDiagnostic("netlist", read.error);
+    return false;
+  }
+  NetlistOpening opening;
+  opening.netlist = std::move(read.netlist);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    opening.lines.push_back(line);
+    CircuitSheet::ReadPlacementLine(line, opening.placement);
+  }
+  NewCircuit();
+  if (!PlaceElements(opening, why)) return false;
+  DrawWires(opening);
+  TakeProbes(opening);
+  title_ = opening.netlist.title;
+  ambient_ = opening.netlist.ambient;
+  euler_ = opening.netlist.method == circuit::Integration::BackwardEuler;
+  if (opening.netlist.analysis.type == circuit::Analysis::Type::Tran) {
+    runDt_ = opening.netlist.analysis.dt;
+    runStop_ = opening.netlist.analysis.tstop;
+  }
+  InvalidateRect(canvas_, nullptr, TRUE);
+  return true;
+}
+
+bool BenchWindow::PlaceElements(NetlistOpening& opening, std::string& why) {
+  for (const circuit::NetElement& e : opening.netlist.elements) {
+    Part part;
+    part.netName = e.name;
+    part.at = opening.SpotOf(e.name);
+    if (e.type == circuit::NetElement::Type::Instance) {
+      Instance* instance = model_->Place(e.kind, {part.at.x, part.at.y});
+      if (!instance) {
+        why = "the plug-in gave no instance for " + e.name;
+        return false;
+      }
+      // The fields written (the last one too when no ";" ends it), the edit form's defaults
+      // for the rest; then as CtlValCompo leaves them, as kovhost net takes them, what it
+      // mended said.
+      std::vector<std::u16string> typed = model_->Values(*instance);
+      const bool closed = e.values.empty() || e.values.back() == u';';
+      const std::vector<std::u16string> written = refhost::SplitFields(closed ? e.values : e.values + u";");
+      std::copy_n(written.begin(), std::min(written.size(), typed.size()), typed.begin());
+      for (const FieldCheck& check : model_->CheckAndStore(*instance, typed))
+        if (check.Mended())
+          AddStatus(kovhost::FromUtf8(e.name + ": ") + u"\u201C" + check.typed + u"\u201D mended to \u201C" + check.result +
+                    u"\u201D");
+      part.type = Part::Type::Plugin;
+      part.name = kovhost::ToUtf8(instance->Name());
+      part.kind = e.kind;
+      if (e.hasTemp) part.extra = "temp=" + kovhost::RoundTripNumber(e.temp);
+      ShapePluginPart(part, *instance);
+    } else {
+      part.type = HostType(e.name[0]).value_or(Part::Type::Resistor);
+      part.name = UpperCase(e.name);
+      part.value = ValueText(LogicalLine(opening.lines, e.at.line), e.nodes.size());
+      ShapeHostPart(part);
+    }
+    sheet_.AddPart(part);
+    for (size_t k = 0; k < e.nodes.size(); ++k) {
+      if (e.nodes[k].name == "0") opening.groundUsed = true;
+      else sheet_.NameNode(part.name, static_cast<int>(k), e.nodes[k].name);
+    }
+  }
+  for (const std::string& g : opening.placement.grounds) {
+    Part ground;
+    ground.type = Part::Type::Ground;
+    ground.name = UpperCase(g);
+    ground.at = opening.placement.places[g];
+    ShapeHostPart(ground);
+    sheet_.AddPart(ground);
+  }
+  return true;
+}
+
+void BenchWindow::DrawWires(NetlistOpening& opening) {
+  const CircuitSheet::Placement& placement = opening.placement;
+  for (size_t k = 0; k < placement.wires.size(); ++k) {
+    std::string why;
+    const std::optional<WireEnd> a = sheet_.EndOf(opening.Remapped(placement.wires[k].first));
+    const std::optional<WireEnd> b = sheet_.EndOf(opening.Remapped(placement.wires[k].second));
+    const int number = a && b ? sheet_.AddWire(*a, *b, why) : 0;
+    if (!number) AddStatus(kovhost::FromUtf8("placement: wire w" + std::to_string(placement.wireNumbers[k]) + " not drawn"));
+    opening.renumbered[placement.wireNumbers[k]] = number;
+  }
+  if (!placement.wires.empty()) return;
+  // Without wires: each node's points joined one to the next, the ground's through a ground
+  // symbol under the parts.
+  std::map<std::string, std::vector<std::string>> pointsOfNode;
+  std::vector<std::string> order;
+  if (opening.groundUsed && placement.grounds.empty()) {
+    const Part& ground = sheet_.AddHostPart(Part::Type::Ground, {40, 30 + ((opening.unplaced + 2) / 3) * 120});
+    pointsOfNode["0"].push_back(ground.name + ":0");
+    order.push_back("0");
+  }
+  for (const circuit::NetElement& e : opening.netlist.elements) {
+    const Part* part = sheet_.FindPart(e.name);
+    for (size_t k = 0; part && k < e.nodes.size(); ++k) {
+      const std::string& node = e.nodes[k].name;
+      if (!pointsOfNode.count(node)) order.push_back(node);
+      pointsOfNode[node].push_back(part->name + ":" + std::to_string(k));
+    }
+  }
+  for (const std::string& node : order) {
+    const std::vector<std::string>& points = pointsOfNode[node];
+    for (size_t k = 1; k < points.size(); ++k) {
+      std::string why;
+      Join(points[k - 1], points[k], why);
+    }
+  }
+}
+
+void BenchWindow::TakeProbes(NetlistOpening& opening) {
+  std::string why;
+  for (const std::string& target : opening.placement.probes) sheet_.ToggleProbe(opening.Remapped(target), why);
+  if (!opening.placement.probes.empty()) return;
+  // Without probe lines: those of .probe that name a node with a wire or an element.
+  for (const circuit::Probe& probe : opening.netlist.probes) {
+    std::string target;
+    if (probe.type == circuit::Probe::Type::Voltage && probe.b.empty()) {
+      for (const Wire& w : sheet_.Wires())
+        if (sheet_.NodeOfWire(w.number) == probe.a) target = "w" + std::to_string(w.number);
+    } else if (probe.type != circuit::Probe::Type::Voltage) {
+      if (const Part* part = sheet_.FindPart(probe.a.substr(0, probe.a.find('.')))) target = part->name;
+    }
+    const bool already = std::any_of(sheet_.Probes().begin(), sheet_.Probes().end(),
+                                     [&](const ProbeRef& p) { return p.target == target; });
+    if (!target.empty() && !already) sheet_.ToggleProbe(target, why);
+  }
+}
+
+}  // namespace workbench

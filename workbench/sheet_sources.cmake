@@ -1,0 +1,4 @@
+# The canvas's circuit without windows (circuit_sheet.*): Win32-free, so that it builds
+# natively too, with tests/workbench/.
+add_library(workbench_sheet STATIC ${CMAKE_SOURCE_DIR}/workbench/circuit_sheet.cpp)
+target_include_directories(workbench_sheet PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,0 +1,82 @@
+// The desktop's size goes where Wine's explorer looks it up for a named desktop:
+// HKCU\Software\Wine\Explorer\Desktops, value NAME = "WxH". The program is started on the
+// desktop anew: a process that has made a window on one desktop keeps that desktop's display
+// driver, so the bench cannot move itself.
+#include "workbench/wine_desktop.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace workbench {
+
+namespace {
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// The command line as given, without "--desktop VALUE".
+std::wstring WithoutDesktopOption() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::wstring line;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::wstring(argv[i]) == L"--desktop") {
+      ++i;
+      continue;
+    }
+    std::wstring quoted = L"\"";
+    for (const wchar_t* c = argv[i]; *c; ++c) {
+      if (*c == L'"') quoted += L'\\';
+      quoted += *c;
+    }
+    line += (line.empty() ? L"" : L" ") + quoted + L"\"";
+  }
+  LocalFree(argv);
+  return line;
+}
+
+}  // namespace
+
+bool ReadDesktopSize(const std::string& text, unsigned& width, unsigned& height) {
+  char rest = 0;
+  return std::sscanf(text.c_str(), "%ux%u%c", &width, &height, &rest) == 2 && width >= 200 && height >= 200 &&
+         width <= 16384 && height <= 16384;
+}
+
+int RunOnWineDesktop(unsigned width, unsigned height) {
+  if (!UnderWine()) return -1;
+  // A desktop of this process's own: two benches at once (on two displays) must not share one.
+  wchar_t desktop[40], text[32];
+  std::swprintf(desktop, 40, L"kovbench-%lu", GetCurrentProcessId());
+  std::swprintf(text, 32, L"%ux%u", width, height);
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS)
+    RegSetValueExW(key, desktop, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.lpDesktop = desktop;
+  PROCESS_INFORMATION process{};
+  std::wstring line = WithoutDesktopOption();
+  DWORD status = 2;
+  if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    std::fprintf(stderr, "kovbench: could not start the bench on the desktop (error %lu)\n", GetLastError());
+  }
+  if (key) {
+    RegDeleteValueW(key, desktop);
+    RegCloseKey(key);
+  }
+  return static_cast<int>(status);
+}
+
+}  // namespace workbench
