@@ -1,8 +1,9 @@
 // One point of a circuit solved by modified nodal analysis: the node voltages and the
 // currents of the voltage sources and inductors as unknowns, the matrix in Eigen's sparse
-// form, factored by a sparse LDL^T (the sparse LU where that fails), and Newton-Raphson over the plug-in's elements. A steep
-// element (a varistor) is limited in the logarithm of its voltage; a point that does not
-// converge is tried again with gmin stepping, then with source stepping.
+// form, factored by a sparse LDL^T (the sparse LU where that fails), and Newton-Raphson over
+// the plug-in's elements. A steep element (a varistor) is limited in the logarithm of its
+// voltage; a point that does not converge is tried again with gmin stepping, then with
+// source stepping.
 #pragma once
 
 #include <memory>
