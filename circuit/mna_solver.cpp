@@ -8,6 +8,7 @@
 #include <Eigen/OrderingMethods>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace circuit {
@@ -51,6 +52,7 @@ struct MnaSolver::Impl {
   Eigen::SparseMatrix<double> matrix;
   Eigen::VectorXd rhs;
   bool analysed = false;  // for the present pattern
+  double factorSeconds = 0;
 
   // The factorisation. The matrix is symmetric (each stamp is), so an LDL^T without
   // pivoting, far cheaper than the sparse LU, serves when the order eliminates each voltage
@@ -224,6 +226,8 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
 }
 
 MnaSolver::~MnaSolver() = default;
+
+double MnaSolver::FactorSeconds() const { return impl_->factorSeconds; }
 
 double MnaSolver::SourceValue(int b) const { return impl_->sourceNow[static_cast<size_t>(b)]; }
 
@@ -403,7 +407,10 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
     if (m.Assemble()) m.analysed = false;  // a new pattern
     if (!m.analysed) m.Analyse();
     Eigen::VectorXd solved;
-    if (!m.Factorise() || !m.Solve(solved)) {
+    const auto factorStart = std::chrono::steady_clock::now();
+    const bool solvable = m.Factorise() && m.Solve(solved);
+    m.factorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - factorStart).count();
+    if (!solvable) {
       out.result = PointOutcome::Result::Singular;
       out.what = SingularUnknowns();
       return out;

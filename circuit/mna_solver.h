@@ -55,6 +55,9 @@ class MnaSolver {
 
   // The point is accepted: the capacitors' and inductors' history moves on to it.
   void Accept();
+  // The time spent in the factorisations and their solves so far, s (the benchmark's split
+  // of the host's time between the library and the engine's own work).
+  double FactorSeconds() const;
 
  private:
   struct Impl;
