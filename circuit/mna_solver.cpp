@@ -3,8 +3,11 @@
 
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
+#include <Eigen/SparseCholesky>
 #include <Eigen/SparseLU>
+#include <Eigen/OrderingMethods>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -47,10 +50,104 @@ struct MnaSolver::Impl {
   PointInput last;
   std::vector<Triplet> triplets;
   Eigen::SparseMatrix<double> matrix;
-  Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
-  bool analysed = false;
-  double factorSeconds = 0;
   Eigen::VectorXd rhs;
+  bool analysed = false;  // for the present pattern
+  double factorSeconds = 0;
+
+  // The factorisation. The matrix is symmetric (each stamp is), so an LDL^T without
+  // pivoting, far cheaper than the sparse LU, serves when the order eliminates each voltage
+  // source's and inductor's row (0 on its diagonal at a DC point) after one of its nodes;
+  // every solve's residual is checked against the rounding of the matrix times the solution,
+  // and the sparse LU with partial pivoting takes over for good when a pivot or a residual
+  // fails.
+  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> ldlt;
+  Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order;  // unknown -> place
+  Eigen::SparseMatrix<double> ordered;
+  Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+  bool symmetric = true, luAnalysed = false;
+  std::vector<std::array<int, 2>> constraintNodes;  // per current unknown: its nodes' unknowns, -1 ground
+
+  // A fill-reducing order (AMD) with each constraint row moved to just after the first of
+  // its nodes, so that its pivot is not the 0 of its diagonal.
+  void Analyse() {
+    analysed = true;
+    luAnalysed = false;
+    if (!symmetric) return;
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> sequence;
+    Eigen::AMDOrdering<int>()(matrix, sequence);  // sequence.indices()[k]: the k-th eliminated
+    std::vector<int> chosen;
+    std::vector<bool> placed(static_cast<size_t>(unknowns), false);
+    std::vector<std::vector<int>> waiting(static_cast<size_t>(nodes));  // constraints per node
+    const auto place = [&](int u) {
+      if (placed[static_cast<size_t>(u)]) return;
+      placed[static_cast<size_t>(u)] = true;
+      chosen.push_back(u);
+      if (u < nodes)
+        for (int c : waiting[static_cast<size_t>(u)])
+          if (!placed[static_cast<size_t>(c)]) placed[static_cast<size_t>(c)] = true, chosen.push_back(c);
+    };
+    for (int k = 0; k < unknowns; ++k) {
+      const int u = sequence.indices()[k];
+      if (u < nodes) {
+        place(u);
+        continue;
+      }
+      bool ready = false;
+      for (int node : constraintNodes[static_cast<size_t>(u - nodes)])
+        if (node >= 0) {
+          ready = ready || placed[static_cast<size_t>(node)];
+          waiting[static_cast<size_t>(node)].push_back(u);
+        }
+      if (ready) place(u);
+    }
+    for (int u = 0; u < unknowns; ++u) place(u);
+    order.resize(unknowns);
+    for (int k = 0; k < unknowns; ++k) order.indices()[chosen[static_cast<size_t>(k)]] = k;
+    ordered = matrix.twistedBy(order);
+    ldlt.analyzePattern(ordered);
+  }
+  // False when the matrix is singular.
+  bool Factorise() {
+    if (symmetric) {
+      ordered = matrix.twistedBy(order);
+      ldlt.factorize(ordered);
+      if (ldlt.info() == Eigen::Success) return true;
+      symmetric = false;
+    }
+    if (!luAnalysed) lu.analyzePattern(matrix), luAnalysed = true;
+    lu.factorize(matrix);
+    return lu.info() == Eigen::Success;
+  }
+  // The solution of the factorised system; false (singular) when the LU that takes over
+  // from a failed LDL^T finds no pivot.
+  bool Solve(Eigen::VectorXd& x) {
+    if (symmetric) {
+      x = order.inverse() * ldlt.solve(order * rhs);
+      Eigen::VectorXd residual;
+      if (Accurate(x, residual)) return true;
+      // One step of refinement on the same factors mends a solve that lost a few digits.
+      const Eigen::VectorXd correction = order.inverse() * ldlt.solve(order * residual);
+      x -= correction;
+      if (Accurate(x, residual)) return true;
+      symmetric = false;
+      if (!Factorise()) return false;
+    }
+    x = lu.solve(rhs);
+    return true;
+  }
+  // |A x - b| (into `residual`) within 1e-12 of the largest |A| |x| + |b|: what a
+  // backward-stable solve leaves.
+  bool Accurate(const Eigen::VectorXd& x, Eigen::VectorXd& residual) const {
+    if (!x.allFinite()) return false;
+    residual = -rhs;
+    Eigen::VectorXd scale = rhs.cwiseAbs();
+    for (int col = 0; col < matrix.outerSize(); ++col)
+      for (Eigen::SparseMatrix<double>::InnerIterator it(matrix, col); it; ++it) {
+        residual[it.row()] += it.value() * x[col];
+        scale[it.row()] += std::fabs(it.value() * x[col]);
+      }
+    return residual.cwiseAbs().maxCoeff() <= 1e-12 * scale.maxCoeff();
+  }
 
   int Row(int node) const { return node - 1; }  // -1 for ground
   void Add(int r, int col, double v) {
@@ -119,6 +216,8 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
     if (br.type == Branch::Type::VoltageSource) parent[static_cast<size_t>(root(br.from))] = root(br.to);
   m.fixedNode.assign(c_.nodes.size(), false);
   for (size_t k = 0; k < c_.nodes.size(); ++k) m.fixedNode[k] = root(static_cast<int>(k)) == root(0);
+  for (size_t b = 0; b < n; ++b)
+    if (m.extra[b] >= 0) m.constraintNodes.push_back({m.Row(c_.branches[b].from), m.Row(c_.branches[b].to)});
   m.isSteep.assign(n, false);
   for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
   m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
@@ -306,19 +405,16 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       }
     }
     if (m.Assemble()) m.analysed = false;  // a new pattern
-    if (!m.analysed) {
-      m.lu.analyzePattern(m.matrix);
-      m.analysed = true;
-    }
+    if (!m.analysed) m.Analyse();
+    Eigen::VectorXd solved;
     const auto factorStart = std::chrono::steady_clock::now();
-    m.lu.factorize(m.matrix);
+    const bool solvable = m.Factorise() && m.Solve(solved);
     m.factorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - factorStart).count();
-    if (m.lu.info() != Eigen::Success) {
+    if (!solvable) {
       out.result = PointOutcome::Result::Singular;
       out.what = SingularUnknowns();
       return out;
     }
-    const Eigen::VectorXd solved = m.lu.solve(m.rhs);
     if (!solved.allFinite()) {
       out.result = PointOutcome::Result::NotANumber;
       out.what = "the solution is not a number";

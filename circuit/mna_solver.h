@@ -1,8 +1,9 @@
 // One point of a circuit solved by modified nodal analysis: the node voltages and the
 // currents of the voltage sources and inductors as unknowns, the matrix in Eigen's sparse
-// form, factored by sparse LU, and Newton-Raphson over the plug-in's elements. A steep
-// element (a varistor) is limited in the logarithm of its voltage; a point that does not
-// converge is tried again with gmin stepping, then with source stepping.
+// form, factored by a sparse LDL^T (the sparse LU where that fails), and Newton-Raphson over
+// the plug-in's elements. A steep element (a varistor) is limited in the logarithm of its
+// voltage; a point that does not converge is tried again with gmin stepping, then with
+// source stepping.
 #pragma once
 
 #include <memory>
@@ -54,8 +55,8 @@ class MnaSolver {
 
   // The point is accepted: the capacitors' and inductors' history moves on to it.
   void Accept();
-  // The time spent in the sparse LU's factorisations so far, s (the benchmark's split of the
-  // host's time between the library and the engine's own work).
+  // The time spent in the factorisations and their solves so far, s (the benchmark's split
+  // of the host's time between the library and the engine's own work).
   double FactorSeconds() const;
 
  private:

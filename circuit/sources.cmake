@@ -1,5 +1,5 @@
 # The circuit engine (circuit/): the netlist reader, the circuit model, modified nodal
-# analysis with Newton-Raphson on Eigen's sparse LU, and the analyses. circuit_core is its
+# analysis with Newton-Raphson on Eigen's sparse factorisations, and the analyses. circuit_core is its
 # Win32-free part, built natively too (tests, fuzzing); circuit_host (host_*.cpp, Windows
 # only) makes the plug-in's instances through its exports. kovhost net and the windowed bench
 # both link it.

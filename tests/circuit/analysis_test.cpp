@@ -107,6 +107,19 @@ TEST(Analysis, DividerOfPluginElements) {
   EXPECT_EQ(p.commits, 1);
 }
 
+// A source between two nodes and an inductor at DC: rows with 0 on the diagonal, which the
+// factorisation must take after their nodes.
+TEST(Analysis, FloatingSourceAndInductorAtDc) {
+  StandIn p;
+  const RunResult r = RunText("t\nV1 a b 2\nR1 a 0 1k\nR2 b 0 3k\nL1 b c 1m\nR3 c 0 1k\n.probe v(a) v(b) v(c) i(l1)\n.op\n", p);
+  ASSERT_TRUE(r.end.completed) << r.end.failure.what;
+  const double i = 2.0 / 1750;  // through R1, then back through R2 || R3 = 750 ohm
+  EXPECT_NEAR(r.rows[0].values[0], 1000 * i, 1e-14);
+  EXPECT_NEAR(r.rows[0].values[1], -750 * i, 1e-14);
+  EXPECT_NEAR(r.rows[0].values[2], -750 * i, 1e-14);
+  EXPECT_NEAR(r.rows[0].values[3], -750 * i / 1000, 1e-16);  // from b through L1 to c: R3's current, c to 0
+}
+
 // (vs - v)/rs = k v^n by bisection in long double: the operating point the solver must find.
 long double Bisect(long double vs, long double rs, long double k, long double n) {
   long double lo = 0, hi = vs;
