@@ -95,13 +95,15 @@ PreparedInstance Prepared(const circuit::InstanceSetup& s) {
   return p;
 }
 
-bool AllKept(const std::vector<FieldOutcome>& outcomes) {
-  return std::all_of(outcomes.begin(), outcomes.end(),
-                     [](const FieldOutcome& o) { return o.kind == FieldOutcome::Kind::Kept && !o.named; });
+// No field changed its value: each kept as typed or rewritten in the host's notation.
+bool SameValues(const std::vector<FieldOutcome>& outcomes) {
+  return std::all_of(outcomes.begin(), outcomes.end(), [](const FieldOutcome& o) {
+    return o.kind == FieldOutcome::Kind::Kept || o.kind == FieldOutcome::Kind::Rewritten;
+  });
 }
 
 // Each instance as CtlValCompo left it, told field by field as run and elements tell it, with
-// what its model leaves out (under --quiet only the instances with a field not kept as typed);
+// what its model leaves out (under --quiet only the instances whose values changed);
 // then, under --strict, one line per instance with a field replaced by its default or cut off.
 // The number of such instances.
 size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
@@ -109,7 +111,7 @@ size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
   for (size_t k = 0; k < host.Instances().size(); ++k) {
     const circuit::InstanceSetup& i = host.Instances()[k];
     const PreparedInstance p = Prepared(i);
-    if (!s.quiet || !AllKept(p.outcomes)) {
+    if (!s.quiet || !SameValues(p.outcomes)) {
       std::string kinds;
       for (const TElemRec& e : i.elements) kinds += (kinds.empty() ? "" : ", ") + std::to_string(e.ElemKind);
       ShowInstance("  " + i.name + ": " + InstanceName(i.record) + ", kind " + std::to_string(i.kind) + " (" +
@@ -401,7 +403,7 @@ Command NetCommand() {
              {"svg", "FILE", "write a plot, a panel per quantity"},
              StrictOption("exit with 1, running nothing, when a field of an instance was replaced by its default or cut "
                           "off"),
-             {"quiet", nullptr, "no table; mended instances, destruction episodes, errors and the summary only"},
+             {"quiet", nullptr, "no table; instances whose values changed, destruction episodes, errors and the summary"},
              {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},
              {"probe-all", nullptr, "probe every node voltage and every element current too"},
              {"branches", "FILE", "write element,from,to for every element (the direction of its current)"},
