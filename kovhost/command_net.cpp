@@ -136,13 +136,17 @@ size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
   return refused;
 }
 
-// True when no plug-in element of the circuit has a power rating: no destruction message can
-// come.
+// True when the circuit has elements the plug-in steps and none of them has a power rating:
+// no destruction message can come. (The chains are the host's and are never tested.)
 bool NoRating(const circuit::HostCircuit& host) {
+  bool stepped = false;
   for (const circuit::InstanceSetup& i : host.Instances())
-    for (const TElemRec& e : i.elements)
-      if (e.ElemKind != KOVRIM_ELEM_CHAIN && !RatingSwitchedOff(e)) return false;
-  return true;
+    for (const TElemRec& e : i.elements) {
+      if (e.ElemKind == KOVRIM_ELEM_CHAIN) continue;
+      if (!RatingSwitchedOff(e)) return false;
+      stepped = true;
+    }
+  return stepped;
 }
 
 std::string XUnit(const circuit::Netlist& n, const circuit::Circuit& c) {
