@@ -183,6 +183,7 @@ class NetFiles {
   OutputFile* Svg() { return svg_.Path().empty() || svg_.Failed() ? nullptr : &svg_; }
   OutputFile* Branches() { return branches_.Path().empty() || branches_.Failed() ? nullptr : &branches_; }
   bool CommitAll() { return kovhost::CommitAll(open_); }
+  bool Any() const { return !open_.empty(); }
 
  private:
   OutputFile csv_, svg_, branches_;  // discarded unless committed
@@ -362,7 +363,7 @@ int RunNet(const Arguments& arguments) {
     session.ShowReports();
     const int x = circuit.FindInstance(r.instance);
     ErrLine(circuit::FormatDiagnostic(s.netlist, {x >= 0 ? circuit.instances[static_cast<size_t>(x)].at : a.at, r.what()}));
-    OutLine("The run failed: no file is written.");
+    if (files.Any()) OutLine("The run failed: no file is written.");
     return kExitRefused;
   }
   session.ShowReports();
@@ -380,8 +381,9 @@ int RunNet(const Arguments& arguments) {
     // at its first point ran nothing: neither keeps a file. A run that stopped later keeps the
     // points it had, as kovhost run does, and says how many.
     if (singular || end.points == 0) {
-      OutLine(std::string(singular ? "The circuit is singular" : "The run stopped at its first point") +
-              ": no file is written.");
+      if (files.Any())
+        OutLine(std::string(singular ? "The circuit is singular" : "The run stopped at its first point") +
+                ": no file is written.");
       return status;
     }
   }
