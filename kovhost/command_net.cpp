@@ -12,6 +12,7 @@
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
 #include "circuit/netlist.h"
+#include "kovhost/alternation_watch.h"
 #include "kovhost/command.h"
 #include "kovhost/command_instance.h"
 #include "kovhost/console.h"
@@ -196,18 +197,21 @@ void WriteBranches(OutputFile& f, const circuit::Circuit& c, const CsvStyle& sty
     f.Write(CsvLine({b.name, c.nodes[static_cast<size_t>(b.from)], c.nodes[static_cast<size_t>(b.to)]}, style));
 }
 
-// Each point as it is accepted: a CSV row, the plot's columns, a table row (every N-th) and
-// the first destruction message of each episode (every message with --all-messages); at the
-// end the summary.
+// Each point as it is accepted: a CSV row, the plot's columns, a table row (every N-th), the
+// first destruction message of each episode (every message with --all-messages), and in a
+// transient run the note when a thermistor's temperature alternates; at the end the summary.
 class NetLog {
  public:
   NetLog(const NetSettings& s, const circuit::Netlist& netlist, const circuit::Circuit& circuit,
-         const std::vector<circuit::Column>& columns, OutputFile* csv, bool svg)
-      : s_(s), first_(circuit::FirstHeading(netlist)), xUnit_(XUnit(netlist, circuit)),
+         const circuit::HostCircuit& host, const std::vector<circuit::Column>& columns, OutputFile* csv, bool svg)
+      : s_(s), circuit_(circuit), host_(host), first_(circuit::FirstHeading(netlist)), xUnit_(XUnit(netlist, circuit)),
         wording_(WordingOf(netlist, circuit)), planned_(circuit::PlannedPoints(netlist.analysis)),
         every_(s.printEvery > 0 ? s.printEvery : planned_ <= 40 ? 1 : (planned_ + 19) / 20), csv_(csv) {
     for (const circuit::Column& c : columns) headings_.push_back(c.heading), units_.push_back(circuit::UnitOf(c.type));
     const circuit::Analysis& a = netlist.analysis;
+    if (a.type == circuit::Analysis::Type::Tran)
+      for (size_t i = 0; i < circuit.instances.size(); ++i)
+        if (circuit.instances[i].kind == 3) watches_.push_back({static_cast<int>(i), {}});
     const double x0 = a.type == circuit::Analysis::Type::Dc ? a.start : 0;
     const double x1 = a.type == circuit::Analysis::Type::Dc     ? a.start + a.step * static_cast<double>(planned_ - 1)
                       : a.type == circuit::Analysis::Type::Tran ? a.dt * static_cast<double>(planned_ - 1)
@@ -249,6 +253,11 @@ class NetLog {
       OutLine(line + Cell(std::to_string(row.iterations), 5));
     }
     for (const std::string& line : shown) OutLine("   ! " + line);
+    // Temps now holds what mode 5 wrote: the temperature of the next step.
+    for (auto& [instance, watch] : watches_)
+      if (watch.Alternates(host_.Temperature(instance)))
+        OutLine("   ~ " + circuit_.instances[static_cast<size_t>(instance)].name + ": " +
+                AlternationNote(watch, watch.Since() + 1, "     "));
   }
 
   // "t = 0.15 s", "v1 = 2 V", "op = 0"
@@ -272,8 +281,11 @@ class NetLog {
 
  private:
   const NetSettings& s_;
+  const circuit::Circuit& circuit_;
+  const circuit::HostCircuit& host_;
   std::string first_, xUnit_;
   EpisodeWording wording_;
+  std::vector<std::pair<int, AlternationWatch>> watches_;  // per thermistor instance
   long planned_, every_;
   std::vector<std::string> headings_, units_;
   OutputFile* csv_;
@@ -351,7 +363,7 @@ int RunNet(const Arguments& arguments) {
     return kExitFileError;  // the files opened so far are discarded
   }
   if (OutputFile* b = files.Branches()) WriteBranches(*b, circuit, s.csvStyle);
-  NetLog log(s, netlist, circuit, columns, files.Csv(), files.Svg() != nullptr);
+  NetLog log(s, netlist, circuit, host, columns, files.Csv(), files.Svg() != nullptr);
   const circuit::Analysis& a = netlist.analysis;
   circuit::RunEnd end;
   try {

@@ -214,11 +214,7 @@ class StepLog {
                    Celsius(record.temperature), std::to_string(record.iterations)}));
     for (const std::string& line : shown) OutLine("   ! " + line);
     if (s_.kind == 3 && alternation_.Alternates(record.temperature))
-      OutLine("   ~ From step " + std::to_string(alternation_.Since()) + " on, the temperature jumps between " +
-              Number(alternation_.Low()) + " °C and " + Number(alternation_.High()) + " °C and will not settle.\n"
-              "     Each step's temperature is the steady state of the previous step's power (the model has no\n"
-              "     thermal mass), and with B > 0 the hotter step has the higher resistance and so draws the\n"
-              "     lower power. A smaller B or thermal resistance lets it settle.");
+      OutLine("   ~ " + AlternationNote(alternation_, alternation_.Since(), "     "));
     ++k_;
   }
 

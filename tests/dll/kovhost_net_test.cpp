@@ -1,8 +1,9 @@
 // kovhost net end to end, on small netlists whose answers are worked out here: the CSV in the
 // style that run writes (the decimal comma with ';', quoted headings, numbers that read back
 // exactly); files that appear only when the run has them; destruction messages told once per
-// episode and instance; counts and field outcomes in run's words; the instances numbered from
-// the netlist, so that the plug-in's own messages name the instance the netlist names.
+// episode and instance, and an alternating thermistor once; counts and field outcomes in
+// run's words; the instances numbered from the netlist, so that the plug-in's own messages
+// name the instance the netlist names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -250,6 +251,28 @@ TEST(KovhostNet, SaysWhatItDidInRunsWords) {
   EXPECT_NE(run.out.find("No destruction message: no instance has a power rating, so destruction is not checked.\n"),
             std::string::npos)
       << run.out;
+}
+
+// A thermistor with a large B and Rth behind 100 ohm on 30 V alternates between a hot and a
+// cool step for ever; the circuit says so once, as kovhost run says it for the same circuit,
+// with the same step and the same two temperatures.
+TEST(KovhostNet, AnAlternatingThermistorIsToldAsRunTellsIt) {
+  const Netlists n(L"net-alternation");
+  const auto net = RunKovhost({"net",
+                               n.Write(L"alternating.cir", "t\nv1 a 0 30\nr1 a b 100\nx1 b 0 kovrim kind=thermistor "
+                                                           "values=\"1k;0;;8000;300;\"\n.tran 1 40\n.probe t(x1)\n"),
+                               "--quiet"});
+  ASSERT_EQ(net.exitCode, 0u) << net.err;
+  const auto run = RunKovhost({"run", "--kind", "thermistor", "--values", "1k;0;;8000;300;", "--source", "dc:30", "--rs",
+                               "100", "--dt", "1", "--steps", "41", "--quiet", "--csv", Narrow(n.Path(L"run.csv"))});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  const std::string note = "From step 2 on, the temperature jumps between 25.0028 °C and 248.095 °C and will not settle.\n";
+  EXPECT_EQ(Count(net.out, "   ~ x1: " + note), 1u) << net.out;
+  EXPECT_EQ(Count(run.out, "   ~ " + note), 1u) << run.out;
+  // The explanation is the same text in both.
+  const std::string why = "     Each step's temperature is the steady state of the previous step's power";
+  EXPECT_NE(net.out.find(note + why), std::string::npos) << net.out;
+  EXPECT_NE(run.out.find(note + why), std::string::npos) << run.out;
 }
 
 // The plug-in names an instance in its own messages by the number the host gives it: the
