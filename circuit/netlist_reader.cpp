@@ -11,6 +11,7 @@
 #include "circuit/netlist.h"
 #include "circuit/spice_number.h"
 #include "circuit/text_position.h"
+#include "kovhost/number_text.h"
 #include "kovhost/utf8.h"
 
 namespace circuit {
@@ -171,7 +172,7 @@ void ReadSource(Reader& r, Waveform& w) {
       const size_t least = 2;
       const size_t most = w.shape == Waveform::Shape::Pulse ? 7 : w.shape == Waveform::Shape::Sine ? 6 : SIZE_MAX;
       if (n < least || n > most || (w.shape == Waveform::Shape::Pwl && n % 2))
-        Fail(t.at, std::to_string(n) + " number(s) in " + word +
+        Fail(t.at, kovhost::Counted(static_cast<long>(n), "number", "numbers") + " in " + word +
                        (w.shape == Waveform::Shape::Pulse ? " (expected 2 to 7: v1 v2 td tr tf pw per)"
                         : w.shape == Waveform::Shape::Sine ? " (expected 2 to 6: vo va freq td theta phase)"
                                                            : " (expected pairs of time and value)"));

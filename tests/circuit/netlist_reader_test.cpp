@@ -147,7 +147,7 @@ TEST(NetlistReader, PlacesTheFirstFault) {
       {head + "X1 a 0 kovrim kind=0 values=\"1k;\n.op\n", 4, 29, "a quoted text without its end"},
       {head + "X1 a 0 kovrim kind=0 values=1k\n.op\n", 4, 29, "values without quotes"},
       {head + "V2 b 0 PULSE(1 2 3\n.op\n", 4, 19, "expected ')'"},
-      {head + "V2 b 0 SIN(1)\n.op\n", 4, 8, "1 number(s) in sin"},
+      {head + "V2 b 0 SIN(1)\n.op\n", 4, 8, "1 number in sin"},
       {head + "V2 b 0 PWL(0 1 2)\n.op\n", 4, 8, "expected pairs"},
       {head + ".probe q(a)\n.op\n", 4, 8, "unknown probe 'q'"},
       {head + ".probe v(a\n.op\n", 4, 11, "no ')'"},
