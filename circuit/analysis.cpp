@@ -98,10 +98,13 @@ bool Runner::Next(RunRow& row, std::vector<RunMessage>& messages) {
   messages.clear();
   for (const PluginMessage& m : arrived) {
     std::string instance;
+    double power = 0;
     for (int b : pluginBranches_)
-      if (c_.branches[static_cast<size_t>(b)].slot == m.slot)
+      if (c_.branches[static_cast<size_t>(b)].slot == m.slot) {
         instance = c_.instances[static_cast<size_t>(c_.branches[static_cast<size_t>(b)].instance)].name;
-    messages.push_back({k_, x, instance, m.text});
+        power = std::fabs(solver_.BranchVoltage(b) * committed_[static_cast<size_t>(b)]);
+      }
+    messages.push_back({k_, x, instance, m.text, power});
   }
   ++k_;
   ++end_.points;

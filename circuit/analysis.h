@@ -29,6 +29,7 @@ struct RunMessage {
   double x = 0;
   std::string instance;  // "xr2"
   std::string text;      // the plug-in's message
+  double power = 0;      // W, |v i| of the element that reported it at the point
 };
 
 struct RunEnd {

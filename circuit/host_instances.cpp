@@ -78,9 +78,11 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
   for (int32_t i = 0; i < count; ++i) {
     const NetElement& e = *instances[static_cast<size_t>(i)];
     TCompoRec& record = compos_[i];
-    record.CompoCode = kCompoCodeBase + static_cast<uint32_t>(i + 1);
+    // The netlist's number (instance_numbers.h), which the plug-in's messages show; the
+    // code is unique with it.
+    record.CompoCode = kCompoCodeBase + static_cast<uint32_t>(e.number);
     record.Kind = static_cast<uint16_t>(e.kind);
-    record.Number = static_cast<uint16_t>(i + 1);
+    record.Number = static_cast<uint16_t>(e.number);
     const uint32_t make =
         refhost::Refused([&] { plugin_.Api().MakeCompo(0, static_cast<uint32_t>(i), compos_.Variable(), 0, 0, 0, lang_); });
     if (make) return refused(e, "MakeCompo", make);
@@ -112,6 +114,7 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
       refhost::SetField(compos_[i].ParText[f], fields[f].c_str());
     }
     refhost::SetExtended(temps_[i], e.hasTemp ? e.temp : ambient_);
+    setup.record = compos_[i];
   }
   int32_t slots = 0;
   for (const NetElement* e : instances) slots += SlotsOfKind(e->kind);

@@ -1,10 +1,11 @@
 // The plug-in's instances of a netlist made as a host makes them, and the engine's calls on
 // the host's arrays. Once before the run, in the host's order: MakeCompo for every instance
-// on one component array, CtlValCompo on its values text, the fields into ParText; then
-// InitParCompo for each instance into one element array for the whole circuit, the slot and
-// the element counter running on from one instance to the next. The element records it
-// wrote place the elements between the instance's nodes. Temps holds one entry per
-// instance (CompoIndex); Voltages, Currents and LastVoltages one per element slot (Branch).
+// on one component array (Number from the netlist, instance_numbers.h), CtlValCompo on its
+// values text, the fields into ParText; then InitParCompo for each instance into one element
+// array for the whole circuit, the slot and the element counter running on from one instance
+// to the next. The element records it wrote place the elements between the instance's nodes.
+// Temps holds one entry per instance (CompoIndex); Voltages, Currents and LastVoltages one per
+// element slot (Branch).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct InstanceSetup {
   size_t typedFields = 0;             // fields the user wrote
   std::vector<refhost::DescriptorRow> labels;  // the kind's edit form
   refhost::ValuesCheck check;         // CtlValCompo on the completed text
+  TCompoRec record{};                 // as MakeCompo made it, with its ParText
   std::vector<TElemRec> elements;     // as InitParCompo wrote them
   uint16_t firstSlot = 0;
 };

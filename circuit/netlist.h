@@ -42,6 +42,12 @@ struct NetElement {
   std::u16string values;  // the values text as written between the quotes
   bool hasTemp = false;
   double temp = 0;  // °C
+  // The instance's Number (1 to 65535), which the plug-in's own texts show ("Resistor Res4"):
+  // number= when written, else the digits the name ends with, else the lowest free one
+  // (instance_numbers.h). Unique within the netlist once read.
+  int number = 0;
+  bool hasNumber = false;  // written as number=
+  Position numberAt;
 };
 
 struct Probe {

@@ -2,13 +2,16 @@
 // analyses and probes. It stops at the first fault, which it places by line and column.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
 
+#include "circuit/instance_numbers.h"
 #include "circuit/netlist.h"
 #include "circuit/spice_number.h"
 #include "circuit/text_position.h"
+#include "kovhost/number_text.h"
 #include "kovhost/utf8.h"
 
 namespace circuit {
@@ -169,7 +172,7 @@ void ReadSource(Reader& r, Waveform& w) {
       const size_t least = 2;
       const size_t most = w.shape == Waveform::Shape::Pulse ? 7 : w.shape == Waveform::Shape::Sine ? 6 : SIZE_MAX;
       if (n < least || n > most || (w.shape == Waveform::Shape::Pwl && n % 2))
-        Fail(t.at, std::to_string(n) + " number(s) in " + word +
+        Fail(t.at, kovhost::Counted(static_cast<long>(n), "number", "numbers") + " in " + word +
                        (w.shape == Waveform::Shape::Pulse ? " (expected 2 to 7: v1 v2 td tr tf pw per)"
                         : w.shape == Waveform::Shape::Sine ? " (expected 2 to 6: vo va freq td theta phase)"
                                                            : " (expected pairs of time and value)"));
@@ -192,10 +195,10 @@ void ReadInstance(Reader& r, NetElement& e) {
   const Position model = r.Word("kovrim").at;
   bool hasKind = false, hasValues = false;
   while (!r.AtEnd()) {
-    const Token& key = r.Word("kind=, values= or temp=");
+    const Token& key = r.Word("kind=, values=, temp= or number=");
     const std::string name = Lower(key.text);
-    if (name != "kind" && name != "values" && name != "temp")
-      Fail(key.at, "unknown option '" + key.text + "' (expected kind=, values= or temp=)");
+    if (name != "kind" && name != "values" && name != "temp" && name != "number")
+      Fail(key.at, "unknown option '" + key.text + "' (expected kind=, values=, temp= or number=)");
     if (!r.TakeIf(Token::Type::Equals)) Fail(r.Where(), "'" + key.text + "' without a value (expected " + name + "=...)");
     const Token& value = r.Take("the value");
     if (name == "kind") {
@@ -207,6 +210,12 @@ void ReadInstance(Reader& r, NetElement& e) {
       if (value.type != Token::Type::Text) Fail(value.at, "values without quotes (expected values=\"...;...;\")");
       if (hasValues) Fail(key.at, "a second values= (expected one)");
       e.values = kovhost::FromUtf8(value.text), hasValues = true;
+    } else if (name == "number") {
+      double n = 0;
+      if (value.type != Token::Type::Word || !ReadSpiceNumber(value.text, n) || n != std::floor(n) || n < 1 ||
+          n > kMostInstanceNumber)
+        Fail(value.at, "number '" + value.text + "' is no instance number (expected a whole number from 1 to 65535)");
+      e.number = static_cast<int>(n), e.hasNumber = true, e.numberAt = value.at;
     } else {
       double t = 0;
       if (value.type != Token::Type::Word || !ReadSpiceNumber(value.text, t) || t < -273.15)
@@ -352,6 +361,15 @@ void Check(Netlist& n) {
   for (NetElement& e : n.elements)
     if (e.type == NetElement::Type::VoltageSource || e.type == NetElement::Type::CurrentSource)
       e.source.Settle(n.analysis.dt, n.analysis.tstop);
+  std::map<int, const NetElement*> numbered;
+  for (const NetElement& e : n.elements) {
+    if (e.type != NetElement::Type::Instance || !e.hasNumber) continue;
+    const auto [it, fresh] = numbered.emplace(e.number, &e);
+    if (!fresh)
+      Fail(e.numberAt, "duplicate number " + std::to_string(e.number) + " (expected a number no other instance has; '" +
+                           it->second->name + "' at line " + std::to_string(it->second->at.line) + " has it)");
+  }
+  NumberInstances(n.elements);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kovhost/number_text.h"
+
 namespace kovhost {
 
 bool AlternationWatch::Alternates(double temperature) {
@@ -22,6 +24,14 @@ bool AlternationWatch::Alternates(double temperature) {
   low_ = std::min(last_, beforeLast_);
   high_ = std::max(last_, beforeLast_);
   return true;
+}
+
+std::string AlternationNote(const AlternationWatch& w, long since, const std::string& indent) {
+  return "From step " + std::to_string(since) + " on, the temperature jumps between " + Number(w.Low()) + " °C and " +
+         Number(w.High()) + " °C and will not settle.\n" + indent +
+         "Each step's temperature is the steady state of the previous step's power (the model has no\n" + indent +
+         "thermal mass), and with B > 0 the hotter step has the higher resistance and so draws the\n" + indent +
+         "lower power. A smaller B or thermal resistance lets it settle.";
 }
 
 }  // namespace kovhost

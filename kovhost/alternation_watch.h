@@ -4,6 +4,8 @@
 // power, so the next one is cool, and with a large B and Rth the two never meet.
 #pragma once
 
+#include <string>
+
 namespace kovhost {
 
 class AlternationWatch {
@@ -24,5 +26,10 @@ class AlternationWatch {
   int run_ = 0;
   bool told_ = false;
 };
+
+// What a run says once the watch has spoken: "From step 4 on, the temperature jumps between
+// 25 °C and 248 °C and will not settle.", then why, on lines that start with `indent`.
+// `since` is the step it began, as the run counts its steps.
+std::string AlternationNote(const AlternationWatch& watch, long since, const std::string& indent);
 
 }  // namespace kovhost

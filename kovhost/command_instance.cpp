@@ -21,9 +21,9 @@ int OpenHost(HostSession& host, uint16_t lang, std::initializer_list<const char*
   return kExitOk;
 }
 
-void ShowInstance(const std::string& heading, const PreparedInstance& instance) {
+void ShowInstance(const std::string& heading, const PreparedInstance& instance, const std::string& indent) {
   OutLine(heading);
-  OutLine("  values: " + ToUtf8(instance.checked));
+  OutLine(indent + "  values: " + ToUtf8(instance.checked));
   if (instance.outcomes.empty()) return;
   const std::vector<std::u16string> before = refhost::SplitFields(instance.typed);
   const std::vector<std::u16string> after = refhost::SplitFields(instance.checked);
@@ -34,9 +34,9 @@ void ShowInstance(const std::string& heading, const PreparedInstance& instance) 
     const std::string label = i < instance.labels.size() ? " (" + ToUtf8(instance.labels[i].label) + ")" : "";
     const std::string was = i < before.size() ? "\"" + ToUtf8(before[i]) + "\"" : "";
     const std::string is = i < after.size() ? "\"" + ToUtf8(after[i]) + "\"" : "nothing";
-    OutLine("  slot " + std::to_string(i) + label + ": " + (was == is ? was : was + " -> " + is) + ": " + o.note);
+    OutLine(indent + "  slot " + std::to_string(i) + label + ": " + (was == is ? was : was + " -> " + is) + ": " + o.note);
   }
-  OutLine("  fields: " + OutcomeSummary(instance.outcomes));
+  OutLine(indent + "  fields: " + OutcomeSummary(instance.outcomes));
 }
 
 int StrictStatus(const std::string& where, const std::vector<FieldOutcome>& outcomes, const std::string& consequence) {

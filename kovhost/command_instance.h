@@ -29,10 +29,11 @@ int OpenHost(HostSession& host, uint16_t lang, std::initializer_list<const char*
 // The heading, "  values: ...", a line per typed field that CtlValCompo did not keep as it was
 // ("  slot 1 (Power rating): "-1" -> "0": replaced by its default ..."), then the count of
 // each outcome.
-void ShowInstance(const std::string& heading, const PreparedInstance& instance);
+// Every line after the heading starts with `indent` and two blanks.
+void ShowInstance(const std::string& heading, const PreparedInstance& instance, const std::string& indent = "");
 
 // Under --strict: kExitStrict with a line on standard error when a field gave way to its
-// default or was cut off ("kovhost run: --strict: 1 field(s) replaced ...; nothing is run");
+// default or was cut off ("kovhost run: --strict: 1 field replaced ...; nothing is run");
 // else kExitOk.
 int StrictStatus(const std::string& where, const std::vector<FieldOutcome>& outcomes, const std::string& consequence);
 

@@ -1,6 +1,8 @@
 // kovhost net: a netlist run through the circuit engine (circuit/), with the plug-in's
-// instances made as a host makes them. The console shows the instances, a table of the
-// probes and the destruction messages; the CSV and the SVG hold every point.
+// instances made as a host makes them. The console shows the instances (each field as the
+// check left it, what the model leaves out), a table of the probes, the first destruction
+// message of each episode and a summary; the CSV, the SVG and the branches file hold every
+// point and are written only when the run has them.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,13 +12,19 @@
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
 #include "circuit/netlist.h"
+#include "kovhost/alternation_watch.h"
 #include "kovhost/command.h"
 #include "kovhost/command_instance.h"
 #include "kovhost/console.h"
+#include "kovhost/csv_options.h"
+#include "kovhost/csv_writer.h"
+#include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/field_outcome.h"
 #include "kovhost/host_session.h"
+#include "kovhost/instance_setup.h"
 #include "kovhost/language_option.h"
+#include "kovhost/model_notes.h"
 #include "kovhost/net_plot.h"
 #include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
@@ -29,18 +37,12 @@ namespace {
 
 struct NetSettings {
   std::string netlist, csvPath, svgPath, branchesPath;
-  char separator = ',';
-  bool strict = false, quiet = false, probeAll = false;
+  CsvStyle csvStyle;
+  bool strict = false, quiet = false, probeAll = false, allMessages = false;
   int maxIterations = 100;
   long printEvery = 0;  // 0: about 20 rows
   const Language* language = nullptr;
 };
-
-char Separator(const std::string& text) {
-  if (text == "," || text == ";") return text[0];
-  if (text == "tab" || text == "\t") return '\t';
-  throw ArgumentError("--csv-sep '" + text + "': unknown separator; allowed: , ; or tab");
-}
 
 NetSettings ReadSettings(const Arguments& a) {
   NetSettings s;
@@ -48,8 +50,9 @@ NetSettings ReadSettings(const Arguments& a) {
   s.csvPath = a.TextOr("csv", "");
   s.svgPath = a.TextOr("svg", "");
   s.branchesPath = a.TextOr("branches", "");
-  s.separator = Separator(a.TextOr("csv-sep", ","));
+  s.csvStyle = CsvStyleOf(a);
   s.strict = a.Has("strict"), s.quiet = a.Has("quiet"), s.probeAll = a.Has("probe-all");
+  s.allMessages = a.Has("all-messages");
   s.maxIterations = static_cast<int>(a.Integer("max-iter", 100));
   s.printEvery = a.Integer("print-every", 0);
   s.language = &ChosenLanguage(a);
@@ -78,38 +81,73 @@ std::string Cell(const std::string& text, size_t width = 13) {
   return used >= width ? " " + text : std::string(width - used, ' ') + text;
 }
 
-// The instances as CtlValCompo left them, with a line per mended field as check shows it;
-// the instances with a field --strict refuses (replaced by its default or cut off).
-std::vector<const circuit::InstanceSetup*> ShowInstances(const circuit::HostCircuit& host, bool quiet) {
-  std::vector<const circuit::InstanceSetup*> refused;
-  for (const circuit::InstanceSetup& s : host.Instances()) {
-    std::vector<SlotLabel> labels;
-    for (const refhost::DescriptorRow& r : s.labels) labels.push_back({r.label, r.defaultValue, r.unit, r.type});
-    const std::vector<std::u16string> typed(
-        s.check.fieldsBefore.begin(),
-        s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
-    const std::vector<FieldOutcome> outcomes =
-        FieldOutcomes(typed, s.check.fieldsBefore, s.check.fieldsAfter, labels, s.kind);
-    if (!quiet) {
+// An instance as the commands on one instance take it: its record, its texts before and after
+// CtlValCompo and what the check did to each field it was typed with.
+PreparedInstance Prepared(const circuit::InstanceSetup& s) {
+  PreparedInstance p;
+  p.record = s.record;
+  p.typed = s.check.textBefore;
+  p.checked = s.check.textAfter;
+  for (const refhost::DescriptorRow& r : s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
+  const std::vector<std::u16string> typed(
+      s.check.fieldsBefore.begin(),
+      s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
+  p.outcomes = FieldOutcomes(typed, s.check.fieldsBefore, s.check.fieldsAfter, p.labels, s.kind);
+  return p;
+}
+
+// No field changed its value: each kept as typed or rewritten in the host's notation.
+bool SameValues(const std::vector<FieldOutcome>& outcomes) {
+  return std::all_of(outcomes.begin(), outcomes.end(), [](const FieldOutcome& o) {
+    return o.kind == FieldOutcome::Kind::Kept || o.kind == FieldOutcome::Kind::Rewritten;
+  });
+}
+
+// Each instance as CtlValCompo left it, told field by field as run and elements tell it, with
+// what its model leaves out (under --quiet only the instances whose values changed);
+// then, under --strict, one line per instance with a field replaced by its default or cut off.
+// The number of such instances.
+size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
+  size_t refused = 0;
+  for (size_t k = 0; k < host.Instances().size(); ++k) {
+    const circuit::InstanceSetup& i = host.Instances()[k];
+    const PreparedInstance p = Prepared(i);
+    if (!s.quiet || !SameValues(p.outcomes)) {
       std::string kinds;
-      for (const TElemRec& e : s.elements) kinds += (kinds.empty() ? "" : ", ") + std::to_string(e.ElemKind);
-      OutLine("  " + s.name + ": kind " + std::to_string(s.kind) + " (" + circuit::KindLabel(s.kind) + "), values \"" +
-              ToUtf8(s.check.textAfter) + "\", element kind " + kinds + " in slot " + std::to_string(s.firstSlot) +
-              (s.elements.size() > 1 ? " to " + std::to_string(s.firstSlot + s.elements.size() - 1) : ""));
+      for (const TElemRec& e : i.elements) kinds += (kinds.empty() ? "" : ", ") + std::to_string(e.ElemKind);
+      ShowInstance("  " + i.name + ": " + InstanceName(i.record) + ", kind " + std::to_string(i.kind) + " (" +
+                       circuit::KindLabel(i.kind) + "), element kind " + kinds + " in slot " +
+                       std::to_string(i.firstSlot) +
+                       (i.elements.size() > 1 ? " to " + std::to_string(i.firstSlot + i.elements.size() - 1) : ""),
+                   p, "  ");
+      if (!s.quiet)
+        for (const TElemRec& e : i.elements)
+          if (e.ElemKind != KOVRIM_ELEM_CHAIN)
+            for (const std::string& line : NotModelled(e, host.Temperature(static_cast<int>(k))))
+              OutLine("    not modelled: " + line);
     }
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-      const FieldOutcome& o = outcomes[i];
-      if (o.kind == FieldOutcome::Kind::Kept || o.missing) continue;
-      if ((o.kind == FieldOutcome::Kind::Replaced || o.kind == FieldOutcome::Kind::Cut) &&
-          (refused.empty() || refused.back() != &s))
-        refused.push_back(&s);
-      OutLine("  " + s.name + ": mended slot " + std::to_string(i) +
-              (i < labels.size() ? " (" + ToUtf8(labels[i].label) + ")" : "") + ": \"" +
-              (i < s.check.fieldsBefore.size() ? ToUtf8(s.check.fieldsBefore[i]) : "") + "\" -> \"" +
-              (i < s.check.fieldsAfter.size() ? ToUtf8(s.check.fieldsAfter[i]) : "") + "\": " + o.note);
+    if (!s.strict) continue;
+    if (const size_t lost = LostFields(p.outcomes)) {
+      ++refused;
+      ErrLine(circuit::FormatDiagnostic(
+          s.netlist, {i.at, "--strict: " + Counted(static_cast<long>(lost), "field", "fields") + " of '" + i.name +
+                                "' replaced by the default or cut off (expected values CtlValCompo keeps)"}));
     }
   }
   return refused;
+}
+
+// True when the circuit has elements the plug-in steps and none of them has a power rating:
+// no destruction message can come. (The chains are the host's and are never tested.)
+bool NoRating(const circuit::HostCircuit& host) {
+  bool stepped = false;
+  for (const circuit::InstanceSetup& i : host.Instances())
+    for (const TElemRec& e : i.elements) {
+      if (e.ElemKind == KOVRIM_ELEM_CHAIN) continue;
+      if (!RatingSwitchedOff(e)) return false;
+      stepped = true;
+    }
+  return stepped;
 }
 
 std::string XUnit(const circuit::Netlist& n, const circuit::Circuit& c) {
@@ -119,45 +157,72 @@ std::string XUnit(const circuit::Netlist& n, const circuit::Circuit& c) {
   return c.branches[static_cast<size_t>(b)].type == circuit::Branch::Type::CurrentSource ? "A" : "V";
 }
 
-bool WriteBranches(const std::string& path, const circuit::Circuit& c, char sep) {
-  OutputFile f;
-  if (!f.Open(path)) return false;
-  f.Write(std::string("element") + sep + "from" + sep + "to\n");
-  for (const circuit::Branch& b : c.branches)
-    f.Write(b.name + sep + c.nodes[static_cast<size_t>(b.from)] + sep + c.nodes[static_cast<size_t>(b.to)] + "\n");
-  return f.Close();
+// How the points are named in the lines: "step 4 (t = 0.004 s)", "step 3 (v1 = 0.3 V)",
+// "step 0 (op = 0)".
+EpisodeWording WordingOf(const circuit::Netlist& n, const circuit::Circuit& c) {
+  EpisodeWording w;
+  w.quantity = n.analysis.type == circuit::Analysis::Type::Tran ? "t" : circuit::FirstHeading(n);
+  w.unit = XUnit(n, c);
+  w.everyStep = "--all-messages lists every message";
+  return w;
 }
 
-// Each point as it is accepted: a CSV row, the plot's columns, a table row (every N-th) and
-// its destruction messages; at the end the summary and the files.
+// The output files a run writes, opened before it starts and committed only when it has
+// them: a failed run leaves none, and keeps an older file of the same name.
+class NetFiles {
+ public:
+  // False, with the system's reason already said, when one of them cannot be made.
+  bool Open(const NetSettings& s) {
+    for (const auto& [path, file] : {std::pair{&s.csvPath, &csv_}, {&s.svgPath, &svg_}, {&s.branchesPath, &branches_}})
+      if (!path->empty()) {
+        if (!file->Open(*path)) return false;
+        open_.push_back(file);
+      }
+    return true;
+  }
+  OutputFile* Csv() { return csv_.Path().empty() || csv_.Failed() ? nullptr : &csv_; }
+  OutputFile* Svg() { return svg_.Path().empty() || svg_.Failed() ? nullptr : &svg_; }
+  OutputFile* Branches() { return branches_.Path().empty() || branches_.Failed() ? nullptr : &branches_; }
+  bool CommitAll() { return kovhost::CommitAll(open_); }
+  bool Any() const { return !open_.empty(); }
+
+ private:
+  OutputFile csv_, svg_, branches_;  // discarded unless committed
+  std::vector<OutputFile*> open_;
+};
+
+void WriteBranches(OutputFile& f, const circuit::Circuit& c, const CsvStyle& style) {
+  f.Write(CsvLine({"element", "from", "to"}, style));
+  for (const circuit::Branch& b : c.branches)
+    f.Write(CsvLine({b.name, c.nodes[static_cast<size_t>(b.from)], c.nodes[static_cast<size_t>(b.to)]}, style));
+}
+
+// Each point as it is accepted: a CSV row, the plot's columns, a table row (every N-th), the
+// first destruction message of each episode (every message with --all-messages), and in a
+// transient run the note when a thermistor's temperature alternates; at the end the summary.
 class NetLog {
  public:
   NetLog(const NetSettings& s, const circuit::Netlist& netlist, const circuit::Circuit& circuit,
-         const std::vector<circuit::Column>& columns)
-      : s_(s), first_(circuit::FirstHeading(netlist)), xUnit_(XUnit(netlist, circuit)),
-        planned_(circuit::PlannedPoints(netlist.analysis)),
-        every_(s.printEvery > 0 ? s.printEvery : planned_ <= 40 ? 1 : (planned_ + 19) / 20) {
+         const circuit::HostCircuit& host, const std::vector<circuit::Column>& columns, OutputFile* csv, bool svg)
+      : s_(s), circuit_(circuit), host_(host), first_(circuit::FirstHeading(netlist)), xUnit_(XUnit(netlist, circuit)),
+        wording_(WordingOf(netlist, circuit)), planned_(circuit::PlannedPoints(netlist.analysis)),
+        every_(s.printEvery > 0 ? s.printEvery : planned_ <= 40 ? 1 : (planned_ + 19) / 20), csv_(csv) {
     for (const circuit::Column& c : columns) headings_.push_back(c.heading), units_.push_back(circuit::UnitOf(c.type));
     const circuit::Analysis& a = netlist.analysis;
+    if (a.type == circuit::Analysis::Type::Tran)
+      for (size_t i = 0; i < circuit.instances.size(); ++i)
+        if (circuit.instances[i].kind == 3) watches_.push_back({static_cast<int>(i), {}});
     const double x0 = a.type == circuit::Analysis::Type::Dc ? a.start : 0;
     const double x1 = a.type == circuit::Analysis::Type::Dc     ? a.start + a.step * static_cast<double>(planned_ - 1)
                       : a.type == circuit::Analysis::Type::Tran ? a.dt * static_cast<double>(planned_ - 1)
                                                                 : 0;
-    plot_ = std::make_unique<NetPlot>(netlist.title, first_ + (xUnit_.empty() ? "" : " (" + xUnit_ + ")"), xUnit_,
-                                      headings_, units_, planned_, std::min(x0, x1), std::max(x0, x1));
-  }
-
-  // The CSV opened with its heading, and the table's head; false when the CSV cannot be made.
-  bool Open() {
-    if (!s_.csvPath.empty()) {
-      if (!csv_.Open(s_.csvPath)) return false;
-      std::string heading = first_;
-      for (const std::string& h : headings_) {
-        // A heading such as v(a,b) holds the separator: quoted, as CSV readers expect.
-        const bool quote = h.find(s_.separator) != std::string::npos;
-        heading += s_.separator + (quote ? "\"" + h + "\"" : h);
-      }
-      csv_.Write(heading + "\n");
+    if (svg)
+      plot_ = std::make_unique<NetPlot>(netlist.title, first_ + (xUnit_.empty() ? "" : " (" + xUnit_ + ")"), xUnit_,
+                                        headings_, units_, planned_, std::min(x0, x1), std::max(x0, x1));
+    if (csv_) {
+      std::vector<std::string> heading{first_};
+      heading.insert(heading.end(), headings_.begin(), headings_.end());
+      csv_->Write(CsvLine(heading, s_.csvStyle));
     }
     if (!s_.quiet) {
       OutLine();
@@ -166,58 +231,84 @@ class NetLog {
       OutLine(head + Cell("it", 5));
       OutLine(rule + Cell("--", 5));
     }
-    return true;
   }
 
   void Add(const circuit::RunRow& row, const std::vector<circuit::RunMessage>& arrived) {
     iterations_ += row.iterations;
-    if (!s_.csvPath.empty()) {
-      std::string line = RoundTripNumber(row.x);
-      for (double v : row.values) line += s_.separator + RoundTripNumber(v);
-      csv_.Write(line + "\n");
+    if (csv_) {
+      std::vector<std::string> cells{CsvNumber(row.x, s_.csvStyle)};
+      for (double v : row.values) cells.push_back(CsvNumber(v, s_.csvStyle));
+      csv_->Write(CsvLine(cells, s_.csvStyle));
     }
-    if (!s_.svgPath.empty()) plot_->Add(row.index, row.x, row.values);
-    if (!s_.quiet && (row.index % every_ == 0 || row.index + 1 == planned_ || !arrived.empty())) {
+    if (plot_) plot_->Add(row.index, row.x, row.values);
+    std::vector<std::string> shown;
+    for (const circuit::RunMessage& m : arrived)
+      for (std::string& line : episodes_.Tell(m.instance, m.index, m.x, m.power, m.text,
+                                              StepAt(m.index, m.x, wording_) + ": " + m.instance + ": " + m.text,
+                                              s_.allMessages))
+        shown.push_back(std::move(line));
+    if (!s_.quiet && (row.index % every_ == 0 || row.index + 1 == planned_ || !shown.empty())) {
       std::string line = Cell(Engineering(row.x, xUnit_));
       for (size_t i = 0; i < row.values.size(); ++i) line += Cell(Engineering(row.values[i], units_[i]));
       OutLine(line + Cell(std::to_string(row.iterations), 5));
     }
-    for (const circuit::RunMessage& m : arrived) {
-      ++messages_;
-      OutLine("   ! step " + std::to_string(m.index) + " (" + Place(m.x) + "): " + m.instance + ": " + m.text);
-    }
+    for (const std::string& line : shown) OutLine("   ! " + line);
+    // Temps now holds what mode 5 wrote: the temperature of the next step.
+    for (auto& [instance, watch] : watches_)
+      if (watch.Alternates(host_.Temperature(instance)))
+        OutLine("   ~ " + circuit_.instances[static_cast<size_t>(instance)].name + ": " +
+                AlternationNote(watch, watch.Since() + 1, "     "));
   }
 
-  // "time = 0.15 s", "v1 = 2 V", "op = 0"
-  std::string Place(double x) const { return first_ + " = " + Number(x) + (xUnit_.empty() ? "" : " " + xUnit_); }
+  // "t = 0.15 s", "v1 = 2 V", "op = 0"
+  std::string Place(double x) const { return PlaceAt(x, wording_); }
+  long Planned() const { return planned_; }
 
-  // The summary and the files; false when one could not be written.
-  bool Close(const circuit::RunEnd& end) {
+  // The counts of the run and its destruction episodes.
+  void Summary(const circuit::RunEnd& end, bool noRating) const {
     OutLine();
-    OutLine(std::to_string(end.points) + " point(s), " + std::to_string(iterations_) + " Newton iteration(s); " +
-            (messages_ ? std::to_string(messages_) + " destruction message(s)" : "no destruction message"));
-    bool ok = true;
-    if (!s_.csvPath.empty()) {
-      if (csv_.Close()) OutLine("CSV written to " + s_.csvPath + " (" + std::to_string(end.points) + " rows)");
-      else ok = false;
-    }
-    if (!s_.svgPath.empty()) {
-      OutputFile svg;
-      if (svg.Open(s_.svgPath) && (svg.Write(plot_->Svg()), svg.Close())) OutLine("SVG plot written to " + s_.svgPath);
-      else ok = false;
-    }
-    return ok;
+    OutLine(Counted(end.points, "point", "points") + ", " + Counted(iterations_, "Newton iteration", "Newton iterations"));
+    std::vector<std::string> lines = episodes_.Summary(10, wording_);
+    if (!episodes_.Messages() && noRating)
+      lines = {"No destruction message: no instance has a power rating, so destruction is not checked."};
+    for (const std::string& line : lines) OutLine(line);
+  }
+
+  // The plot, into its file.
+  void WritePlot(OutputFile& svg) const {
+    if (plot_) svg.Write(plot_->Svg());
   }
 
  private:
   const NetSettings& s_;
+  const circuit::Circuit& circuit_;
+  const circuit::HostCircuit& host_;
   std::string first_, xUnit_;
+  EpisodeWording wording_;
+  std::vector<std::pair<int, AlternationWatch>> watches_;  // per thermistor instance
   long planned_, every_;
   std::vector<std::string> headings_, units_;
-  OutputFile csv_;
+  OutputFile* csv_;
   std::unique_ptr<NetPlot> plot_;
-  long messages_ = 0, iterations_ = 0;
+  DestructionEpisodes episodes_;
+  long iterations_ = 0;
 };
+
+// Where the files went; when the run stopped early, how much of it they hold.
+void ShowFiles(const NetSettings& s, const circuit::RunEnd& end, const NetLog& log) {
+  const std::string rows = Counted(end.points, "row", "rows");
+  const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
+  if (!end.completed) {
+    OutLine("The run stopped after " + std::to_string(end.points) + " of " +
+            Counted(log.Planned(), "point", "points") + ": " + (csv ? s.csvPath + " holds " + rows : "") +
+            (csv && svg ? ", " : "") + (svg ? s.svgPath + " plots them" : "") + (csv || svg ? "" : "no file is asked for") +
+            ".");
+  } else {
+    if (csv) OutLine("CSV written to " + s.csvPath + " (" + rows + ")");
+    if (svg) OutLine("SVG plot written to " + s.svgPath);
+  }
+  if (!s.branchesPath.empty()) OutLine("Branches written to " + s.branchesPath);
+}
 
 int RunNet(const Arguments& arguments) {
   const NetSettings s = ReadSettings(arguments);
@@ -259,21 +350,20 @@ int RunNet(const Arguments& arguments) {
 
   if (!s.quiet) {
     OutLine("Netlist " + s.netlist + ": " + netlist.title);
-    OutLine("  " + std::to_string(circuit.nodes.size() - 1) + " nodes, " + std::to_string(circuit.branches.size()) +
-            " elements, " + std::to_string(circuit.instances.size()) + " plug-in instances; ambient " +
-            Number(netlist.ambient) + " °C");
+    OutLine("  " + Counted(static_cast<long>(circuit.nodes.size() - 1), "node", "nodes") + ", " +
+            Counted(static_cast<long>(circuit.branches.size()), "element", "elements") + ", " +
+            Counted(static_cast<long>(circuit.instances.size()), "plug-in instance", "plug-in instances") +
+            "; ambient " + Number(netlist.ambient) + " °C");
   }
-  const std::vector<const circuit::InstanceSetup*> mended = ShowInstances(host, s.quiet);
-  if (s.strict && !mended.empty()) {
-    for (const circuit::InstanceSetup* i : mended)
-      ErrLine(circuit::FormatDiagnostic(s.netlist, {i->at, "--strict: the values of '" + i->name +
-                                                              "' were mended (expected values CtlValCompo keeps)"}));
-    return kExitStrict;
-  }
-  if (!s.branchesPath.empty() && !WriteBranches(s.branchesPath, circuit, s.separator)) return kExitFileError;
+  if (ShowInstances(host, s)) return kExitStrict;  // under --strict, nothing is run
 
-  NetLog log(s, netlist, circuit, columns);
-  if (!log.Open()) return kExitFileError;
+  NetFiles files;
+  if (!files.Open(s)) {
+    ErrLine("kovhost net: nothing is run and no file is written");
+    return kExitFileError;  // the files opened so far are discarded
+  }
+  if (OutputFile* b = files.Branches()) WriteBranches(*b, circuit, s.csvStyle);
+  NetLog log(s, netlist, circuit, host, columns, files.Csv(), files.Svg() != nullptr);
   const circuit::Analysis& a = netlist.analysis;
   circuit::RunEnd end;
   try {
@@ -285,20 +375,36 @@ int RunNet(const Arguments& arguments) {
     session.ShowReports();
     const int x = circuit.FindInstance(r.instance);
     ErrLine(circuit::FormatDiagnostic(s.netlist, {x >= 0 ? circuit.instances[static_cast<size_t>(x)].at : a.at, r.what()}));
+    if (files.Any()) OutLine("The run failed: no file is written.");
     return kExitRefused;
   }
   session.ShowReports();
+  log.Summary(end, NoRating(host));
   int status = kExitOk;
   if (!end.completed) {
     const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
     ErrLine(circuit::FormatDiagnostic(
         s.netlist, {a.at, std::string(singular ? "singular matrix at " : "no solution: ") + end.failure.what + " at point " +
                               std::to_string(end.failedIndex) + " (" + log.Place(end.failedX) + ") after " +
-                              std::to_string(end.failure.iterations) + " Newton iterations" +
+                              Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
                               (singular ? " (expected a circuit whose nodes are all fixed)" : "; the run stops here")}));
     status = singular ? kExitUsage : kExitNotConverged;
+    // A circuit that is singular is a fault of the netlist, and a run that found no solution
+    // at its first point ran nothing: neither keeps a file. A run that stopped later keeps the
+    // points it had, as kovhost run does, and says how many.
+    if (singular || end.points == 0) {
+      if (files.Any())
+        OutLine(std::string(singular ? "The circuit is singular" : "The run stopped at its first point") +
+                ": no file is written.");
+      return status;
+    }
   }
-  if (!log.Close(end) && status == kExitOk) status = kExitFileError;
+  if (OutputFile* svg = files.Svg()) log.WritePlot(*svg);
+  if (!files.CommitAll()) {
+    ErrLine("kovhost net: the files are not written");
+    return status == kExitOk ? kExitFileError : status;
+  }
+  ShowFiles(s, end, log);
   return status;
 }
 
@@ -307,22 +413,32 @@ int RunNet(const Arguments& arguments) {
 Command NetCommand() {
   Command c{"net",
             "a netlist run: sources, R, C, L and the plug-in's instances; .op, .dc, .tran; table, CSV and SVG",
-            "kovhost net FILE [--csv FILE] [--svg FILE] [--strict] [--probe-all] [options]",
+            "kovhost net FILE [--csv FILE] [--svg FILE] [--csv-sep SEP] [--decimal-comma] [--strict] [--probe-all] [options]",
             {Required("netlist", "FILE", "the netlist (also the first word without --netlist)"),
              {"csv", "FILE", "write the probes, one row per point"},
-             {"csv-sep", "SEP", "separator of the CSV cells: , (default), ; or tab"},
+             CsvSeparatorOption(),
+             DecimalCommaOption(),
              {"svg", "FILE", "write a plot, a panel per quantity"},
-             {"strict", nullptr, "a values text that CtlValCompo mends is an error (exit 1)"},
-             {"quiet", nullptr, "no table; messages, errors and the summary only"},
+             StrictOption("exit with 1, running nothing, when a field of an instance was replaced by its default or cut "
+                          "off"),
+             {"quiet", nullptr, "no table; instances whose values changed, destruction episodes, errors and the summary"},
+             {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},
              {"probe-all", nullptr, "probe every node voltage and every element current too"},
              {"branches", "FILE", "write element,from,to for every element (the direction of its current)"},
              {"max-iter", "N", "Newton iterations per point before the fallbacks (default 100)", WholeFrom(1, 100000)},
              {"print-every", "N", "print every N-th point (default: about 20 rows)", WholeFrom(1, 1000000000)},
              LanguageOption()},
-            "The netlist format is in docs/NETLIST.md.\n"
+            "The netlist format is in docs/NETLIST.md. Each instance's fields are told as CtlValCompo left\n"
+            "them, and what its model leaves out (no power rating, no cooling). While an element's power\n"
+            "stays above its rating the plug-in repeats its destruction message every step; the run\n"
+            "shows the first of each episode and sums them up at the end. The instances are numbered\n"
+            "by number= or the digits their names end with (X4 is Res4 in the plug-in's messages).\n"
+            "The files are written only when the run has them: none is left when one fails or the run\n"
+            "fails; a run that stops early without a solution keeps the points it had and says so.\n"
             "examples:\n"
             "  kovhost net examples/circuits/divider.cir --csv divider.csv\n"
-            "  kovhost net examples/circuits/inrush.cir --svg inrush.svg\n",
+            "  kovhost net examples/circuits/inrush.cir --svg inrush.svg\n"
+            "  kovhost net examples/circuits/three-ratings.cir --csv ratings.csv --csv-sep ';'\n",
             RunNet};
   c.operand = "netlist";
   return c;

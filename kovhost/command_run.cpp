@@ -9,6 +9,7 @@
 #include "kovhost/command.h"
 #include "kovhost/command_instance.h"
 #include "kovhost/console.h"
+#include "kovhost/csv_options.h"
 #include "kovhost/csv_writer.h"
 #include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
@@ -32,9 +33,6 @@ namespace kovhost {
 
 namespace {
 
-// Episodes whose first message is shown as the run goes; the rest are in the summary.
-constexpr size_t kEpisodesShown = 10;
-
 struct RunSettings {
   int32_t kind = 0;
   std::u16string values;
@@ -54,12 +52,6 @@ std::string FileOption(const Arguments& a, const std::string& name, const std::s
   return text;
 }
 
-char CsvSeparator(const std::string& text) {
-  if (text == "," || text == ";") return text[0];
-  if (text == "tab" || text == "\t") return '\t';
-  throw ArgumentError("--csv-sep '" + text + "': unknown separator; allowed: , ; or tab");
-}
-
 // --out PREFIX writes both files, as does a run without any file option; --csv or --svg alone
 // writes that file alone.
 void ReadFiles(const Arguments& a, RunSettings& s) {
@@ -67,10 +59,7 @@ void ReadFiles(const Arguments& a, RunSettings& s) {
   const std::string out = FileOption(a, "out", "kovhost-run");
   if (both || a.Has("csv")) s.csvPath = FileOption(a, "csv", out + ".csv");
   if (both || a.Has("svg")) s.svgPath = FileOption(a, "svg", out + ".svg");
-  const char separator = CsvSeparator(a.TextOr("csv-sep", a.Has("decimal-comma") ? ";" : ","));
-  if (!MakeCsvStyle(separator, a.Has("decimal-comma"), s.csvStyle))
-    throw ArgumentError("--decimal-comma with --csv-sep ',': every number would split in two; allowed: --csv-sep ';' "
-                        "or tab");
+  s.csvStyle = CsvStyleOf(a);
 }
 
 RunSettings ReadSettings(const Arguments& a) {
@@ -110,7 +99,6 @@ std::string Row(const std::vector<std::string>& cells) {
 
 std::string Seconds(double t) { return Number(t) + " s"; }
 std::string Celsius(double t) { return Number(t, 5) + " °C"; }
-std::string Counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // One line on why the node had no voltage; the run stops there.
 std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
@@ -216,11 +204,9 @@ class StepLog {
     std::vector<std::string> shown;  // "step K (t = ...): MESSAGE", or a note in brackets
     for (const std::u16string& m : arrived) {
       const std::string message = ToUtf8(m);
-      const bool opens = episodes_.Add(element_, k_, record.time, record.power, message);
-      if (s_.allMessages || (opens && episodes_.EpisodeCount() <= kEpisodesShown))
-        shown.push_back(StepAt(k_, record.time) + ": " + message);
-      if (opens && !s_.allMessages && episodes_.EpisodeCount() == kEpisodesShown + 1)
-        shown.push_back("(further destruction episodes are told in the summary; --all-messages shows each message)");
+      for (std::string& line : episodes_.Tell(element_, k_, record.time, record.power, message,
+                                              StepAt(k_, record.time) + ": " + message, s_.allMessages))
+        shown.push_back(std::move(line));
     }
     if (!s_.quiet && (k_ % s_.printEvery == 0 || k_ + 1 == steps_ || !shown.empty()))
       OutLine(Row({Seconds(record.time), Engineering(record.source, "V"), Engineering(record.voltage, "V"),
@@ -228,11 +214,7 @@ class StepLog {
                    Celsius(record.temperature), std::to_string(record.iterations)}));
     for (const std::string& line : shown) OutLine("   ! " + line);
     if (s_.kind == 3 && alternation_.Alternates(record.temperature))
-      OutLine("   ~ From step " + std::to_string(alternation_.Since()) + " on, the temperature jumps between " +
-              Number(alternation_.Low()) + " °C and " + Number(alternation_.High()) + " °C and will not settle.\n"
-              "     Each step's temperature is the steady state of the previous step's power (the model has no\n"
-              "     thermal mass), and with B > 0 the hotter step has the higher resistance and so draws the\n"
-              "     lower power. A smaller B or thermal resistance lets it settle.");
+      OutLine("   ~ " + AlternationNote(alternation_, alternation_.Since(), "     "));
     ++k_;
   }
 
@@ -352,8 +334,8 @@ Command RunCommand() {
            {"out", "PREFIX", "write PREFIX.csv and PREFIX.svg (default kovhost-run)"},
            {"csv", "FILE", "where the CSV goes (alone: the CSV only)"},
            {"svg", "FILE", "where the SVG plot goes (alone: the plot only)"},
-           {"csv-sep", "SEP", "separator of the CSV cells: , (default), ; (with the decimal comma) or tab"},
-           {"decimal-comma", nullptr, "numbers in the CSV with a decimal comma (2,5); brings --csv-sep ';' unless tab"},
+           CsvSeparatorOption(),
+           DecimalCommaOption(),
            {"print-every", "N", "print every N-th step (default: about 20 rows)", WholeFrom(1, 1000000)},
            {"quiet", nullptr, "no step table; the first message of each destruction episode, summary and files"},
            {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},

@@ -24,7 +24,14 @@ std::string CsvLine(const std::vector<std::string>& cells, const CsvStyle& style
   std::string line;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i) line += style.separator;
-    line += cells[i];
+    const std::string& cell = cells[i];
+    if (cell.find_first_of(std::string{style.separator, '"', '\n', '\r'}) == std::string::npos) {
+      line += cell;
+      continue;
+    }
+    line += '"';
+    for (char c : cell) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+    line += '"';
   }
   return line + "\n";
 }

@@ -24,8 +24,9 @@ bool MakeCsvStyle(char separator, bool decimalComma, CsvStyle& style);
 
 // A number's cell: RoundTripNumber with the style's decimal separator.
 std::string CsvNumber(double v, const CsvStyle& style);
-// The cells joined by the separator, ending with "\n". Cells are written as they are: text
-// cells (headings, names) hold no separator, quote or line break.
+// The cells joined by the separator, ending with "\n". A cell that holds the separator, a
+// double quote or a line break (a probe's heading v(a,b) under ',') is written in double
+// quotes, its quotes doubled, as CSV readers expect; every other cell as it is.
 std::string CsvLine(const std::vector<std::string>& cells, const CsvStyle& style);
 
 // The CSV of a transient run: the heading, and one row per step.

@@ -9,7 +9,25 @@
 
 namespace kovhost {
 
-std::string StepAt(long step, double time) { return "step " + std::to_string(step) + " (t = " + Number(time) + " s)"; }
+namespace {
+std::string ValueAt(double x, const EpisodeWording& w) { return Number(x) + (w.unit.empty() ? "" : " " + w.unit); }
+}  // namespace
+
+std::string PlaceAt(double x, const EpisodeWording& w) { return w.quantity + " = " + ValueAt(x, w); }
+
+std::string StepAt(long step, double x, const EpisodeWording& w) {
+  return "step " + std::to_string(step) + " (" + PlaceAt(x, w) + ")";
+}
+
+std::vector<std::string> DestructionEpisodes::Tell(const std::string& element, long step, double time, double power,
+                                                   const std::string& message, const std::string& line, bool every) {
+  const bool opens = Add(element, step, time, power, message);
+  std::vector<std::string> shown;
+  if (every || (opens && EpisodeCount() <= kShown)) shown.push_back(line);
+  if (opens && !every && EpisodeCount() == kShown + 1)
+    shown.push_back("(further destruction episodes are told in the summary; --all-messages shows each message)");
+  return shown;
+}
 
 bool DestructionEpisodes::Add(const std::string& element, long step, double time, double power,
                               const std::string& message) {
@@ -47,7 +65,7 @@ bool DestructionEpisodes::Add(const std::string& element, long step, double time
   return true;
 }
 
-std::vector<std::string> DestructionEpisodes::Summary(size_t listed) const {
+std::vector<std::string> DestructionEpisodes::Summary(size_t listed, const EpisodeWording& w) const {
   if (!messages_) return {"No destruction message."};
   const size_t episodes = EpisodeCount();
   std::vector<std::string> lines;
@@ -58,9 +76,9 @@ std::vector<std::string> DestructionEpisodes::Summary(size_t listed) const {
     const DestructionEpisode& e = kept_[i];
     const long n = e.Steps();
     std::string line = "  " + e.element + ": ";
-    line += n == 1 ? StepAt(e.firstStep, e.firstTime)
-                   : "steps " + std::to_string(e.firstStep) + " to " + std::to_string(e.lastStep) + " (t = " +
-                         Number(e.firstTime) + " s to " + Number(e.lastTime) + " s), " + std::to_string(n) + " steps";
+    line += n == 1 ? StepAt(e.firstStep, e.firstTime, w)
+                   : "steps " + std::to_string(e.firstStep) + " to " + std::to_string(e.lastStep) + " (" +
+                         PlaceAt(e.firstTime, w) + " to " + ValueAt(e.lastTime, w) + "), " + std::to_string(n) + " steps";
     line += ", highest power " + Engineering(e.highestPower, "W");
     if (n > 1) line += " at step " + std::to_string(e.highestPowerStep);
     line += "; \"" + e.firstMessage + "\"";
@@ -68,8 +86,8 @@ std::vector<std::string> DestructionEpisodes::Summary(size_t listed) const {
   }
   if (episodes > std::min(listed, kept_.size())) {
     const size_t unlisted = episodes - std::min(listed, kept_.size());
-    lines.push_back("  and " + std::to_string(unlisted) + " more episode" + (unlisted == 1 ? "" : "s") +
-                    " (the CSV's destroyed column marks every step)");
+    lines.push_back("  and " + std::to_string(unlisted) + " more episode" + (unlisted == 1 ? "" : "s") + " (" +
+                    w.everyStep + ")");
   }
   return lines;
 }

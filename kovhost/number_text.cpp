@@ -22,4 +22,6 @@ std::string RoundTripNumber(double v) {
   return std::string(text, r.ptr);
 }
 
+std::string Counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 }  // namespace kovhost

@@ -9,6 +9,8 @@ std::string Number(double v, int significant = 6);  // %g with `significant` dig
 // The shortest text that reads back to the same double ("0.1", "1e-40", "inf"); empty for a
 // NaN, which a spreadsheet then shows as an empty cell.
 std::string RoundTripNumber(double v);
+// "1 step", "2 steps": a count with its noun in the singular or the plural.
+std::string Counted(long n, const char* one, const char* many);
 // Engineering notation with a unit ("998 MW", "2.2 MΩ"): Engineering in plot_axis.h.
 
 }  // namespace kovhost

@@ -91,9 +91,12 @@ std::string BenchWindow::Netlist() const {
     for (const std::string& node : nodes.at(p.name)) line += " " + node;
     if (p.type == Part::Type::Plugin) {
       std::u16string values;
-      if (const Instance* i = model_->Find(kovhost::FromUtf8(p.name)))
+      std::string number;  // the canvas's number, so that the plug-in's messages name the canvas's instance
+      if (const Instance* i = model_->Find(kovhost::FromUtf8(p.name))) {
         for (const std::u16string& v : model_->Values(*i)) values += v + u";";
-      line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + kovhost::ToUtf8(values) + "\"";
+        number = " number=" + std::to_string(i->record.Number);
+      }
+      line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + kovhost::ToUtf8(values) + "\"" + number;
       if (!p.extra.empty()) line += " " + p.extra;
     } else {
       line += " " + p.value;

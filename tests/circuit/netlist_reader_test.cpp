@@ -1,9 +1,11 @@
-// The netlist reader: what it reads (numbers, continuations, waveforms, instances) and the
-// one placed fault of each broken input.
+// The netlist reader: what it reads (numbers, continuations, waveforms, instances and their
+// numbers) and the one placed fault of each broken input.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "circuit/instance_numbers.h"
 #include "circuit/netlist.h"
 #include "circuit/spice_number.h"
 
@@ -90,6 +92,34 @@ TEST(Waveform, FollowsTheSourceFormulas) {
 }
 
 // Each broken netlist gives one fault, at its line and column, naming what was expected.
+// An instance's number: number= first, then the digits its name ends with while they are
+// free, then the lowest number nobody claims; never two alike.
+TEST(NetlistReader, NumbersTheInstancesUniquely) {
+  const struct {
+    const char* lines;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"xres4 a 0 kovrim kind=0\nx12 a 0 kovrim kind=0\nxth1 a 0 kovrim kind=3\n", {4, 12, 1}},
+      {"xa a 0 kovrim kind=0\nxb a 0 kovrim kind=0\nx1 a 0 kovrim kind=0\n", {2, 3, 1}},  // x1 keeps its 1
+      {"xa1 a 0 kovrim kind=0\nxb1 a 0 kovrim kind=0\nx2 a 0 kovrim kind=0\n", {1, 3, 2}},
+      {"xres1 a 0 kovrim kind=0 number=4\nx4 a 0 kovrim kind=0\nx5 a 0 kovrim kind=0\n", {4, 1, 5}},
+      {"x0 a 0 kovrim kind=0\nx65536 a 0 kovrim kind=0\nx007 a 0 kovrim kind=0\n", {1, 2, 7}},
+      {"x65535 a 0 kovrim kind=0 number=3\nxq a 0 kovrim kind=0 number=65535\nxr a 0 kovrim kind=0\n",
+       {3, 65535, 1}},
+  };
+  for (const auto& c : cases) {
+    const ReadResult r = ReadNetlist(std::string("t\nv1 a 0 1\n") + c.lines + ".op\n");
+    ASSERT_TRUE(r.ok) << c.lines << r.error.what;
+    std::vector<int> numbers;
+    for (const NetElement& e : r.netlist.elements)
+      if (e.type == NetElement::Type::Instance) numbers.push_back(e.number);
+    EXPECT_EQ(numbers, c.numbers) << c.lines;
+  }
+  EXPECT_EQ(NumberOfName("xres4"), 4);
+  EXPECT_EQ(NumberOfName("xres"), 0);
+  EXPECT_EQ(NumberOfName("x123456"), 0);
+}
+
 TEST(NetlistReader, PlacesTheFirstFault) {
   const std::string head = "title\nV1 a 0 1\nR1 a 0 1k\n";
   const struct {
@@ -117,7 +147,7 @@ TEST(NetlistReader, PlacesTheFirstFault) {
       {head + "X1 a 0 kovrim kind=0 values=\"1k;\n.op\n", 4, 29, "a quoted text without its end"},
       {head + "X1 a 0 kovrim kind=0 values=1k\n.op\n", 4, 29, "values without quotes"},
       {head + "V2 b 0 PULSE(1 2 3\n.op\n", 4, 19, "expected ')'"},
-      {head + "V2 b 0 SIN(1)\n.op\n", 4, 8, "1 number(s) in sin"},
+      {head + "V2 b 0 SIN(1)\n.op\n", 4, 8, "1 number in sin"},
       {head + "V2 b 0 PWL(0 1 2)\n.op\n", 4, 8, "expected pairs"},
       {head + ".probe q(a)\n.op\n", 4, 8, "unknown probe 'q'"},
       {head + ".probe v(a\n.op\n", 4, 11, "no ')'"},
@@ -125,6 +155,10 @@ TEST(NetlistReader, PlacesTheFirstFault) {
       {"title\nR1 a 0 1\xff\n", 2, 9, "not a text file: byte 0xFF"},
       {std::string("title\nR1 a\0 0 1\n", 16), 2, 5, "not a text file: byte 0x00"},
       {"", 1, 1, "an empty file"},
+      {head + "X1 a 0 kovrim kind=0 number=0\n.op\n", 4, 29, "number '0' is no instance number"},
+      {head + "X1 a 0 kovrim kind=0 number=2.5\n.op\n", 4, 29, "(expected a whole number from 1 to 65535)"},
+      {head + "X1 a 0 kovrim kind=0 number=7\nX2 a 0 kovrim kind=0 NUMBER=7\n.op\n", 5, 29,
+       "duplicate number 7 (expected a number no other instance has; 'x1' at line 4 has it)"},
       {"ti\xc3\xa9tle\nR\xc3\xa9 a 0 1\nR\xc3\xa9 a 0 1\n.op\n", 3, 1, "duplicate name"},
   };
   for (const auto& c : cases) {

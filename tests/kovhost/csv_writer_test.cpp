@@ -94,6 +94,19 @@ TEST(CsvNumbers, TheSemicolonBringsTheDecimalComma) {
   EXPECT_EQ(style.decimal, '.');
 }
 
+// A heading such as v(a,b) holds the separator ','; quoted, a CSV reader keeps it one cell.
+// Under ';' the same heading is no more than text, and the decimal commas of the numbers never
+// meet a separator of their own.
+TEST(CsvNumbers, ACellHoldingTheSeparatorIsQuoted) {
+  const kovhost::CsvStyle comma{',', '.'}, semicolon{';', ','};
+  EXPECT_EQ(kovhost::CsvLine({"time", "v(a,b)", "i(x1)"}, comma), "time,\"v(a,b)\",i(x1)\n");
+  EXPECT_EQ(kovhost::CsvLine({"time", "v(a,b)", "i(x1)"}, semicolon), "time;v(a,b);i(x1)\n");
+  EXPECT_EQ(kovhost::CsvLine({"a;b", "say \"hi\"", "two\nlines"}, semicolon),
+            "\"a;b\";\"say \"\"hi\"\"\";\"two\nlines\"\n");
+  EXPECT_EQ(kovhost::CsvLine({kovhost::CsvNumber(0.5, semicolon), kovhost::CsvNumber(-2.25, semicolon)}, semicolon),
+            "0,5;-2,25\n");
+}
+
 TEST(CsvNumbers, HeadingNamesEveryColumnWithItsUnit) {
   EXPECT_EQ(kovhost::CsvHeading({'\t', '.'}),
             "time_s\tsource_V\tvoltage_V\tcurrent_A\tresistance_ohm\tpower_W\ttemperature_C\titerations\tdestroyed\n");

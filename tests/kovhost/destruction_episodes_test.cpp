@@ -56,4 +56,41 @@ TEST(DestructionEpisodes, AnAlternatingElementIsCountedBeyondTheKeptEpisodes) {
   EXPECT_EQ(lines[3], "  and " + std::to_string(episodes - 2) + " more episodes (the CSV's destroyed column marks every step)");
 }
 
+// What a running host shows as the messages come: the first message of each of the first ten
+// episodes, then once a note that the rest are in the summary; every message when asked.
+TEST(DestructionEpisodes, TellShowsTheFirstTenEpisodesAndThenANote) {
+  DestructionEpisodes log;
+  std::vector<std::string> shown;
+  for (long k = 0; k < 40; ++k)  // 20 episodes of two steps each, one step apart
+    if (k % 4 < 2)
+      for (std::string& line : log.Tell("x1", k, k, 1, "m", "line " + std::to_string(k), false)) shown.push_back(line);
+  ASSERT_EQ(log.EpisodeCount(), 10u);
+  EXPECT_EQ(shown.size(), 10u);
+  EXPECT_EQ(shown[1], "line 4");
+  for (long k = 40; k < 48; k += 4)
+    for (std::string& line : log.Tell("x1", k, k, 1, "m", "line " + std::to_string(k), false)) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 11u) << "the 11th episode brings the note alone";
+  EXPECT_EQ(shown[10], "(further destruction episodes are told in the summary; --all-messages shows each message)");
+
+  DestructionEpisodes every;
+  size_t lines = 0;
+  for (long k = 0; k < 30; ++k) lines += every.Tell("x1", k, k, 1, "m", "line", true).size();
+  EXPECT_EQ(lines, 30u);
+}
+
+// A sweep names its steps by the swept source, and its summary points where every message is.
+TEST(DestructionEpisodes, TheWordingNamesTheStepsAsTheHostCountsThem) {
+  const kovhost::EpisodeWording sweep{"v1", "V", "--all-messages lists every message"};
+  EXPECT_EQ(kovhost::StepAt(3, 0.3, sweep), "step 3 (v1 = 0.3 V)");
+  EXPECT_EQ(kovhost::StepAt(0, 0, {"op", "", ""}), "step 0 (op = 0)");
+  DestructionEpisodes log;
+  for (long k = 3; k <= 5; ++k) log.Add("x1", k, 0.1 * k, k, "Resistor Res1 was destroyed");
+  log.Add("x2", 5, 0.5, 7, "Resistor Res2 was destroyed");
+  const auto lines = log.Summary(1, sweep);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "  x1: steps 3 to 5 (v1 = 0.3 V to 0.5 V), 3 steps, highest power 5 W at step 5; "
+                      "\"Resistor Res1 was destroyed\"");
+  EXPECT_EQ(lines[2], "  and 1 more episode (--all-messages lists every message)");
+}
+
 }  // namespace

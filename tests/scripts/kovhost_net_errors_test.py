@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """kovhost net on broken and oversized netlists: each gives its exit code and, for a fault of
 the netlist, exactly one line FILE:LINE:COL: error: WHAT (expected ...) on standard error, runs
-nothing (no CSV) and never crashes or hangs (each run has a watchdog).
+nothing (no CSV, not even an empty one, and no temporary file) and never crashes or hangs (each run has a watchdog).
 
 Usage: kovhost_net_errors_test.py BIN_DIR   (kovhost.exe runs under wine)
 """
@@ -50,7 +50,11 @@ CASES = [
     ("no solution", "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;10;\" temp=5000\n.op\n", 4, None,
      r"no solution: element 'x1' has a resistance of inf", []),
     ("mended values under --strict", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="abc;1;;0;0;0;0;"\n.op\n',
-     1, (3, 1), r"--strict: the values of 'x1' were mended", ["--strict"]),
+     1, (3, 1), r"--strict: 1 field of 'x1' replaced by the default", ["--strict"]),
+    ("instance number out of range", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="1k;" number=65536\n.op\n',
+     2, (3, 49), r"number '65536' is no instance number", []),
+    ("instance number twice", "t\n" + SOURCE + 'x1 a 0 kovrim kind=0 values="1k;" number=4\n'
+     'x2 a 0 kovrim kind=0 values="2k;" number=4\n.op\n', 2, (4, 42), r"duplicate number 4 .*'x1' at line 3", []),
     ("sweep that never ends", "t\n" + SOURCE + "r1 a 0 1\n.dc v1 0 1 0\n", 2, (4, None), r"a step that never reaches", []),
     ("transient of 10^18 steps", "t\n" + SOURCE + "r1 a 0 1\n.tran 1e-8 1e10\n", 2, (4, None), r"more than 10\^8 steps", []),
     ("file cut inside a waveform", "t\nv1 a 0 PULSE(0 1 0", 2, (2, None), r"the line ends early", []),
@@ -108,8 +112,11 @@ def check(bin_dir, work, case):
         bad.append(f"says {m.group(3)!r}, expected /{what}/")
     if not re.search(r"\(expected .*\)|; the run stops here$|with exception", m.group(3)):
         bad.append(f"says not what was expected: {m.group(3)!r}")
-    if rows:  # a fault found before the first point or at it: nothing run
-        bad.append(f"{rows} rows were written")
+    if rows is not None:  # a fault found before the first point or at it: nothing run, no file left
+        bad.append(f"a CSV of {rows} rows was left")
+    leftovers = [f for f in os.listdir(work) if f.endswith(".tmp")]
+    if leftovers:
+        bad.append(f"temporary files left: {leftovers[:3]}")
     return bad
 
 

@@ -36,12 +36,14 @@ def run_kovhost(bin_dir, prefix, circuit):
     with open(prefix + ".cir", "w") as f:
         f.write(circuit.netlist())
     args = ["wine", os.path.join(bin_dir, "kovhost.exe"), "net", prefix + ".cir", "--csv", prefix + ".csv",
-            "--probe-all", "--branches", prefix + ".branches.csv", "--quiet"]
+            "--probe-all", "--branches", prefix + ".branches.csv", "--quiet", "--strict", "--all-messages"]
     done = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, timeout=240)
     text = (done.stdout + done.stderr).decode("utf-8", "replace")
-    mended = [line for line in text.splitlines() if "mended" in line and "the same value" not in line]
-    if done.returncode != 0 or mended:
-        raise RuntimeError(f"kovhost ended with {done.returncode}:\n" + "\n".join(mended) + text[-2000:])
+    # --strict refuses a field replaced by its default; none may be snapped or changed otherwise
+    # (a rewrite in the host's notation keeps the value the decks use).
+    changed = [line for line in text.splitlines() if re.search(r"snapped|cleared|changed otherwise", line)]
+    if done.returncode != 0 or changed:
+        raise RuntimeError(f"kovhost ended with {done.returncode}:\n" + "\n".join(changed) + text[-2000:])
     with open(prefix + ".csv", newline="") as f:
         table = list(csv.reader(f))
     with open(prefix + ".branches.csv", newline="") as f:
@@ -148,7 +150,8 @@ def kirchhoff_check(circuit, header, rows, branches):
 
 
 def messages_check(circuit, header, rows, text):
-    """Each destruction message at the row whose |v i| exceeds the rating, and only there."""
+    """Each destruction message at the row whose |v i| exceeds the rating, and only there (the
+    run lists every message with --all-messages)."""
     column = {name: j for j, name in enumerate(header)}
     got = {(int(m.group(1)), m.group(2)) for m in re.finditer(r"step (\d+) \(.*?\): (\w+): ", text)}
     expected, doubtful = set(), set()
