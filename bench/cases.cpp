@@ -34,10 +34,16 @@ const wchar_t kValues5[] = L"4k7;250m;E24;100;2;10;0.01;5;false;";
 constexpr double kStepGoal = 1.1;
 constexpr double kEditGoal = 1.5;
 
-// One calculated element on the export's records and on the floor's.
+// One calculated element on the export's records and on the floor's. The floor writes on its
+// own records for the check of its bytes, and is then timed on the export's: a step's cost
+// depends on where its records lie (swapping the two sets of records between export and floor
+// moved a ratio by up to 0.17), and on the same records both evolve the same state, since
+// both write the same bytes from the same state.
 struct StepPair {
   SampleCircuit dll, inlined;
+  SampleCircuit* floorRecords = &inlined;
   explicit StepPair(uint16_t kind) : dll(SampleOfKind(kind)), inlined(SampleOfKind(kind)) {}
+  void FloorOnExportRecords() { floorRecords = &dll; }
 };
 
 }  // namespace
@@ -103,20 +109,23 @@ void Workloads::AddSimulation(const Exports& api) {
   for (const auto& k : stepKinds) {
     StepPair* p = r.NewPair(k.kind);
     cases_.push_back({k.name, kStepGoal, [p, &api] { p->dll.CalCompo(api, 5); },
-                      [p, &floors] { p->inlined.CalCompo(floors, 5); },
-                      [p] { return SameWrites(p->dll, p->inlined); }});
+                      [p, &floors] { p->floorRecords->CalCompo(floors, 5); },
+                      [p] { return SameWrites(p->dll, p->inlined); },
+                      [p] { p->FloorOnExportRecords(); }});
   }
   for (int mode : {1, 2}) {
     StepPair* p = r.NewPair(KOVRIM_ELEM_THERMISTOR);
     cases_.push_back({mode == 1 ? "CalCompo mode 1, kind 3" : "CalCompo mode 2, kind 3", kStepGoal,
                       [p, &api, mode] { p->dll.CalCompo(api, mode); },
-                      [p, &floors, mode] { p->inlined.CalCompo(floors, mode); },
-                      [p] { return SameWrites(p->dll, p->inlined); }});
+                      [p, &floors, mode] { p->floorRecords->CalCompo(floors, mode); },
+                      [p] { return SameWrites(p->dll, p->inlined); },
+                      [p] { p->FloorOnExportRecords(); }});
   }
   StepPair* opera = r.NewPair(KOVRIM_ELEM_STANDARD);
   cases_.push_back({"CalOpera, kind 0", kStepGoal, [opera, &api, &r] { opera->dll.CalOpera(api, &r.opDll); },
-                    [opera, &floors, &r] { opera->inlined.CalOpera(floors, &r.opInline); },
-                    [&r] { return SameBytes(r.opDll, r.opInline); }});
+                    [opera, &floors, &r] { opera->floorRecords->CalOpera(floors, &r.opInline); },
+                    [&r] { return SameBytes(r.opDll, r.opInline); },
+                    [opera] { opera->FloorOnExportRecords(); }});
 }
 
 // InitParCompo of a standard resistor, decoding its texts or taking the caller's values.

@@ -1,6 +1,7 @@
 // The measured calls: each export's call on records of its own, its floor on a copy of them,
 // and the check that both write the same bytes, made once before any timing: a floor that
-// silently differs from its export would make the ratio meaningless.
+// silently differs from its export would make the ratio meaningless. The step floors are then
+// timed on the export's records.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,9 @@ struct Case {
   std::function<void()> call;        // one call of the export
   std::function<void()> floor;       // the same work inline
   std::function<bool()> sameBytes;   // after one call of each: the same bytes written
+  // Once the bytes are found the same: a floor that is then timed on the export's own records
+  // moves to them (see StepPair).
+  std::function<void()> afterCheck = nullptr;
 };
 
 // The records every case works on; they stay where they are while the cases run.

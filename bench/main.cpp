@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     c.call();
     c.floor();
     if (c.sameBytes()) {
+      if (c.afterCheck) c.afterCheck();
       timed.push_back(&c);
     } else {
       std::printf("%-34s floor writes other bytes than the export: not timed\n", c.name);

@@ -39,7 +39,7 @@ class ExportFrame {
   void LeaveLock() {
     if (!lock_.Held()) return;
     PendingReport report;
-    const bool due = TakePendingReport(report);
+    const bool due = ReportDue() && TakePendingReport(report);
     lock_.Release();
     if (due) {
       fpu_.Restore();  // the host's window procedure runs under the host's x87 state

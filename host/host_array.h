@@ -28,15 +28,14 @@ class HostArray {
     return count;
   }
 
-  // An index of any integer type: a sign test, then one unsigned comparison of its own width
-  // (the checks run several times per simulation step); a negative count holds nothing.
+  // An index of any integer type: one unsigned comparison of at least its own width (the
+  // checks run several times per simulation step). A negative index, taken as unsigned of that
+  // width, is at least 2^31, above every count, so it needs no test of its own; a negative
+  // count holds nothing.
   template <class Index>
   bool Contains(Index index) const {
     static_assert(std::is_integral_v<Index>, "an index is an integer");
     if (!first_) return false;
-    if constexpr (std::is_signed_v<Index>) {
-      if (index < 0) return false;
-    }
     const int32_t count = Count();
     using Unsigned = std::conditional_t<(sizeof(Index) <= sizeof(uint32_t)), uint32_t, uint64_t>;
     return static_cast<Unsigned>(index) < static_cast<Unsigned>(count < 0 ? 0 : count);

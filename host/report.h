@@ -33,6 +33,11 @@ struct PendingReport {
   char16_t text[kReportTextCapacity + 1];
 };
 
+// Under CompoLock: whether this call fixed a report. Inline: every locked export asks on its
+// way out, and almost never has one.
+extern bool g_reportDue;
+inline bool ReportDue() { return g_reportDue; }
+
 // Under CompoLock: moves the report this call fixed into `report` and leaves none behind;
 // false when there is none.
 bool TakePendingReport(PendingReport& report);

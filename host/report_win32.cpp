@@ -21,7 +21,6 @@ static_assert(std::max({errors::kHandleZero.size(), errors::kVisualNoStrKyvToFlo
               "every report text fits the pending report");
 
 // The report of the call that holds CompoLock; guarded by the lock.
-bool g_due = false;
 PendingReport g_pending;
 
 // One message of the report, recorded in the turn's entry while it is on its way.
@@ -34,24 +33,26 @@ LRESULT SendOne(HWND target, const ReportTurn& turn, UINT message, WPARAM wParam
 
 }  // namespace
 
+bool g_reportDue = false;
+
 void ReportHostError(uintptr_t window, std::u16string_view text) {
   g_pending.window = window;
   g_pending.length = std::min(text.size(), kReportTextCapacity);
   std::copy_n(text.begin(), g_pending.length, g_pending.text);
   g_pending.text[g_pending.length] = u'\0';
-  g_due = true;
+  g_reportDue = true;
 }
 
 void ReportHostError(std::u16string_view text) { ReportHostError(State().hostWnd, text); }
 
 bool TakePendingReport(PendingReport& report) {
-  if (!g_due) return false;
-  g_due = false;
+  if (!g_reportDue) return false;
+  g_reportDue = false;
   report = g_pending;
   return true;
 }
 
-void DropPendingReport() { g_due = false; }
+void DropPendingReport() { g_reportDue = false; }
 
 void SendReport(const PendingReport& report, ReportTurn& turn) {
   const HWND target = reinterpret_cast<HWND>(report.window);

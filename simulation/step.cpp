@@ -20,39 +20,57 @@ bool IsCalculatedKind(uint16_t kind) {
          kind == KOVRIM_ELEM_VARISTOR || kind == KOVRIM_ELEM_TIME_VARIABLE;
 }
 
-// The fields read from the host's packed element record, copied out once, before the step
-// writes anything.
+// The element as the step reads it. The law's parameters are read from the host's record in
+// place, before the step writes anything; what the step reads after its first write (the
+// rating, the heating's parameters, the instance's index) is copied out before that write, so
+// that a host whose output slots overlap its element record still gets the results of the
+// record as it was at the call.
 struct Element {
+  const TElemRec* record;
   uint16_t kind;
-  int32_t compoIndex;
-  double par[8];  // ParVal[0..7]; no kind of ours has parameters 8 and 9
+  double Law(size_t i) const { return ElementParameter(*record, i); }
 };
 
-Element ReadElement(const TElemRec& record) {
-  Element e;
-  e.kind = record.ElemKind;
-  std::memcpy(&e.compoIndex, &record.CompoIndex, sizeof e.compoIndex);
-  // One by one rather than in one block or a loop: GCC expands a block copy of this size to
-  // `rep movs`, whose start-up costs more than the eight loads and stores. The thermistor and
-  // the varistor read only the first four.
-  e.par[0] = ElementParameter(record, 0);
-  e.par[1] = ElementParameter(record, 1);
-  e.par[2] = ElementParameter(record, 2);
-  e.par[3] = ElementParameter(record, 3);
-  if (e.kind == KOVRIM_ELEM_THERMISTOR || e.kind == KOVRIM_ELEM_VARISTOR) return e;
-  e.par[4] = ElementParameter(record, 4);
-  e.par[5] = ElementParameter(record, 5);
-  e.par[6] = ElementParameter(record, 6);
-  e.par[7] = ElementParameter(record, 7);
-  return e;
+// What the step reads after its first write, copied before it. One by one rather than in a
+// block: GCC expands a block copy to `rep movs`, whose start-up costs more than the loads and
+// stores; each kind copies only what it reads.
+struct AfterWrite {
+  int32_t compoIndex;
+  double rating;
+  double surface;       // S of the Newton heating, or the thermistor's Rth
+  double timeConstant;  // tau of the Newton heating
+  double newtonRate;    // h of the Newton heating
+};
+
+AfterWrite CopyAfterWrite(const Element& elem) {
+  const TElemRec& record = *elem.record;
+  AfterWrite copy;
+  copy.compoIndex = record.CompoIndex;
+  copy.rating = ElementParameter(record, kParPowerRating);
+  switch (elem.kind) {
+    case KOVRIM_ELEM_THERMISTOR:
+      copy.surface = ElementParameter(record, kParThermalResistance);
+      break;
+    case KOVRIM_ELEM_VARISTOR:  // does not heat
+      break;
+    default:
+      copy.surface = ElementParameter(record, kParCoolingSurface);
+      copy.timeConstant = ElementParameter(record, kParTimeConstant);
+      copy.newtonRate = ElementParameter(record, kParNewtonRate);
+      break;
+  }
+  return copy;
 }
 
 // The instance's temperature for the kinds with heating (and, for them, the refusal of an
-// index outside Temps); the varistor reads none.
+// index outside Temps), with its entry for the heating; the varistor reads none.
 [[gnu::always_inline]] inline Refusal TemperatureOf(const Element& elem, const StepArguments& args,
-                                                    long double& temperature) {
+                                                    long double& temperature,
+                                                    TExtended*& entry) {
   if (elem.kind == KOVRIM_ELEM_VARISTOR) return kAccepted;
-  return ReadEntry(args.temps, elem.compoIndex, temperature);
+  KOVRIM_PASS_ON(args.temps.Find(elem.record->CompoIndex, entry));
+  temperature = ReadExtended(*entry);
+  return kAccepted;
 }
 
 // The element's current for voltage v by its law, at the instance's temperature for the
@@ -61,20 +79,19 @@ Element ReadElement(const TElemRec& record) {
 [[gnu::always_inline]] inline long double Current(const Element& elem, long double v,
                                                  long double temperature, long double scale,
                                                  const StepArguments& args) {
-  const double* p = elem.par;
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
-      return StandardCurrent(v, p[kParResistance], p[kParCoefficient], temperature,
+      return StandardCurrent(v, elem.Law(kParResistance), elem.Law(kParCoefficient), temperature,
                              args.AmbientTemp(), scale);
     case KOVRIM_ELEM_THERMISTOR:
-      return ThermistorCurrent(v, p[kParResistance], p[kParBConstant], temperature,
+      return ThermistorCurrent(v, elem.Law(kParResistance), elem.Law(kParBConstant), temperature,
                                args.AmbientTemp());
     case KOVRIM_ELEM_VARISTOR:
-      return VaristorCurrent(v, p[kParVaristorK], p[kParExponent]);
+      return VaristorCurrent(v, elem.Law(kParVaristorK), elem.Law(kParExponent));
     default:  // KOVRIM_ELEM_TIME_VARIABLE
-      return TimeVariableCurrent(v, p[kParResistance], p[kParCoefficient], temperature,
-                                 args.AmbientTemp(), scale, args.SimTime(), p[kParTimeSpan],
-                                 p[kParDecreasing]);
+      return TimeVariableCurrent(v, elem.Law(kParResistance), elem.Law(kParCoefficient),
+                                 temperature, args.AmbientTemp(), scale, args.SimTime(),
+                                 elem.Law(kParTimeSpan), elem.Law(kParDecreasing));
   }
 }
 
@@ -83,19 +100,25 @@ void WriteStatus(const StepArguments& args) {
   std::memcpy(args.stepStatus, &status, sizeof status);
 }
 
-// The voltage across the element and the law's current at it, with the mode's scale.
-[[gnu::always_inline]] inline Refusal VoltageAndCurrent(const StepArguments& args, const Element& elem,
-                                 long double scale, long double& v, long double& i) {
+// The voltage across the element and the law's current at it, with the mode's scale, before
+// anything is written; `temperatureEntry` is the instance's entry in Temps for the kinds with
+// heating.
+[[gnu::always_inline]] inline Refusal VoltageAndCurrent(const StepArguments& args,
+                                                        const Element& elem, long double scale,
+                                                        long double& v, long double& i,
+                                                        TExtended*& temperatureEntry) {
   KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, v));
   long double temperature = 0.0L;
-  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature));
+  KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature, temperatureEntry));
   i = Current(elem, v, temperature, scale, args);
   return kAccepted;
 }
 
 Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
   long double v = 0.0L, i = 0.0L;
-  KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kCurrentModeScale, v, i));
+  TExtended* temperatureEntry = nullptr;
+  KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kCurrentModeScale, v, i, temperatureEntry));
+  // Nothing of the record is read from here on.
   WriteExtended(*args.outValue, i);  // the law's result; mode 1 replaces it with V below
   TExtended* lastVoltage = nullptr;
   KOVRIM_PASS_ON(args.lastVoltages.Find(args.branch, lastVoltage));
@@ -120,22 +143,20 @@ Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double
   return kAccepted;
 }
 
-// Runs after TemperatureOf, which has already refused an index outside Temps.
-void Heat(const StepArguments& args, const Element& elem, long double power) {
-  const double* p = elem.par;
-  switch (elem.kind) {
+// `stored` is the instance's entry in Temps, found (and checked) when its temperature was read.
+void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExtended& stored,
+          long double power) {
+  switch (kind) {
     case KOVRIM_ELEM_STANDARD:
     case KOVRIM_ELEM_TIME_VARIABLE: {
-      TExtended& stored = *args.temps.At(elem.compoIndex);
       long double temperature = ReadExtended(stored);
-      if (NewtonHeating(power, p[kParNewtonRate], p[kParCoolingSurface], p[kParTimeConstant],
+      if (NewtonHeating(power, copy.newtonRate, copy.surface, copy.timeConstant,
                         args.TimeStep(), args.AmbientTemp(), temperature))
         WriteExtended(stored, temperature);
       break;
     }
     case KOVRIM_ELEM_THERMISTOR:
-      WriteExtended(*args.temps.At(elem.compoIndex),
-                    ThermistorTemperature(power, p[kParThermalResistance], args.AmbientTemp()));
+      WriteExtended(stored, ThermistorTemperature(power, copy.surface, args.AmbientTemp()));
       break;
     default:  // the varistor does not heat
       break;
@@ -144,15 +165,18 @@ void Heat(const StepArguments& args, const Element& elem, long double power) {
 
 Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
   long double v = 0.0L, i = 0.0L;
-  KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kStepScale, v, i));
+  TExtended* temperatureEntry = nullptr;
+  KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kStepScale, v, i, temperatureEntry));
+  const AfterWrite copy = CopyAfterWrite(elem);
+  // Nothing of the record is read from here on.
   WriteExtended(*args.outValue, i);
   TExtended* current = nullptr;
   KOVRIM_PASS_ON(args.currents.Find(args.branch, current));
   WriteExtended(*current, i);
   const long double power = std::fabs(v * ReadExtended(*current));
-  if (ExceedsRating(power, elem.par[kParPowerRating]))
-    KOVRIM_PASS_ON(AppendMessage(args, elem.compoIndex, power, messages));
-  Heat(args, elem, power);
+  if (ExceedsRating(power, copy.rating))
+    KOVRIM_PASS_ON(AppendMessage(args, copy.compoIndex, power, messages));
+  if (temperatureEntry) Heat(args, elem.kind, copy, *temperatureEntry, power);
   WriteStatus(args);
   return kAccepted;
 }
@@ -163,7 +187,7 @@ Refusal CalculateStep(const StepArguments& args, const MessageSource& messages,
                       StepResult& result) {
   const TElemRec* record = nullptr;
   KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, record));
-  const Element elem = ReadElement(*record);
+  const Element elem{record, record->ElemKind};
 
   result = StepResult::kDone;
   switch (args.mode) {

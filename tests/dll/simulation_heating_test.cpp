@@ -2,6 +2,8 @@
 // kinds 0 and 5, the steady state Ta + P Rth for the thermistor, none for the varistor. The
 // resistance of a step comes from the temperature the previous step left.
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "simulation_harness.h"
 
@@ -117,6 +119,47 @@ TEST_F(SimulationHeating, ThermistorTakesItsSteadyStateFromTheAmbientAtEveryStep
       EXPECT_REL(h.Out(), v / r);
       EXPECT_REL(h.Temp(), t);
     }
+  }
+}
+
+// A host whose OutValue lies over its own element record: the step's first write changes the
+// record's rating or heating parameter, and the step still works with the record as it was at
+// the call. Read in place after that write, the rating (the current's low 8 bytes, a negative
+// double) would append a destruction message, the cooling surface would move the temperature.
+TEST_F(SimulationHeating, AnOutValueOverTheElementRecordLeavesTheStepAsAtTheCall) {
+  const struct Case {
+    const char* name;
+    Element element;
+    int slot;  // the ParVal entry OutValue starts at
+  } cases[] = {
+      {"standard, rating", {0, {100, 5, 3900, 2, 0.5, 0.01}}, 1},
+      {"standard, surface", {0, {100, 5, 3900, 2, 0.5, 0.01}}, 3},
+      {"time-variable, surface", {5, {100, 5, 3900, 2, 0.5, 0.01, 1, 0}}, 3},
+      {"thermistor, Rth", {3, {1000, 5, 3000, 50}}, 3},
+  };
+  const Times times{2, 25, 0.1L};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepHost plain(plugin), overlapped(plugin);
+    plain.Set(c.element, 10, 40);
+    overlapped.Set(c.element, 10, 40);
+    ASSERT_EQ(plain.Cal(5, times), 0);
+    auto* out = reinterpret_cast<TExtended*>(reinterpret_cast<char*>(&overlapped.elems[kIndex]) +
+                                             offsetof(TElemRec, ParVal) + 8 * c.slot);
+    ASSERT_EQ(plugin.Api().CalCompo(5, overlapped.compos.Variable(), overlapped.elems.Variable(), 9,
+                                    0, kIndex, overlapped.currents.Variable(),
+                                    overlapped.lastVoltages.Variable(), out,
+                                    overlapped.voltages.Variable(), kIndex, 0,
+                                    overlapped.temps.Variable(), ExtendedSlot(times.simTime),
+                                    ExtendedSlot(times.ambient), ExtendedSlot(times.timeStep), 0,
+                                    reinterpret_cast<wchar_t*>(overlapped.msg.data()),
+                                    overlapped.msgMax, 0, &overlapped.status, TUnused8{{0, 0}}),
+              0);
+    EXPECT_EQ(std::memcmp(out, &plain.out, sizeof plain.out), 0);  // the current, in the record
+    EXPECT_EQ(overlapped.currents.Bytes(), plain.currents.Bytes());
+    EXPECT_EQ(overlapped.temps.Bytes(), plain.temps.Bytes());
+    EXPECT_EQ(overlapped.Text(), u"");
+    EXPECT_EQ(overlapped.status, plain.status);
   }
 }
 
