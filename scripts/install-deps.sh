@@ -12,7 +12,7 @@ dpkg --print-foreign-architectures | grep -qx i386 || arch_ok=0
 # fp-*: the Free Pascal cross compiler of the Pascal host; doxygen: the API reference;
 # libz-mingw-w64-dev: zlib for the PNG writer; the Noto fonts: captions and the bench's texts;
 # xvfb and xauth: the windowed bench's display; ngspice and librsvg2-bin: the checks of
-# kovhost's runs and plots; libeigen3-dev: the sparse LU of the circuit engine.
+# kovhost's runs and plots; libeigen3-dev: the circuit engine's factorisations (LDLT, sparse LU).
 for p in cmake make g++-mingw-w64-i686 wine wine32:i386 googletest clang libfuzzer-14-dev libclang-rt-14-dev python3 \
          fp-compiler-3.2.2 fp-utils-3.2.2 fpc-source-3.2.2 doxygen \
          libz-mingw-w64-dev fonts-noto-core fonts-noto-cjk xvfb xauth \
