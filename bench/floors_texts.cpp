@@ -8,6 +8,7 @@
 
 #include "bench/floor_support.h"
 #include "bench/floors.h"
+#include "catalogue/symbol.h"
 #include "catalogue/visual_control.h"
 #include "kinds/kind_table.h"
 
@@ -41,18 +42,6 @@ void WriteShortString(uint8_t* buffer, uint32_t maxLength, const char* text) {
   const size_t length = std::min<size_t>(std::strlen(text), maxLength & 0xFF);
   buffer[0] = static_cast<uint8_t>(length);
   std::memcpy(buffer + 1, text, length);
-}
-
-void WriteSymbolOf(TCompoRec& compo) {
-  const kovrim::KindRow& row = kovrim::KindRowFor(compo.Kind);
-  compo.SymWidth = row.symWidth;
-  compo.SymHeight = row.symHeight;
-  compo.PointCount = static_cast<uint16_t>(row.pointCount);
-  for (int k = 0; k < row.pointCount; ++k) {
-    compo.Points[k].X = row.points[k].x;
-    compo.Points[k].Y = row.points[k].y;
-    compo.Points[k].Flag = 0;
-  }
 }
 
 void ResetName(TCompoRec& compo) {
@@ -118,7 +107,7 @@ void FloorIdentity(uint8_t (&buffers)[5][256], uint32_t maxLength) {
 
 void FloorMakeCompo(TCompoRec& compo) {
   Frame frame;
-  WriteSymbolOf(compo);
+  kovrim::WriteSymbol(compo);
   ResetName(compo);
 }
 
@@ -129,7 +118,7 @@ void FloorChangeCompo(TCompoRec& compo) {
 
 void FloorPointCompo(TCompoRec& compo) {
   UnlockedFrame frame;
-  WriteSymbolOf(compo);
+  kovrim::WriteSymbol(compo);
 }
 
 // A variable resistor with the linear law.
