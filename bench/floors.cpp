@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "bench/floor_support.h"
 #include "checking/e_series.h"
@@ -77,13 +79,23 @@ void InitFloors(const MathLibrary& numlib, HMODULE kovrim) {
 MathLibrary math;
 CRITICAL_SECTION g_floorLock;
 
+namespace {
+
+// The code that follows starts `bytes` later, with a jump over the gap.
+template <int bytes>
+[[gnu::always_inline]] inline void PlaceCode() {
+  __asm__ __volatile__("jmp 1f\n\t.fill %c0, 1, 0xcc\n1:" : : "i"(bytes));
+}
+
 // Modes 1, 2 and 5 of a calculated element, its arrays read without index checks.
-uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t,
+template <int placement>
+[[gnu::aligned(64)]] uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t,
                                 int32_t ElemIndex, TExtended** Currents, TExtended** LastVoltages,
                                 TExtended* OutValue, TExtended** Voltages, int32_t Branch, uint32_t,
                                 TExtended** Temps, TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
                                 TExtendedSlot TimeStep, uint32_t, wchar_t*, int32_t, uint32_t,
                                 uint16_t* StepStatus, TUnused8) {
+  PlaceCode<8 * placement>();
   Frame frame;
   const TElemRec& e = (*Elems)[ElemIndex];
   const long double ta = kovrim::ReadExtended(AmbientTemp);
@@ -116,10 +128,12 @@ uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, ui
 }
 
 // A standard element's resistance.
-uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t,
+template <int placement>
+[[gnu::aligned(64)]] uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t,
                                 uint32_t, int32_t ElemIndex, uint32_t, TOperaRec* Op, int32_t,
                                 uint32_t, TExtendedSlot, TExtendedSlot AmbientTemp, TUnused24,
                                 TExtended** Temps) {
+  PlaceCode<8 * placement>();
   Frame frame;
   for (double& v : Op->OpValues) v = 0.0;
   Op->AuxWord = 0;
@@ -133,6 +147,17 @@ uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_
                               kovrim::ReadExtended(AmbientTemp), sim::kStepScale));
   return 0;
 }
+
+template <int... placement>
+constexpr std::array<StepFloor, sizeof...(placement)> StepFloorsAt(
+    std::integer_sequence<int, placement...>) {
+  return {StepFloor{&FloorCalCompo<placement>, &FloorCalOpera<placement>}...};
+}
+
+}  // namespace
+
+const std::array<StepFloor, kFloorPlacements> kStepFloors =
+    StepFloorsAt(std::make_integer_sequence<int, kFloorPlacements>());
 
 namespace {
 void WriteStandardElement(const double* v, const TCompoRec& compo, TElemRec& e, uint16_t& counter) {

@@ -1,7 +1,7 @@
 // The benchmark: for each export, nanoseconds per call (the fastest of many short runs, taken
 // in rounds in which every case's export and floor take turns) beside its floor measured in
-// the same run, their ratio, and heap allocations per call. A case whose floor writes other bytes than its export is named and
-// not timed.
+// the same run, their ratio, and heap allocations per call. A case whose floor writes other
+// bytes than its export is named and not timed.
 #include <windows.h>
 
 #include <algorithm>
@@ -33,10 +33,19 @@ int CallsPerRun(const std::function<void()>& call) {
 // Enough rounds that each case meets the machine quiet in some of them.
 constexpr int kRounds = 40;
 
+// The median of the floor's placements, and their range where there are several.
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void Report(const Plugin& plugin, const std::vector<const bench::Case*>& cases) {
   std::vector<bench::TimedPair> pairs;
   for (const bench::Case* c : cases) {
-    pairs.push_back({&c->call, &c->floor, CallsPerRun(c->call)});
+    bench::TimedPair pair{&c->call, {&c->floor}, CallsPerRun(c->call)};
+    for (const auto& placed : c->otherPlacements) pair.floors.push_back(&placed);
+    pairs.push_back(pair);
   }
   const std::vector<bench::Fastest> fastest = bench::FastestOfRounds(pairs, kRounds);
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -47,9 +56,15 @@ void Report(const Plugin& plugin, const std::vector<const bench::Case*>& cases) 
       std::snprintf(allocText, sizeof allocText, "n/a");
     else
       std::snprintf(allocText, sizeof allocText, "%.2f", allocs);
-    const double ns = fastest[i].exportNs, floorNs = fastest[i].floorNs;
-    std::printf("%-34s %10.1f %10.1f %7.2f %6.1f %12s\n", c.name, ns, floorNs, ns / floorNs,
-                c.goal, allocText);
+    const std::vector<double>& placements = fastest[i].floorNs;
+    const double ns = fastest[i].exportNs, floorNs = MedianOf(placements);
+    char rangeText[48] = "";
+    if (placements.size() > 1)
+      std::snprintf(rangeText, sizeof rangeText, "%.1f to %.1f",
+                    *std::min_element(placements.begin(), placements.end()),
+                    *std::max_element(placements.begin(), placements.end()));
+    std::printf("%-34s %10.1f %10.1f %7.2f %6.1f %12s   %s\n", c.name, ns, floorNs, ns / floorNs,
+                c.goal, allocText, rangeText);
   }
 }
 
@@ -107,8 +122,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%-34s %10s %10s %7s %6s %12s\n", "call", "ns/call", "floor ns", "ratio", "goal",
-              "allocs/call");
+  std::printf("%-34s %10s %10s %7s %6s %12s   %s\n", "call", "ns/call", "floor ns", "ratio",
+              "goal", "allocs/call", "floor placements");
   ReportFixedCosts();
   std::vector<const bench::Case*> chosen;
   for (const bench::Case* c : timed)

@@ -40,15 +40,15 @@ double MedianNanosPerCall(Call&& call, int calls, int runs = 9) {
   return perCall[runs / 2];
 }
 
-// The fastest run of an export and of its floor.
+// The fastest run of an export and of each placement of its floor.
 struct Fastest {
   double exportNs = 1e300;
-  double floorNs = 1e300;
+  std::vector<double> floorNs;
 };
 
 struct TimedPair {
   const std::function<void()>* call;
-  const std::function<void()>* floor;
+  std::vector<const std::function<void()>*> floors;  // the floor at each of its placements
   int calls;  // per run
 };
 
@@ -56,18 +56,20 @@ struct TimedPair {
 // the same core, a lower clock), and not every call by the same factor. So the runs are short
 // and every case's export and floor take turns in each round, rounds spread over the whole
 // benchmark: each figure is the fastest run of its side, taken when the machine was quiet.
-// The order within a pair alternates from round to round.
+// Which side goes first alternates from round to round.
 inline std::vector<Fastest> FastestOfRounds(const std::vector<TimedPair>& pairs, int rounds) {
   std::vector<Fastest> fastest(pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) fastest[i].floorNs.assign(pairs[i].floors.size(), 1e300);
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < pairs.size(); ++i) {
       const TimedPair& p = pairs[i];
-      for (int side = 0; side < 2; ++side) {
-        const bool floorSide = (side == 1) != (round % 2 == 1);
-        const double ns = NanosPerCall(floorSide ? *p.floor : *p.call, p.calls);
-        double& best = floorSide ? fastest[i].floorNs : fastest[i].exportNs;
-        best = std::min(best, ns);
-      }
+      auto timeExport = [&] {
+        fastest[i].exportNs = std::min(fastest[i].exportNs, NanosPerCall(*p.call, p.calls));
+      };
+      if (round % 2 == 0) timeExport();
+      for (size_t k = 0; k < p.floors.size(); ++k)
+        fastest[i].floorNs[k] = std::min(fastest[i].floorNs[k], NanosPerCall(*p.floors[k], p.calls));
+      if (round % 2 == 1) timeExport();
     }
   }
   return fastest;
