@@ -28,21 +28,29 @@ long double Get(const TExtended& e) { return kovrim::ReadExtended(e); }
 void Put(TExtended& e, long double v) { kovrim::WriteExtended(e, v); }
 
 // The element's current by the module's own laws (simulation/laws.h), inlined as the
-// export inlines it.
-[[gnu::always_inline]] inline long double Current(const TElemRec& e, long double v,
+// export inlines it, with the voltage read where the export reads it (given back in `v`).
+[[gnu::always_inline]] inline long double Current(const TElemRec& e, const TExtended& voltage,
                                                  const TExtended* temps, long double ta,
-                                                 long double scale, const TExtendedSlot& simTime) {
+                                                 long double scale, const TExtendedSlot& simTime,
+                                                 long double& v) {
   const double* p = e.ParVal;
   switch (e.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
+      v = Get(voltage);
       return sim::StandardCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta, scale);
     case KOVRIM_ELEM_THERMISTOR:
+      v = Get(voltage);
       return sim::ThermistorCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta);
     case KOVRIM_ELEM_VARISTOR:
+      v = Get(voltage);
       return sim::VaristorCurrent(v, p[0], p[2]);
-    default:
-      return sim::TimeVariableCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta, scale,
+    default: {
+      const long double r =
+          sim::TimeVariableResistance(p[0], p[2], Get(temps[e.CompoIndex]), ta, scale,
                                       kovrim::ReadExtended(simTime), p[6], p[7]);
+      v = Get(voltage);
+      return sim::TimeVariableCurrent(v, r);
+    }
   }
 }
 
@@ -99,16 +107,17 @@ template <int placement>
   Frame frame;
   const TElemRec& e = (*Elems)[ElemIndex];
   const long double ta = kovrim::ReadExtended(AmbientTemp);
-  const long double v = Get((*Voltages)[Branch]);
+  const TExtended& voltage = (*Voltages)[Branch];
+  long double v;
   if (Mode != 5) {
-    const long double i = Current(e, v, *Temps, ta, sim::kCurrentModeScale, SimTime);
+    const long double i = Current(e, voltage, *Temps, ta, sim::kCurrentModeScale, SimTime, v);
     Put(*OutValue, i);
     Put((*LastVoltages)[Branch], v);
     Put((*Currents)[Branch], i);
     if (Mode == 1) Put(*OutValue, v);
     return 0;
   }
-  const long double i = Current(e, v, *Temps, ta, sim::kStepScale, SimTime);
+  const long double i = Current(e, voltage, *Temps, ta, sim::kStepScale, SimTime, v);
   Put(*OutValue, i);
   TExtended& current = (*Currents)[Branch];
   Put(current, i);

@@ -73,25 +73,34 @@ AfterWrite CopyAfterWrite(const Element& elem) {
   return kAccepted;
 }
 
-// The element's current for voltage v by its law, at the instance's temperature for the
-// kinds with heating. Inlined into both callers: out of line, its 80-bit arguments went
-// through the stack, whose stores and loads cost a quarter of a step.
-[[gnu::always_inline]] inline long double Current(const Element& elem, long double v,
+// The element's current by its law at the voltage in `voltage` (also given back in `v`), at
+// the instance's temperature for the kinds with heating. Inlined into both callers: out of
+// line, its 80-bit arguments went through the stack, whose stores and loads cost a quarter of
+// a step. The time-variable resistor reads its voltage only once its resistance is known:
+// with eight x87 registers, the voltage held from the start pushed two of the law's values
+// out to the stack and back (80-bit stores and loads, a sixth of its step).
+[[gnu::always_inline]] inline long double Current(const Element& elem, const TExtended& voltage,
                                                  long double temperature, long double scale,
-                                                 const StepArguments& args) {
+                                                 const StepArguments& args, long double& v) {
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
+      v = ReadExtended(voltage);
       return StandardCurrent(v, elem.Law(kParResistance), elem.Law(kParCoefficient), temperature,
                              args.AmbientTemp(), scale);
     case KOVRIM_ELEM_THERMISTOR:
+      v = ReadExtended(voltage);
       return ThermistorCurrent(v, elem.Law(kParResistance), elem.Law(kParBConstant), temperature,
                                args.AmbientTemp());
     case KOVRIM_ELEM_VARISTOR:
+      v = ReadExtended(voltage);
       return VaristorCurrent(v, elem.Law(kParVaristorK), elem.Law(kParExponent));
-    default:  // KOVRIM_ELEM_TIME_VARIABLE
-      return TimeVariableCurrent(v, elem.Law(kParResistance), elem.Law(kParCoefficient),
-                                 temperature, args.AmbientTemp(), scale, args.SimTime(),
-                                 elem.Law(kParTimeSpan), elem.Law(kParDecreasing));
+    default: {  // KOVRIM_ELEM_TIME_VARIABLE
+      const long double r = TimeVariableResistance(
+          elem.Law(kParResistance), elem.Law(kParCoefficient), temperature, args.AmbientTemp(),
+          scale, args.SimTime(), elem.Law(kParTimeSpan), elem.Law(kParDecreasing));
+      v = ReadExtended(voltage);
+      return TimeVariableCurrent(v, r);
+    }
   }
 }
 
@@ -107,10 +116,11 @@ void WriteStatus(const StepArguments& args) {
                                                         const Element& elem, long double scale,
                                                         long double& v, long double& i,
                                                         TExtended*& temperatureEntry) {
-  KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, v));
+  TExtended* voltage = nullptr;
+  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
   long double temperature = 0.0L;
   KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature, temperatureEntry));
-  i = Current(elem, v, temperature, scale, args);
+  i = Current(elem, *voltage, temperature, scale, args, v);
   return kAccepted;
 }
 
