@@ -1,4 +1,9 @@
-// The modes of a step call and their writes, in the order the host relies on.
+// The modes of a step call and their writes, in the order the host relies on. Defined here,
+// inline, to be inlined into CalCompo: out of line, the step paid a second function frame and
+// wrote and read back the argument record, which with the step's 60 to 150 ns was a tenth of
+// a call.
+#pragma once
+
 #include "simulation/step.h"
 
 #include <cmath>
@@ -13,9 +18,9 @@
 
 namespace kovrim::sim {
 
-namespace {
+namespace step_detail {
 
-bool IsCalculatedKind(uint16_t kind) {
+[[gnu::always_inline]] inline bool IsCalculatedKind(uint16_t kind) {
   return kind == KOVRIM_ELEM_STANDARD || kind == KOVRIM_ELEM_THERMISTOR ||
          kind == KOVRIM_ELEM_VARISTOR || kind == KOVRIM_ELEM_TIME_VARIABLE;
 }
@@ -42,7 +47,7 @@ struct AfterWrite {
   double newtonRate;    // h of the Newton heating
 };
 
-AfterWrite CopyAfterWrite(const Element& elem) {
+[[gnu::always_inline]] inline AfterWrite CopyAfterWrite(const Element& elem) {
   const TElemRec& record = *elem.record;
   AfterWrite copy;
   copy.compoIndex = record.CompoIndex;
@@ -104,7 +109,7 @@ AfterWrite CopyAfterWrite(const Element& elem) {
   }
 }
 
-void WriteStatus(const StepArguments& args) {
+[[gnu::always_inline]] inline void WriteStatus(const StepArguments& args) {
   const uint16_t status = kStepStatusDone;
   std::memcpy(args.stepStatus, &status, sizeof status);
 }
@@ -124,7 +129,7 @@ void WriteStatus(const StepArguments& args) {
   return kAccepted;
 }
 
-Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
+[[gnu::always_inline]] inline Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
   long double v = 0.0L, i = 0.0L;
   TExtended* temperatureEntry = nullptr;
   KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kCurrentModeScale, v, i, temperatureEntry));
@@ -140,7 +145,7 @@ Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
   return kAccepted;
 }
 
-Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
+inline Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
                       const MessageSource& messages) {
   const TCompoRec* compo = nullptr;
   KOVRIM_PASS_ON(args.compos.Find(compoIndex, compo));
@@ -154,7 +159,7 @@ Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double
 }
 
 // `stored` is the instance's entry in Temps, found (and checked) when its temperature was read.
-void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExtended& stored,
+[[gnu::always_inline]] inline void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExtended& stored,
           long double power) {
   switch (kind) {
     case KOVRIM_ELEM_STANDARD:
@@ -173,7 +178,7 @@ void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExt
   }
 }
 
-Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
+[[gnu::always_inline]] inline Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
   long double v = 0.0L, i = 0.0L;
   TExtended* temperatureEntry = nullptr;
   KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kStepScale, v, i, temperatureEntry));
@@ -191,10 +196,14 @@ Refusal Step(const StepArguments& args, const Element& elem, const MessageSource
   return kAccepted;
 }
 
-}  // namespace
+}  // namespace step_detail
 
-Refusal CalculateStep(const StepArguments& args, const MessageSource& messages,
-                      StepResult& result) {
+// A bad index or a negative MsgMax is refused at the point where the modes reach it, after
+// the writes that come before it.
+[[gnu::always_inline]] inline Refusal CalculateStep(const StepArguments& args,
+                                                    const MessageSource& messages,
+                                                    StepResult& result) {
+  using namespace step_detail;
   const TElemRec* record = nullptr;
   KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, record));
   const Element elem{record, record->ElemKind};
