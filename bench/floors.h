@@ -30,10 +30,10 @@ void InitFloors(const MathLibrary& numlib, HMODULE kovrim);
 // the same arguments: CalCompo's modes 1 and 2 (the law's current) and 5 (with the power, the
 // destruction test, not met, and the heating); CalOpera of a standard element.
 //
-// A step of 60 to 150 ns takes up to a fifth longer or shorter with where its code lies
-// (the same instructions, shifted by 16 bytes), so each step floor is compiled at several
-// placements, its body shifted by 8 more bytes each time behind a jump over the gap; the
-// benchmark gives the median placement's time and the range.
+// A step of 60 to 150 ns takes longer or shorter with where its code lies (the same
+// instructions, shifted by 16 bytes), so each step floor is compiled at several placements,
+// its body shifted by 8 more bytes each time behind a jump over the gap; the benchmark gives
+// the median placement's time and the range.
 inline constexpr int kFloorPlacements = 8;
 struct StepFloor {
   decltype(&::CalCompo) calCompo;
