@@ -97,12 +97,12 @@ template <int bytes>
 
 // Modes 1, 2 and 5 of a calculated element, its arrays read without index checks.
 template <int placement>
-[[gnu::aligned(64)]] uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t,
-                                int32_t ElemIndex, TExtended** Currents, TExtended** LastVoltages,
-                                TExtended* OutValue, TExtended** Voltages, int32_t Branch, uint32_t,
-                                TExtended** Temps, TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
-                                TExtendedSlot TimeStep, uint32_t, wchar_t*, int32_t, uint32_t,
-                                uint16_t* StepStatus, TUnused8) {
+[[gnu::aligned(64)]] uint8_t __stdcall FloorCalCompo(
+    uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t, int32_t ElemIndex,
+    TExtended** Currents, TExtended** LastVoltages, TExtended* OutValue, TExtended** Voltages,
+    int32_t Branch, uint32_t, TExtended** Temps, TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
+    TExtendedSlot TimeStep, uint32_t, wchar_t*, int32_t, uint32_t, uint16_t* StepStatus,
+    TUnused8) {
   PlaceCode<8 * placement>();
   Frame frame;
   const TElemRec& e = (*Elems)[ElemIndex];
@@ -138,10 +138,10 @@ template <int placement>
 
 // A standard element's resistance.
 template <int placement>
-[[gnu::aligned(64)]] uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t,
-                                uint32_t, int32_t ElemIndex, uint32_t, TOperaRec* Op, int32_t,
-                                uint32_t, TExtendedSlot, TExtendedSlot AmbientTemp, TUnused24,
-                                TExtended** Temps) {
+[[gnu::aligned(64)]] uint8_t __stdcall FloorCalOpera(
+    uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t, uint32_t, int32_t ElemIndex,
+    uint32_t, TOperaRec* Op, int32_t, uint32_t, TExtendedSlot, TExtendedSlot AmbientTemp,
+    TUnused24, TExtended** Temps) {
   PlaceCode<8 * placement>();
   Frame frame;
   for (double& v : Op->OpValues) v = 0.0;

@@ -159,8 +159,9 @@ inline Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long
 }
 
 // `stored` is the instance's entry in Temps, found (and checked) when its temperature was read.
-[[gnu::always_inline]] inline void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExtended& stored,
-          long double power) {
+[[gnu::always_inline]] inline void Heat(const StepArguments& args, uint16_t kind,
+                                        const AfterWrite& copy, TExtended& stored,
+                                        long double power) {
   switch (kind) {
     case KOVRIM_ELEM_STANDARD:
     case KOVRIM_ELEM_TIME_VARIABLE: {
@@ -178,7 +179,8 @@ inline Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long
   }
 }
 
-[[gnu::always_inline]] inline Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
+[[gnu::always_inline]] inline Refusal Step(const StepArguments& args, const Element& elem,
+                                           const MessageSource& messages) {
   long double v = 0.0L, i = 0.0L;
   TExtended* temperatureEntry = nullptr;
   KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kStepScale, v, i, temperatureEntry));
