@@ -1,6 +1,7 @@
 // The benchmark's cases, by subsystem.
 #include "bench/cases.h"
 
+#include <array>
 #include <cstring>
 #include <cwchar>
 
@@ -50,7 +51,8 @@ struct StepPair {
 
 struct Workloads::Records {
   std::vector<std::unique_ptr<StepPair>> steps;
-  Exports floorApi;  // the exports' table with the floors of CalCompo and CalOpera
+  // The exports' table with the floors of CalCompo and CalOpera, at each of their placements.
+  std::array<Exports, kFloorPlacements> floorApis;
   TOperaRec opDll{}, opInline{};
 
   HostArrayOf<TCompoRec> compos{1};
@@ -99,33 +101,44 @@ Workloads::~Workloads() = default;
 // export in the table differs.
 void Workloads::AddSimulation(const Exports& api) {
   Records& r = *records_;
-  r.floorApi = api;
-  r.floorApi.CalCompo = &FloorCalCompo;
-  r.floorApi.CalOpera = &FloorCalOpera;
-  const Exports& floors = r.floorApi;
+  for (int k = 0; k < kFloorPlacements; ++k) {
+    r.floorApis[k] = api;
+    r.floorApis[k].CalCompo = kStepFloors[k].calCompo;
+    r.floorApis[k].CalOpera = kStepFloors[k].calOpera;
+  }
+  // A step case on its pair of records; `floorCall(p, table)` is its floor through a table.
+  auto addStep = [this, &r](const char* name, StepPair* p, std::function<void()> call,
+                            std::function<bool()> sameBytes, auto floorCall) {
+    Case c{name, kStepGoal, std::move(call), [p, floorCall, &r] { floorCall(p, r.floorApis[0]); },
+           std::move(sameBytes), [p] { p->FloorOnExportRecords(); }};
+    for (int k = 1; k < kFloorPlacements; ++k)
+      c.otherPlacements.push_back([p, floorCall, &r, k] { floorCall(p, r.floorApis[k]); });
+    cases_.push_back(std::move(c));
+  };
   const struct { const char* name; uint16_t kind; } stepKinds[] = {
       {"CalCompo mode 5, kind 0", 0}, {"CalCompo mode 5, kind 3", 3},
       {"CalCompo mode 5, kind 4", 4}, {"CalCompo mode 5, kind 5", 5}};
   for (const auto& k : stepKinds) {
     StepPair* p = r.NewPair(k.kind);
-    cases_.push_back({k.name, kStepGoal, [p, &api] { p->dll.CalCompo(api, 5); },
-                      [p, &floors] { p->floorRecords->CalCompo(floors, 5); },
-                      [p] { return SameWrites(p->dll, p->inlined); },
-                      [p] { p->FloorOnExportRecords(); }});
+    addStep(k.name, p, [p, &api] { p->dll.CalCompo(api, 5); },
+            [p] { return SameWrites(p->dll, p->inlined); },
+            [](StepPair* pair, const Exports& floors) { pair->floorRecords->CalCompo(floors, 5); });
   }
   for (int mode : {1, 2}) {
     StepPair* p = r.NewPair(KOVRIM_ELEM_THERMISTOR);
-    cases_.push_back({mode == 1 ? "CalCompo mode 1, kind 3" : "CalCompo mode 2, kind 3", kStepGoal,
-                      [p, &api, mode] { p->dll.CalCompo(api, mode); },
-                      [p, &floors, mode] { p->floorRecords->CalCompo(floors, mode); },
-                      [p] { return SameWrites(p->dll, p->inlined); },
-                      [p] { p->FloorOnExportRecords(); }});
+    addStep(mode == 1 ? "CalCompo mode 1, kind 3" : "CalCompo mode 2, kind 3", p,
+            [p, &api, mode] { p->dll.CalCompo(api, mode); },
+            [p] { return SameWrites(p->dll, p->inlined); },
+            [mode](StepPair* pair, const Exports& floors) {
+              pair->floorRecords->CalCompo(floors, mode);
+            });
   }
   StepPair* opera = r.NewPair(KOVRIM_ELEM_STANDARD);
-  cases_.push_back({"CalOpera, kind 0", kStepGoal, [opera, &api, &r] { opera->dll.CalOpera(api, &r.opDll); },
-                    [opera, &floors, &r] { opera->floorRecords->CalOpera(floors, &r.opInline); },
-                    [&r] { return SameBytes(r.opDll, r.opInline); },
-                    [opera] { opera->FloorOnExportRecords(); }});
+  addStep("CalOpera, kind 0", opera, [opera, &api, &r] { opera->dll.CalOpera(api, &r.opDll); },
+          [&r] { return SameBytes(r.opDll, r.opInline); },
+          [&r](StepPair* pair, const Exports& floors) {
+            pair->floorRecords->CalOpera(floors, &r.opInline);
+          });
 }
 
 // InitParCompo of a standard resistor, decoding its texts or taking the caller's values.

@@ -22,6 +22,9 @@ struct Case {
   // Once the bytes are found the same: a floor that is then timed on the export's own records
   // moves to them (see StepPair).
   std::function<void()> afterCheck = nullptr;
+  // The step floors: `floor` compiled at its other placements (kFloorPlacements), timed beside
+  // it; `floor` is the one whose bytes are checked.
+  std::vector<std::function<void()>> otherPlacements = {};
 };
 
 // The records every case works on; they stay where they are while the cases run.

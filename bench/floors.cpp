@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "bench/floor_support.h"
 #include "checking/e_series.h"
@@ -26,21 +28,29 @@ long double Get(const TExtended& e) { return kovrim::ReadExtended(e); }
 void Put(TExtended& e, long double v) { kovrim::WriteExtended(e, v); }
 
 // The element's current by the module's own laws (simulation/laws.h), inlined as the
-// export inlines it.
-[[gnu::always_inline]] inline long double Current(const TElemRec& e, long double v,
+// export inlines it, with the voltage read where the export reads it (given back in `v`).
+[[gnu::always_inline]] inline long double Current(const TElemRec& e, const TExtended& voltage,
                                                  const TExtended* temps, long double ta,
-                                                 long double scale, const TExtendedSlot& simTime) {
+                                                 long double scale, const TExtendedSlot& simTime,
+                                                 long double& v) {
   const double* p = e.ParVal;
   switch (e.ElemKind) {
     case KOVRIM_ELEM_STANDARD:
+      v = Get(voltage);
       return sim::StandardCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta, scale);
     case KOVRIM_ELEM_THERMISTOR:
+      v = Get(voltage);
       return sim::ThermistorCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta);
     case KOVRIM_ELEM_VARISTOR:
+      v = Get(voltage);
       return sim::VaristorCurrent(v, p[0], p[2]);
-    default:
-      return sim::TimeVariableCurrent(v, p[0], p[2], Get(temps[e.CompoIndex]), ta, scale,
+    default: {
+      const long double r =
+          sim::TimeVariableResistance(p[0], p[2], Get(temps[e.CompoIndex]), ta, scale,
                                       kovrim::ReadExtended(simTime), p[6], p[7]);
+      v = Get(voltage);
+      return sim::TimeVariableCurrent(v, r);
+    }
   }
 }
 
@@ -77,26 +87,37 @@ void InitFloors(const MathLibrary& numlib, HMODULE kovrim) {
 MathLibrary math;
 CRITICAL_SECTION g_floorLock;
 
+namespace {
+
+// The code that follows starts `bytes` later, with a jump over the gap.
+template <int bytes>
+[[gnu::always_inline]] inline void PlaceCode() {
+  __asm__ __volatile__("jmp 1f\n\t.fill %c0, 1, 0xcc\n1:" : : "i"(bytes));
+}
+
 // Modes 1, 2 and 5 of a calculated element, its arrays read without index checks.
-uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t,
-                                int32_t ElemIndex, TExtended** Currents, TExtended** LastVoltages,
-                                TExtended* OutValue, TExtended** Voltages, int32_t Branch, uint32_t,
-                                TExtended** Temps, TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
-                                TExtendedSlot TimeStep, uint32_t, wchar_t*, int32_t, uint32_t,
-                                uint16_t* StepStatus, TUnused8) {
+template <int placement>
+[[gnu::aligned(64)]] uint8_t __stdcall FloorCalCompo(
+    uint32_t Mode, TCompoRec**, TElemRec** Elems, uint32_t, uint32_t, int32_t ElemIndex,
+    TExtended** Currents, TExtended** LastVoltages, TExtended* OutValue, TExtended** Voltages,
+    int32_t Branch, uint32_t, TExtended** Temps, TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
+    TExtendedSlot TimeStep, uint32_t, wchar_t*, int32_t, uint32_t, uint16_t* StepStatus,
+    TUnused8) {
+  PlaceCode<8 * placement>();
   Frame frame;
   const TElemRec& e = (*Elems)[ElemIndex];
   const long double ta = kovrim::ReadExtended(AmbientTemp);
-  const long double v = Get((*Voltages)[Branch]);
+  const TExtended& voltage = (*Voltages)[Branch];
+  long double v;
   if (Mode != 5) {
-    const long double i = Current(e, v, *Temps, ta, sim::kCurrentModeScale, SimTime);
+    const long double i = Current(e, voltage, *Temps, ta, sim::kCurrentModeScale, SimTime, v);
     Put(*OutValue, i);
     Put((*LastVoltages)[Branch], v);
     Put((*Currents)[Branch], i);
     if (Mode == 1) Put(*OutValue, v);
     return 0;
   }
-  const long double i = Current(e, v, *Temps, ta, sim::kStepScale, SimTime);
+  const long double i = Current(e, voltage, *Temps, ta, sim::kStepScale, SimTime, v);
   Put(*OutValue, i);
   TExtended& current = (*Currents)[Branch];
   Put(current, i);
@@ -116,10 +137,12 @@ uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec**, TElemRec** Elems, ui
 }
 
 // A standard element's resistance.
-uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t,
-                                uint32_t, int32_t ElemIndex, uint32_t, TOperaRec* Op, int32_t,
-                                uint32_t, TExtendedSlot, TExtendedSlot AmbientTemp, TUnused24,
-                                TExtended** Temps) {
+template <int placement>
+[[gnu::aligned(64)]] uint8_t __stdcall FloorCalOpera(
+    uint32_t, TElemRec** Elems, TExtended**, uint32_t, uint32_t, uint32_t, int32_t ElemIndex,
+    uint32_t, TOperaRec* Op, int32_t, uint32_t, TExtendedSlot, TExtendedSlot AmbientTemp,
+    TUnused24, TExtended** Temps) {
+  PlaceCode<8 * placement>();
   Frame frame;
   for (double& v : Op->OpValues) v = 0.0;
   Op->AuxWord = 0;
@@ -133,6 +156,17 @@ uint8_t __stdcall FloorCalOpera(uint32_t, TElemRec** Elems, TExtended**, uint32_
                               kovrim::ReadExtended(AmbientTemp), sim::kStepScale));
   return 0;
 }
+
+template <int... placement>
+constexpr std::array<StepFloor, sizeof...(placement)> StepFloorsAt(
+    std::integer_sequence<int, placement...>) {
+  return {StepFloor{&FloorCalCompo<placement>, &FloorCalOpera<placement>}...};
+}
+
+}  // namespace
+
+const std::array<StepFloor, kFloorPlacements> kStepFloors =
+    StepFloorsAt(std::make_integer_sequence<int, kFloorPlacements>());
 
 namespace {
 void WriteStandardElement(const double* v, const TCompoRec& compo, TElemRec& e, uint16_t& counter) {

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 
 #include "kovrim.h"
@@ -28,19 +29,17 @@ void InitFloors(const MathLibrary& numlib, HMODULE kovrim);
 // CalCompo and CalOpera with the exports' own signatures, called by the same host code with
 // the same arguments: CalCompo's modes 1 and 2 (the law's current) and 5 (with the power, the
 // destruction test, not met, and the heating); CalOpera of a standard element.
-uint8_t __stdcall FloorCalCompo(uint32_t Mode, TCompoRec** Compos, TElemRec** Elems, uint32_t Lang,
-                                uint32_t Unused5, int32_t ElemIndex, TExtended** Currents,
-                                TExtended** LastVoltages, TExtended* OutValue, TExtended** Voltages,
-                                int32_t Branch, uint32_t Unused12, TExtended** Temps,
-                                TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
-                                TExtendedSlot TimeStep, uint32_t Unused17, wchar_t* MsgBuf,
-                                int32_t MsgMax, uint32_t Unused20, uint16_t* StepStatus,
-                                TUnused8 Unused22);
-uint8_t __stdcall FloorCalOpera(uint32_t Unused1, TElemRec** Elems, TExtended** Voltages,
-                                uint32_t Unused4, uint32_t Lang, uint32_t Unused6, int32_t ElemIndex,
-                                uint32_t Unused8, TOperaRec* Op, int32_t Branch, uint32_t Unused11,
-                                TExtendedSlot SimTime, TExtendedSlot AmbientTemp,
-                                TUnused24 Unused14, TExtended** Temps);
+//
+// A step of 60 to 150 ns takes longer or shorter with where its code lies (the same
+// instructions, shifted by 16 bytes), so each step floor is compiled at several placements,
+// its body shifted by 8 more bytes each time behind a jump over the gap; the benchmark gives
+// the median placement's time and the range.
+inline constexpr int kFloorPlacements = 8;
+struct StepFloor {
+  decltype(&::CalCompo) calCompo;
+  decltype(&::CalOpera) calOpera;
+};
+extern const std::array<StepFloor, kFloorPlacements> kStepFloors;
 
 // InitParCompo of a standard resistor: decoding twenty texts, or taking caller values, then
 // writing one element.

@@ -1,7 +1,7 @@
-// The benchmark: for each export, nanoseconds per call (the fastest of several rounds, each
-// the median of three runs) beside its floor measured in the same run, their ratio, and heap
-// allocations per call. A case whose floor writes other bytes than its export is named and
-// not timed.
+// The benchmark: for each export, nanoseconds per call (the fastest of many short runs, taken
+// in rounds in which every case's export and floor take turns) beside its floor measured in
+// the same run, their ratio, and heap allocations per call. A case whose floor writes other
+// bytes than its export is named and not timed.
 #include <windows.h>
 
 #include <algorithm>
@@ -23,32 +23,49 @@ using namespace refhost;
 
 namespace {
 
-// Calls per run, so that one run lasts about 20 ms.
+// Calls per run, so that one run lasts about 5 ms.
 int CallsPerRun(const std::function<void()>& call) {
   const double ns = bench::MedianNanosPerCall(call, 200, 3);
-  const double calls = 20e6 / (ns > 1 ? ns : 1);
-  return calls < 200 ? 200 : calls > 2000000 ? 2000000 : static_cast<int>(calls);
+  const double calls = 5e6 / (ns > 1 ? ns : 1);
+  return calls < 50 ? 50 : calls > 500000 ? 500000 : static_cast<int>(calls);
 }
 
-// Export and floor alternate within the run, so that both meet the same machine state. On a
-// shared machine other work only ever adds time: each figure is the fastest of its rounds.
-void Report(const Plugin& plugin, const bench::Case& c) {
-  const int calls = CallsPerRun(c.call);
-  std::vector<double> exportRuns, floorRuns;
-  for (int round = 0; round < 7; ++round) {
-    exportRuns.push_back(bench::MedianNanosPerCall(c.call, calls, 3));
-    floorRuns.push_back(bench::MedianNanosPerCall(c.floor, calls, 3));
+// Enough rounds that each case meets the machine quiet in some of them.
+constexpr int kRounds = 40;
+
+// The median of the floor's placements, and their range where there are several.
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void Report(const Plugin& plugin, const std::vector<const bench::Case*>& cases) {
+  std::vector<bench::TimedPair> pairs;
+  for (const bench::Case* c : cases) {
+    bench::TimedPair pair{&c->call, {&c->floor}, CallsPerRun(c->call)};
+    for (const auto& placed : c->otherPlacements) pair.floors.push_back(&placed);
+    pairs.push_back(pair);
   }
-  const double ns = *std::min_element(exportRuns.begin(), exportRuns.end());
-  const double floorNs = *std::min_element(floorRuns.begin(), floorRuns.end());
-  const double allocs = bench::AllocationsPerCall(plugin.Module(), c.call, 1000);
-  char allocText[32];
-  if (allocs < 0)
-    std::snprintf(allocText, sizeof allocText, "n/a");
-  else
-    std::snprintf(allocText, sizeof allocText, "%.2f", allocs);
-  std::printf("%-34s %10.1f %10.1f %7.2f %6.1f %12s\n", c.name, ns, floorNs, ns / floorNs, c.goal,
-              allocText);
+  const std::vector<bench::Fastest> fastest = bench::FastestOfRounds(pairs, kRounds);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const bench::Case& c = *cases[i];
+    const double allocs = bench::AllocationsPerCall(plugin.Module(), c.call, 1000);
+    char allocText[32];
+    if (allocs < 0)
+      std::snprintf(allocText, sizeof allocText, "n/a");
+    else
+      std::snprintf(allocText, sizeof allocText, "%.2f", allocs);
+    const std::vector<double>& placements = fastest[i].floorNs;
+    const double ns = fastest[i].exportNs, floorNs = MedianOf(placements);
+    char rangeText[48] = "";
+    if (placements.size() > 1)
+      std::snprintf(rangeText, sizeof rangeText, "%.1f to %.1f",
+                    *std::min_element(placements.begin(), placements.end()),
+                    *std::max_element(placements.begin(), placements.end()));
+    std::printf("%-34s %10.1f %10.1f %7.2f %6.1f %12s   %s\n", c.name, ns, floorNs, ns / floorNs,
+                c.goal, allocText, rangeText);
+  }
 }
 
 // The fixed costs every export pays beside its work.
@@ -105,10 +122,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%-34s %10s %10s %7s %6s %12s\n", "call", "ns/call", "floor ns", "ratio", "goal",
-              "allocs/call");
+  std::printf("%-34s %10s %10s %7s %6s %12s   %s\n", "call", "ns/call", "floor ns", "ratio",
+              "goal", "allocs/call", "floor placements");
   ReportFixedCosts();
+  std::vector<const bench::Case*> chosen;
   for (const bench::Case* c : timed)
-    if (std::string(c->name).rfind(only, 0) == 0) Report(plugin, *c);
+    if (std::string(c->name).rfind(only, 0) == 0) chosen.push_back(c);
+  Report(plugin, chosen);
   return differing == 0 ? 0 : 1;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "simulation/operating_point.h"
-#include "simulation/step.h"
+#include "simulation/step_calculation.h"
 
 using namespace kovrim;
 

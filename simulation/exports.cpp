@@ -11,7 +11,7 @@
 #include "host/user_locale.h"
 #include "kovrim.h"
 #include "simulation/operating_point.h"
-#include "simulation/step.h"
+#include "simulation/step_calculation.h"
 
 using namespace kovrim;
 

@@ -98,12 +98,8 @@ inline long double TimeVariableResistance(long double r0, long double a, long do
   return x;
 }
 
-inline long double TimeVariableCurrent(long double v, long double r0, long double a,
-                                       long double t, long double ta, long double scale,
-                                       long double time, long double ts,
-                                       long double decreasing) {
-  return v / TimeVariableResistance(r0, a, t, ta, scale, time, ts, decreasing);
-}
+// Its current at voltage v through its resistance r from TimeVariableResistance.
+inline long double TimeVariableCurrent(long double v, long double r) { return v / r; }
 
 // The destruction test: a rating of 0 or NaN disables it; only a power strictly above counts.
 inline bool ExceedsRating(long double power, long double rating) {

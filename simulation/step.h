@@ -59,8 +59,6 @@ enum class StepResult {
   kUnknownKind,  // error 10 (modes 1 and 2) or 11 (mode 5); nothing written
 };
 
-// A bad index or a negative MsgMax is refused at the point where the modes reach it, after
-// the writes that come before it.
-Refusal CalculateStep(const StepArguments& args, const MessageSource& messages, StepResult& result);
+// CalculateStep, the call itself, is in simulation/step_calculation.h.
 
 }  // namespace kovrim::sim

@@ -1,4 +1,9 @@
-// The modes of a step call and their writes, in the order the host relies on.
+// The modes of a step call and their writes, in the order the host relies on. Defined here,
+// inline, to be inlined into CalCompo: out of line, the step paid a second function frame and
+// wrote and read back the argument record, which with the step's 60 to 150 ns was a tenth of
+// a call.
+#pragma once
+
 #include "simulation/step.h"
 
 #include <cmath>
@@ -13,9 +18,9 @@
 
 namespace kovrim::sim {
 
-namespace {
+namespace step_detail {
 
-bool IsCalculatedKind(uint16_t kind) {
+[[gnu::always_inline]] inline bool IsCalculatedKind(uint16_t kind) {
   return kind == KOVRIM_ELEM_STANDARD || kind == KOVRIM_ELEM_THERMISTOR ||
          kind == KOVRIM_ELEM_VARISTOR || kind == KOVRIM_ELEM_TIME_VARIABLE;
 }
@@ -42,7 +47,7 @@ struct AfterWrite {
   double newtonRate;    // h of the Newton heating
 };
 
-AfterWrite CopyAfterWrite(const Element& elem) {
+[[gnu::always_inline]] inline AfterWrite CopyAfterWrite(const Element& elem) {
   const TElemRec& record = *elem.record;
   AfterWrite copy;
   copy.compoIndex = record.CompoIndex;
@@ -73,29 +78,38 @@ AfterWrite CopyAfterWrite(const Element& elem) {
   return kAccepted;
 }
 
-// The element's current for voltage v by its law, at the instance's temperature for the
-// kinds with heating. Inlined into both callers: out of line, its 80-bit arguments went
-// through the stack, whose stores and loads cost a quarter of a step.
-[[gnu::always_inline]] inline long double Current(const Element& elem, long double v,
+// The element's current by its law at the voltage in `voltage` (also given back in `v`), at
+// the instance's temperature for the kinds with heating. Inlined into both callers: out of
+// line, its 80-bit arguments went through the stack, whose stores and loads cost a quarter of
+// a step. The time-variable resistor reads its voltage only once its resistance is known:
+// with eight x87 registers, the voltage held from the start pushed two of the law's values
+// out to the stack and back (80-bit stores and loads, a sixth of its step).
+[[gnu::always_inline]] inline long double Current(const Element& elem, const TExtended& voltage,
                                                  long double temperature, long double scale,
-                                                 const StepArguments& args) {
+                                                 const StepArguments& args, long double& v) {
   switch (elem.kind) {
     case KOVRIM_ELEM_STANDARD:
+      v = ReadExtended(voltage);
       return StandardCurrent(v, elem.Law(kParResistance), elem.Law(kParCoefficient), temperature,
                              args.AmbientTemp(), scale);
     case KOVRIM_ELEM_THERMISTOR:
+      v = ReadExtended(voltage);
       return ThermistorCurrent(v, elem.Law(kParResistance), elem.Law(kParBConstant), temperature,
                                args.AmbientTemp());
     case KOVRIM_ELEM_VARISTOR:
+      v = ReadExtended(voltage);
       return VaristorCurrent(v, elem.Law(kParVaristorK), elem.Law(kParExponent));
-    default:  // KOVRIM_ELEM_TIME_VARIABLE
-      return TimeVariableCurrent(v, elem.Law(kParResistance), elem.Law(kParCoefficient),
-                                 temperature, args.AmbientTemp(), scale, args.SimTime(),
-                                 elem.Law(kParTimeSpan), elem.Law(kParDecreasing));
+    default: {  // KOVRIM_ELEM_TIME_VARIABLE
+      const long double r = TimeVariableResistance(
+          elem.Law(kParResistance), elem.Law(kParCoefficient), temperature, args.AmbientTemp(),
+          scale, args.SimTime(), elem.Law(kParTimeSpan), elem.Law(kParDecreasing));
+      v = ReadExtended(voltage);
+      return TimeVariableCurrent(v, r);
+    }
   }
 }
 
-void WriteStatus(const StepArguments& args) {
+[[gnu::always_inline]] inline void WriteStatus(const StepArguments& args) {
   const uint16_t status = kStepStatusDone;
   std::memcpy(args.stepStatus, &status, sizeof status);
 }
@@ -107,14 +121,15 @@ void WriteStatus(const StepArguments& args) {
                                                         const Element& elem, long double scale,
                                                         long double& v, long double& i,
                                                         TExtended*& temperatureEntry) {
-  KOVRIM_PASS_ON(ReadEntry(args.voltages, args.branch, v));
+  TExtended* voltage = nullptr;
+  KOVRIM_PASS_ON(args.voltages.Find(args.branch, voltage));
   long double temperature = 0.0L;
   KOVRIM_PASS_ON(TemperatureOf(elem, args, temperature, temperatureEntry));
-  i = Current(elem, v, temperature, scale, args);
+  i = Current(elem, *voltage, temperature, scale, args, v);
   return kAccepted;
 }
 
-Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
+[[gnu::always_inline]] inline Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
   long double v = 0.0L, i = 0.0L;
   TExtended* temperatureEntry = nullptr;
   KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kCurrentModeScale, v, i, temperatureEntry));
@@ -130,7 +145,7 @@ Refusal CurrentOnly(const StepArguments& args, const Element& elem) {
   return kAccepted;
 }
 
-Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
+inline Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
                       const MessageSource& messages) {
   const TCompoRec* compo = nullptr;
   KOVRIM_PASS_ON(args.compos.Find(compoIndex, compo));
@@ -144,8 +159,9 @@ Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double
 }
 
 // `stored` is the instance's entry in Temps, found (and checked) when its temperature was read.
-void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExtended& stored,
-          long double power) {
+[[gnu::always_inline]] inline void Heat(const StepArguments& args, uint16_t kind,
+                                        const AfterWrite& copy, TExtended& stored,
+                                        long double power) {
   switch (kind) {
     case KOVRIM_ELEM_STANDARD:
     case KOVRIM_ELEM_TIME_VARIABLE: {
@@ -163,7 +179,8 @@ void Heat(const StepArguments& args, uint16_t kind, const AfterWrite& copy, TExt
   }
 }
 
-Refusal Step(const StepArguments& args, const Element& elem, const MessageSource& messages) {
+[[gnu::always_inline]] inline Refusal Step(const StepArguments& args, const Element& elem,
+                                           const MessageSource& messages) {
   long double v = 0.0L, i = 0.0L;
   TExtended* temperatureEntry = nullptr;
   KOVRIM_PASS_ON(VoltageAndCurrent(args, elem, kStepScale, v, i, temperatureEntry));
@@ -181,10 +198,14 @@ Refusal Step(const StepArguments& args, const Element& elem, const MessageSource
   return kAccepted;
 }
 
-}  // namespace
+}  // namespace step_detail
 
-Refusal CalculateStep(const StepArguments& args, const MessageSource& messages,
-                      StepResult& result) {
+// A bad index or a negative MsgMax is refused at the point where the modes reach it, after
+// the writes that come before it.
+[[gnu::always_inline]] inline Refusal CalculateStep(const StepArguments& args,
+                                                    const MessageSource& messages,
+                                                    StepResult& result) {
+  using namespace step_detail;
   const TElemRec* record = nullptr;
   KOVRIM_PASS_ON(args.elems.Find(args.elemIndex, record));
   const Element elem{record, record->ElemKind};
