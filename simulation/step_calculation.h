@@ -146,7 +146,7 @@ struct AfterWrite {
 }
 
 inline Refusal AppendMessage(const StepArguments& args, int32_t compoIndex, long double power,
-                      const MessageSource& messages) {
+                             const MessageSource& messages) {
   const TCompoRec* compo = nullptr;
   KOVRIM_PASS_ON(args.compos.Find(compoIndex, compo));
   if (args.msgMax < 0) return RefuseRange();
