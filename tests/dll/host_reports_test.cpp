@@ -61,6 +61,17 @@ void WaitOrFail(const std::atomic<bool>& done, const char* what) {
   }
 }
 
+// Runs `body` on a thread of its own and waits for it under the watchdog.
+void RunWatched(const std::function<void()>& body, const char* what) {
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    body();
+    done = true;
+  });
+  WaitOrFail(done, what);
+  thread.join();
+}
+
 // The three messages of one report, in order, with its text.
 void ExpectReport(const std::vector<ReceivedMessage>& m, size_t first, size_t show,
                   size_t done, const char16_t* text) {
@@ -113,19 +124,15 @@ TEST(BindingReports, AWindowThreadThatCallsThePluginWhileAWorkerReportsGoesOn) {
     plugin.Bind(window.Handle(), 9);
 
     UncalculatedElement workerElement;
-    std::atomic<bool> done{false};
     int results = 0, incompleteOnReturn = 0;
-    std::thread worker([&] {
+    RunWatched([&] {
       for (int i = 0; i < kReports; ++i) {
         results += workerElement.circuit.CalCompo(api, 5);
         // The report blocks the call until the window thread has handled all three messages.
         if (CountOf(window.Messages(), KOVRIM_MSG_DONE, kStepElse) != static_cast<size_t>(i + 1))
           ++incompleteOnReturn;
       }
-      done = true;
-    });
-    WaitOrFail(done, v.name);
-    worker.join();
+    }, v.name);
     window.OnBufferRequest({});
     const std::vector<ReceivedMessage> m = window.Messages();  // the loop may still report
 
@@ -202,14 +209,8 @@ class WindowThread {
   // Runs `task` on the window thread and waits for it (a watchdog ends a deadlock).
   void Run(std::function<void()> task, const char* what) {
     task_ = std::move(task);
-    std::atomic<bool> done{false};
     SetEvent(taskReady_);
-    std::thread waiter([&] {
-      WaitForSingleObject(taskDone_, INFINITE);
-      done = true;
-    });
-    WaitOrFail(done, what);
-    waiter.join();
+    RunWatched([&] { WaitForSingleObject(taskDone_, INFINITE); }, what);
   }
 
  private:
@@ -259,13 +260,8 @@ TEST(BindingReports, AReportFromAThreadThatTheHandlerWaitsForGoesOut) {
     });
     UncalculatedElement element;
     if (fromWorker) {
-      std::atomic<bool> done{false};
-      std::thread worker([&] {
-        element.circuit.CalCompo(api, 2);  // reports error 10
-        done = true;
-      });
-      WaitOrFail(done, "the worker's report");
-      worker.join();
+      RunWatched([&] { element.circuit.CalCompo(api, 2); },  // reports error 10
+                 "the worker's report");
     } else {
       windowThread.Run([&] { element.circuit.CalCompo(api, 2); }, "the window thread's report");
     }
@@ -297,17 +293,13 @@ TEST(BindingReports, AHungWindowStallsOnlyTheReportsToIt) {
   WaitForSingleObject(entered, INFINITE);
 
   constexpr int kOwnReports = 100;
-  std::atomic<bool> done{false};
   std::vector<std::u16string> reports;
-  std::thread other([&] {  // reports to its own window, handled at once on this thread
+  RunWatched([&] {  // reports to its own window, handled at once on that thread
     HostWindow own;
     for (int i = 0; i < kOwnReports; ++i)
       api.PElectro(0, own.Handle(), 9, zeroHandle.Variable(), 0);
     reports = own.Reports();
-    done = true;
-  });
-  WaitOrFail(done, "a report to a window that handles its messages");
-  other.join();
+  }, "a report to a window that handles its messages");
   EXPECT_EQ(reports, std::vector<std::u16string>(kOwnReports, u"0101;Kovrim.dll; Handle=0, error = 1"));
   SetEvent(release);
   worker.join();
@@ -364,14 +356,10 @@ TEST(BindingReports, TheHandlersRunUnderTheHostsControlWordAndFlags) {
     element.circuit.CalCompo(api, 2);
   });
   plugin.Bind(window.Handle(), 9);
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
+  RunWatched([&] {
     UncalculatedElement element;
     for (int i = 0; i < kReports; ++i) element.circuit.CalCompo(api, 5);
-    done = true;
-  });
-  WaitOrFail(done, "the worker's reports");
-  worker.join();
+  }, "the worker's reports");
   stop = true;
   WaitOrFail(stopped, "the window thread's own reports");
   const std::vector<ReceivedMessage> messages = window.Messages();
@@ -415,14 +403,10 @@ TEST(BindingReports, AfterAWindowProcedureFailedDuringAReportNestedReportsGoOutA
       windowElement.circuit.CalCompo(api, 2);
       nested = false;
     });
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
+    RunWatched([&] {
       UncalculatedElement element;
       for (int i = 0; i < kNestedReports; ++i) element.circuit.CalCompo(api, 5);
-      done = true;
-    });
-    WaitOrFail(done, "the nested reports");
-    worker.join();
+    }, "the nested reports");
     Trace expected;
     for (int i = 0; i < kNestedReports; ++i)
       expected.insert(expected.end(), {Buffer, Buffer, Show(kCurrentElse), Done(kCurrentElse),
