@@ -78,16 +78,23 @@ struct RunResult {
   RunEnd end;
 };
 
-// Reads, builds and runs `text`, keeping every row.
-RunResult RunText(const std::string& text, StandIn& plugin, bool all = false) {
+// Reads and builds `text` and resolves its probes, ready for a Runner.
+RunResult Prepare(const std::string& text, bool all = false) {
   RunResult r;
   const ReadResult read = ReadNetlist(text);
   EXPECT_TRUE(read.ok) << read.error.what;
   r.netlist = read.netlist;
   r.circuit = Build(r.netlist);
   Diagnostic fault;
-  EXPECT_TRUE(CheckTopology(r.circuit, fault)) << fault.what;
   EXPECT_TRUE(ResolveProbes(r.circuit, r.netlist.probes, all, r.columns, fault)) << fault.what;
+  return r;
+}
+
+// Reads, builds, checks and runs `text`, keeping every row.
+RunResult RunText(const std::string& text, StandIn& plugin, bool all = false) {
+  RunResult r = Prepare(text, all);
+  Diagnostic fault;
+  EXPECT_TRUE(CheckTopology(r.circuit, fault)) << fault.what;
   r.end = RunAll(r.circuit, r.netlist, r.columns, plugin, 100,
                  [&](const RunRow& row, const std::vector<RunMessage>&) { r.rows.push_back(row); });
   return r;
@@ -153,13 +160,9 @@ TEST(Analysis, SteepVaristorsBehindASourceResistance) {
 TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
   StandIn p;
   p.laws[0].k = 1e-150, p.laws[0].n = 50;
-  const ReadResult read = ReadNetlist("t\nV1 in 0 1k\nR1 in a 50\nX1 a 0 kovrim kind=4\n.probe v(a)\n.op\n");
-  ASSERT_TRUE(read.ok);
-  const Circuit c = Build(read.netlist);
-  std::vector<Column> columns;
-  Diagnostic fault;
-  ASSERT_TRUE(ResolveProbes(c, read.netlist.probes, false, columns, fault));
-  Runner plain(c, read.netlist, columns, p, 100);
+  const RunResult r = Prepare("t\nV1 in 0 1k\nR1 in a 50\nX1 a 0 kovrim kind=4\n.probe v(a)\n.op\n");
+  ASSERT_FALSE(HasFailure());
+  Runner plain(r.circuit, r.netlist, r.columns, p, 100);
   RunRow row;
   std::vector<RunMessage> messages;
   ASSERT_TRUE(plain.Next(row, messages));
@@ -167,7 +170,7 @@ TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
   EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
   const int needed = row.iterations;
   ASSERT_GT(needed, 2);
-  Runner hard(c, read.netlist, columns, p, needed - 1);
+  Runner hard(r.circuit, r.netlist, r.columns, p, needed - 1);
   ASSERT_TRUE(hard.Next(row, messages)) << hard.End().failure.what;
   EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
   EXPECT_GT(row.iterations, needed);  // the first try's iterations and the stepping's
@@ -176,13 +179,9 @@ TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
 // A node that nothing holds (a circuit the topology check would refuse): the solver names it.
 TEST(Analysis, SingularMatrixNamesTheLooseNodes) {
   StandIn p;
-  const ReadResult read = ReadNetlist("t\nV1 a 0 1\nR1 a 0 1k\nC1 a b 1u\nC2 b c 1u\nR2 c b 1k\n.op\n");
-  ASSERT_TRUE(read.ok);
-  const Circuit c = Build(read.netlist);
-  std::vector<Column> columns;
-  Diagnostic fault;
-  ASSERT_TRUE(ResolveProbes(c, read.netlist.probes, false, columns, fault));
-  Runner runner(c, read.netlist, columns, p, 10);
+  const RunResult r = Prepare("t\nV1 a 0 1\nR1 a 0 1k\nC1 a b 1u\nC2 b c 1u\nR2 c b 1k\n.op\n");
+  ASSERT_FALSE(HasFailure());
+  Runner runner(r.circuit, r.netlist, r.columns, p, 10);
   RunRow row;
   std::vector<RunMessage> messages;
   ASSERT_FALSE(runner.Next(row, messages));
