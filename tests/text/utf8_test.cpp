@@ -1,6 +1,6 @@
 // Display widths as a terminal lays text out (the C library's wcwidth): wide CJK characters
 // two columns, nonspacing marks none, the Devanagari vowel signs beside a letter one.
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ TEST(DisplayWidth, CountsTheColumnsATerminalGives) {
       {"العربية", 7},
       {"", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(kovhost::DisplayWidth(c.text), c.width) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(text::DisplayWidth(c.text), c.width) << c.text;
 }
 
 TEST(DisplayWidth, ConversionsKeepEveryCodePoint) {
   const std::u16string text = u"R\u00e9sistances \u4e2d\u6587 \U0001F50C";
-  EXPECT_EQ(kovhost::FromUtf8(kovhost::ToUtf8(text)), text);
-  EXPECT_EQ(kovhost::ToUtf8(u"\xD800"), "\xEF\xBF\xBD") << "a lone surrogate becomes U+FFFD";
+  EXPECT_EQ(text::FromUtf8(text::ToUtf8(text)), text);
+  EXPECT_EQ(text::ToUtf8(u"\xD800"), "\xEF\xBF\xBD") << "a lone surrogate becomes U+FFFD";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // UTF-16 <-> UTF-8 by hand, so that the conversion does not depend on the console code page.
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 
-namespace kovhost {
+namespace text {
 
 namespace {
 
@@ -115,4 +115,4 @@ size_t DisplayWidth(std::string_view utf8) {
   return width;
 }
 
-}  // namespace kovhost
+}  // namespace text

@@ -1,10 +1,10 @@
-// Conversions between the DLL's UTF-16 texts and the UTF-8 that kovhost writes everywhere.
+// Conversions between the DLL's UTF-16 texts and the UTF-8 that the hosts and the engine use everywhere.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kovhost {
+namespace text {
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
@@ -12,4 +12,4 @@ std::u16string FromUtf8(std::string_view text);
 // characters take two, nonspacing marks none (हिन्दी takes five).
 size_t DisplayWidth(std::string_view utf8);
 
-}  // namespace kovhost
+}  // namespace text
