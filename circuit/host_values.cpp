@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "kovhost/number_text.h"
-#include "kovhost/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace circuit {
 
@@ -51,13 +51,13 @@ struct Reason {
 };
 
 Reason NumberReason(const refhost::Plugin& plugin, const std::u16string& typed) {
-  const std::string text = kovhost::ToUtf8(typed);
+  const std::string text = text::ToUtf8(typed);
   double v = 0;
   if (!PluginReads(plugin, typed, v))
     return {std::string("is no number in the plug-in's notation") +
                 (HasSpiceMega(text) ? " ('Meg' is SPICE's mega)" : ""),
             kNotation};
-  const std::string reads = "reads as " + kovhost::Number(v) + " in the plug-in's notation";
+  const std::string reads = "reads as " + text::Number(v) + " in the plug-in's notation";
   if (v <= 0) return {reads, "a value above 0"};
   if (!PlainDecimal(text)) return {reads, "a plain number without a scale in this field"};
   return {reads, "a value in the field's range"};
@@ -90,8 +90,8 @@ bool LostField(const refhost::Plugin& plugin, const NetElement& e, size_t typed,
   const std::vector<Position> at = FieldPositions(e.values, e.valuesAt);
   for (size_t i = 0; i < typed && i < before.size(); ++i) {
     const std::string field = "value " + std::to_string(i) +
-                              (i < labels.size() ? " (" + kovhost::ToUtf8(labels[i].label) + ")" : "") + " of '" +
-                              e.name + "', \"" + kovhost::ToUtf8(before[i]) + "\",";
+                              (i < labels.size() ? " (" + text::ToUtf8(labels[i].label) + ")" : "") + " of '" +
+                              e.name + "', \"" + text::ToUtf8(before[i]) + "\",";
     if (i >= after.size()) {
       fault = {at[i], field + " is cut off: CtlValCompo keeps the first " + std::to_string(check.textAfter.size()) +
                           " characters of the values text (expected a shorter values text)"};
@@ -102,7 +102,7 @@ bool LostField(const refhost::Plugin& plugin, const NetElement& e, size_t typed,
     if (PluginReads(plugin, before[i], typedValue) && PluginReads(plugin, after[i], kept) && typedValue == kept) continue;
     const Reason why = ReasonFor(plugin, before[i], labels[i]);
     fault = {at[i], field + " " + why.what + ", and CtlValCompo would replace it by its default \"" +
-                        kovhost::ToUtf8(after[i]) + "\" (expected " + why.expected + ")"};
+                        text::ToUtf8(after[i]) + "\" (expected " + why.expected + ")"};
     return true;
   }
   return false;
