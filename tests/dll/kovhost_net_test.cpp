@@ -16,7 +16,7 @@ using namespace kovhosttest;
 
 namespace {
 
-constexpr DWORD kStrictExit = 1, kUsageExit = 2, kNoSolutionExit = 4, kFileExit = 5;
+constexpr DWORD kUsageExit = 2, kNoSolutionExit = 4, kFileExit = 5;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -138,7 +138,7 @@ TEST(KovhostNet, FilesAppearOnlyWhenTheRunHasThem) {
     std::vector<std::string> options;
   } failures[] = {
       {"singular", "t\nv1 a 0 1\nr1 a b 1\nr2 b 0 -1\n.op\n", kUsageExit, {}},
-      {"strict", "t\nv1 a 0 1\nx1 a 0 kovrim kind=standard values=\"0;\"\n.op\n", kStrictExit, {"--strict"}},
+      {"a value CtlValCompo would replace", "t\nv1 a 0 1\nx1 a 0 kovrim kind=standard values=\"0;\"\n.op\n", kUsageExit, {}},
       {"no solution at the first point",
        "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;10;\" temp=5000\n.op\n", kNoSolutionExit, {}},
   };
@@ -209,14 +209,14 @@ TEST(KovhostNet, ADestructionEpisodeIsToldOncePerInstance) {
   EXPECT_EQ(Count(every.out, "Resistor Res1 was destroyed"), 4u) << every.out;
 }
 
-// Counts in the singular and the plural, each field as the check left it, what the model
-// leaves out; --strict runs nothing.
+// Under --mend-values: counts in the singular and the plural, each field as the check left it,
+// what the model leaves out. Without it, a value CtlValCompo replaces runs nothing.
 TEST(KovhostNet, SaysWhatItDidInRunsWords) {
   const Netlists n(L"net-words");
   const std::string netlist = n.Write(
       L"mended.cir", "t\nv1 a 0 1\nx1 a 0 kovrim kind=standard values=\"0;\"\nx2 a 0 kovrim kind=standard "
                      "values=\"1k;0.25;;0;2;10;0.05;\"\n.op\n");
-  auto run = RunKovhost({"net", netlist});
+  auto run = RunKovhost({"net", netlist, "--mend-values"});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   for (const char* line :
        {"\n  1 node, 3 elements, 2 plug-in instances; ambient 25 °C\n",
@@ -232,18 +232,21 @@ TEST(KovhostNet, SaysWhatItDidInRunsWords) {
   EXPECT_EQ(Count(run.out, "not modelled"), 2u) << "x2 is rated and cooled\n" << run.out;
 
   // --quiet keeps the instance whose values changed, and only that one.
-  run = RunKovhost({"net", netlist, "--quiet"});
+  run = RunKovhost({"net", netlist, "--quiet", "--mend-values"});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_NE(run.out.find("  x1: Res1,"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("  x2: Res2,"), std::string::npos) << "only rewritten in the host's notation\n" << run.out;
 
   const std::wstring csv = n.Path(L"strict.csv");
-  run = RunKovhost({"net", netlist, "--strict", "--csv", Narrow(csv)});
-  EXPECT_EQ(run.exitCode, kStrictExit) << run.out << run.err;
-  EXPECT_EQ(run.err, netlist + ":3:1: error: --strict: 1 field of 'x1' replaced by the default or cut off (expected "
-                               "values CtlValCompo keeps)\n");
+  run = RunKovhost({"net", netlist, "--csv", Narrow(csv)});
+  EXPECT_EQ(run.exitCode, kUsageExit) << run.out << run.err;
+  EXPECT_EQ(run.err, netlist + ":3:37: error: value 0 (Value) of 'x1', \"0\", reads as 0 in the plug-in's notation, and "
+                               "CtlValCompo would replace it by its default \"1k\" (expected a value above 0)\n");
   EXPECT_FALSE(Exists(csv));
   EXPECT_EQ(run.out.find("point"), std::string::npos) << run.out;
+  run = RunKovhost({"net", netlist, "--mend-values", "--strict"});
+  EXPECT_EQ(run.exitCode, kUsageExit) << run.out << run.err;
+  EXPECT_NE(run.err.find("--mend-values with --strict"), std::string::npos) << run.err;
 
   // With no rating anywhere, the summary says why there is no message.
   run = RunKovhost({"net", n.Write(L"unrated.cir", "t\nv1 a 0 1e6\nx1 a 0 kovrim kind=standard\n.op\n"), "--quiet"});
