@@ -21,6 +21,7 @@
 #include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/field_outcome.h"
+#include "kovhost/file_identity.h"
 #include "kovhost/host_session.h"
 #include "kovhost/instance_setup.h"
 #include "kovhost/language_option.h"
@@ -50,6 +51,8 @@ NetSettings ReadSettings(const Arguments& a) {
   s.csvPath = a.TextOr("csv", "");
   s.svgPath = a.TextOr("svg", "");
   s.branchesPath = a.TextOr("branches", "");
+  RefuseOutputClash({{"the netlist", s.netlist}},
+                    {{"--csv", s.csvPath}, {"--svg", s.svgPath}, {"--branches", s.branchesPath}});
   s.csvStyle = CsvStyleOf(a);
   // Without --mend-values a field CtlValCompo would not keep is an error, which is what
   // --strict asked for before it became the rule; the two together contradict each other.

@@ -172,6 +172,47 @@ TEST(KovhostNet, FilesAppearOnlyWhenTheRunHasThem) {
   EXPECT_NE(run.err.find("at point 1 (t = 1 s)"), std::string::npos) << run.err;
 }
 
+// An output that is the netlist, or another output of the same run, is refused before anything
+// runs, whatever its spelling: the file's identity decides for files that exist (another
+// case, a ".." in the path, a hard link), the full path for those that do not yet. The
+// netlist and the older file stay as they were, and nothing is written.
+TEST(KovhostNet, NoOutputOverwritesTheInputOrAnotherOutput) {
+  const Netlists n(L"net-self");
+  const std::string self = n.Write(L"self.cir", kDivider);
+  const std::wstring older = n.Path(L"older.csv");
+  WriteText(older, "older");
+  DeleteFileW(n.Path(L"link.cir").c_str());
+  ASSERT_TRUE(CreateHardLinkW(n.Path(L"link.cir").c_str(), n.Path(L"self.cir").c_str(), nullptr));
+  const std::string folder = Narrow(n.folder), fresh = folder + "\\fresh.csv";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"net", self, "--csv", self}, "--csv '" + self + "' is the same file as the netlist '" + self + "'"},
+      {{"net", self, "--svg", folder + "\\.\\SELF.CIR"}, "--svg '" + folder + "\\.\\SELF.CIR' is the same file as the netlist"},
+      {{"net", self, "--branches", folder + "\\sub\\..\\self.cir"}, "is the same file as the netlist"},
+      {{"net", self, "--csv", folder + "\\link.cir"}, "--csv '" + folder + "\\link.cir' is the same file as the netlist"},
+      {{"net", self, "--csv", Narrow(older), "--svg", folder + "\\OLDER.csv"}, "is the same file as --csv"},
+      {{"net", self, "--csv", fresh, "--branches", folder + "\\.\\FRESH.CSV"}, "--branches '" + folder + "\\.\\FRESH.CSV' is the same file as --csv '" + fresh + "'"},
+      {{"run", "--kind", "0", "--csv", fresh, "--svg", folder + "\\Fresh.csv"}, "--svg '" + folder + "\\Fresh.csv' is the same file as --csv"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunKovhost(c.args);
+    EXPECT_EQ(run.exitCode, kUsageExit) << c.says << "\n" << run.out << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("': nothing is run; allowed: a file of its own for each output"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.says;
+    EXPECT_EQ(ReadFileBytes(n.Path(L"self.cir")), kDivider);
+    EXPECT_EQ(ReadFileBytes(older), "older");
+    EXPECT_FALSE(Exists(n.Path(L"fresh.csv"))) << c.says;
+    EXPECT_FALSE(TemporaryFileLeft(n.folder)) << c.says;
+  }
+  // Distinct outputs beside the netlist run as before.
+  const auto run = RunKovhost({"net", self, "--csv", fresh, "--svg", folder + "\\fresh.svg", "--quiet"});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_TRUE(Exists(n.Path(L"fresh.csv")));
+}
+
 // 10 V across 100 ohm is 1 W, twice the rating of 0.5 W, at every one of 2000 steps: the
 // plug-in repeats its message 2000 times for each instance; the run tells each instance's
 // episode once as it starts and once in the summary.
