@@ -5,8 +5,9 @@
 
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
-#include "kovhost/utf8.h"
+#include "circuit/host_values.h"
 #include "refhost/seh.h"
+#include "text/utf8.h"
 
 namespace circuit {
 
@@ -96,9 +97,21 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     std::u16string text = e.values;
     if (!text.empty() && text.back() != u';') text += u';';
     setup.typedFields = refhost::SplitFields(text).size();
+    // The fields as the user wrote them, counted before CtlValCompo cuts the text.
+    if (setup.typedFields > KOVRIM_PARTEXT_FIELDS) {
+      fault = {BuildFault::Kind::Netlist, {FieldPositions(e.values, e.valuesAt)[KOVRIM_PARTEXT_FIELDS],
+                                           "'" + e.name + "' has " + std::to_string(setup.typedFields) +
+                                               " values (expected at most 20 fields)"}};
+      return false;
+    }
     for (size_t slot = setup.typedFields; slot < setup.labels.size(); ++slot) text += setup.labels[slot].defaultValue + u";";
     setup.check = refhost::CheckValues(plugin_, text, kValuesMaxLen, e.kind, lang_);
     if (setup.check.refusal) return refused(e, "CtlValCompo", setup.check.refusal);
+    Diagnostic lost;
+    if (!mendValues_ && LostField(plugin_, e, setup.typedFields, setup.labels, setup.check, lost)) {
+      fault = {BuildFault::Kind::Netlist, lost};
+      return false;
+    }
     const std::vector<std::u16string>& fields = setup.check.fieldsAfter;
     if (fields.size() > KOVRIM_PARTEXT_FIELDS) {
       fault = {BuildFault::Kind::Netlist, {e.at, "'" + e.name + "' has " + std::to_string(fields.size()) +
@@ -108,7 +121,7 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     for (size_t f = 0; f < fields.size(); ++f) {
       if (fields[f].size() >= KOVRIM_PARTEXT_CHARS) {
         fault = {BuildFault::Kind::Netlist, {e.at, "value " + std::to_string(f) + " of '" + e.name + "' \"" +
-                                                       kovhost::ToUtf8(fields[f]) + "\" is too long (expected at most 15 characters)"}};
+                                                       text::ToUtf8(fields[f]) + "\" is too long (expected at most 15 characters)"}};
         return false;
       }
       refhost::SetField(compos_[i].ParText[f], fields[f].c_str());
@@ -278,7 +291,7 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     if (result != 0) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo (result " + std::to_string(result) + ")", 0);
     currents[k] = static_cast<double>(refhost::GetExtended(currents_[slot]));
     std::u16string text(msg_.data());
-    for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, kovhost::ToUtf8(m)});
+    for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, text::ToUtf8(m)});
   }
 }
 

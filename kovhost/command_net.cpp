@@ -21,15 +21,16 @@
 #include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/field_outcome.h"
+#include "kovhost/file_identity.h"
 #include "kovhost/host_session.h"
 #include "kovhost/instance_setup.h"
 #include "kovhost/language_option.h"
 #include "kovhost/model_notes.h"
 #include "kovhost/net_plot.h"
-#include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
 #include "kovhost/plot_axis.h"
-#include "kovhost/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -38,7 +39,7 @@ namespace {
 struct NetSettings {
   std::string netlist, csvPath, svgPath, branchesPath;
   CsvStyle csvStyle;
-  bool strict = false, quiet = false, probeAll = false, allMessages = false;
+  bool mendValues = false, quiet = false, probeAll = false, allMessages = false;
   int maxIterations = 100;
   long printEvery = 0;  // 0: about 20 rows
   const Language* language = nullptr;
@@ -50,8 +51,15 @@ NetSettings ReadSettings(const Arguments& a) {
   s.csvPath = a.TextOr("csv", "");
   s.svgPath = a.TextOr("svg", "");
   s.branchesPath = a.TextOr("branches", "");
+  RefuseOutputClash({{"the netlist", s.netlist}},
+                    {{"--csv", s.csvPath}, {"--svg", s.svgPath}, {"--branches", s.branchesPath}});
   s.csvStyle = CsvStyleOf(a);
-  s.strict = a.Has("strict"), s.quiet = a.Has("quiet"), s.probeAll = a.Has("probe-all");
+  // Without --mend-values a field CtlValCompo would not keep is an error, which is what
+  // --strict asked for before it became the rule; the two together contradict each other.
+  s.mendValues = a.Has("mend-values");
+  if (s.mendValues && a.Has("strict"))
+    throw ArgumentError("--mend-values with --strict: the one runs mended values, the other refuses them; give one");
+  s.quiet = a.Has("quiet"), s.probeAll = a.Has("probe-all");
   s.allMessages = a.Has("all-messages");
   s.maxIterations = static_cast<int>(a.Integer("max-iter", 100));
   s.printEvery = a.Integer("print-every", 0);
@@ -61,7 +69,7 @@ NetSettings ReadSettings(const Arguments& a) {
 
 // The whole file, or false with the reason.
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  const std::u16string wide = FromUtf8(path);
+  const std::u16string wide = text::FromUtf8(path);
   FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
   if (!f) {
     why = "cannot be opened";
@@ -77,7 +85,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& why) {
 }
 
 std::string Cell(const std::string& text, size_t width = 13) {
-  const size_t used = DisplayWidth(text);
+  const size_t used = text::DisplayWidth(text);
   return used >= width ? " " + text : std::string(width - used, ' ') + text;
 }
 
@@ -104,11 +112,8 @@ bool SameValues(const std::vector<FieldOutcome>& outcomes) {
 }
 
 // Each instance as CtlValCompo left it, told field by field as run and elements tell it, with
-// what its model leaves out (under --quiet only the instances whose values changed);
-// then, under --strict, one line per instance with a field replaced by its default or cut off.
-// The number of such instances.
-size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
-  size_t refused = 0;
+// what its model leaves out (under --quiet only the instances whose values changed).
+void ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
   for (size_t k = 0; k < host.Instances().size(); ++k) {
     const circuit::InstanceSetup& i = host.Instances()[k];
     const PreparedInstance p = Prepared(i);
@@ -126,15 +131,7 @@ size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
             for (const std::string& line : NotModelled(e, host.Temperature(static_cast<int>(k))))
               OutLine("    not modelled: " + line);
     }
-    if (!s.strict) continue;
-    if (const size_t lost = LostFields(p.outcomes)) {
-      ++refused;
-      ErrLine(circuit::FormatDiagnostic(
-          s.netlist, {i.at, "--strict: " + Counted(static_cast<long>(lost), "field", "fields") + " of '" + i.name +
-                                "' replaced by the default or cut off (expected values CtlValCompo keeps)"}));
-    }
   }
-  return refused;
 }
 
 // True when the circuit has elements the plug-in steps and none of them has a power rating:
@@ -227,7 +224,7 @@ class NetLog {
     if (!s_.quiet) {
       OutLine();
       std::string head = Cell(first_), rule = Cell(std::string(first_.size(), '-'));
-      for (const std::string& h : headings_) head += Cell(h), rule += Cell(std::string(DisplayWidth(h), '-'));
+      for (const std::string& h : headings_) head += Cell(h), rule += Cell(std::string(text::DisplayWidth(h), '-'));
       OutLine(head + Cell("it", 5));
       OutLine(rule + Cell("--", 5));
     }
@@ -267,7 +264,7 @@ class NetLog {
   // The counts of the run and its destruction episodes.
   void Summary(const circuit::RunEnd& end, bool noRating) const {
     OutLine();
-    OutLine(Counted(end.points, "point", "points") + ", " + Counted(iterations_, "Newton iteration", "Newton iterations"));
+    OutLine(text::Counted(end.points, "point", "points") + ", " + text::Counted(iterations_, "Newton iteration", "Newton iterations"));
     std::vector<std::string> lines = episodes_.Summary(10, wording_);
     if (!episodes_.Messages() && noRating)
       lines = {"No destruction message: no instance has a power rating, so destruction is not checked."};
@@ -296,11 +293,11 @@ class NetLog {
 
 // Where the files went; when the run stopped early, how much of it they hold.
 void ShowFiles(const NetSettings& s, const circuit::RunEnd& end, const NetLog& log) {
-  const std::string rows = Counted(end.points, "row", "rows");
+  const std::string rows = text::Counted(end.points, "row", "rows");
   const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
   if (!end.completed) {
     OutLine("The run stopped after " + std::to_string(end.points) + " of " +
-            Counted(log.Planned(), "point", "points") + ": " + (csv ? s.csvPath + " holds " + rows : "") +
+            text::Counted(log.Planned(), "point", "points") + ": " + (csv ? s.csvPath + " holds " + rows : "") +
             (csv && svg ? ", " : "") + (svg ? s.svgPath + " plots them" : "") + (csv || svg ? "" : "no file is asked for") +
             ".");
   } else {
@@ -331,6 +328,7 @@ int RunNet(const Arguments& arguments) {
                                   {"MakeCompo", "CtlValCompo", "InitParCompo", "CalCompo", "CalOpera"}))
     return status;
   circuit::HostCircuit host(session.Plugin(), s.language->code);
+  host.SetMendValues(s.mendValues);
   circuit::Circuit circuit;
   circuit::BuildFault fault;
   if (!host.Build(netlist, circuit, fault)) {
@@ -350,12 +348,12 @@ int RunNet(const Arguments& arguments) {
 
   if (!s.quiet) {
     OutLine("Netlist " + s.netlist + ": " + netlist.title);
-    OutLine("  " + Counted(static_cast<long>(circuit.nodes.size() - 1), "node", "nodes") + ", " +
-            Counted(static_cast<long>(circuit.branches.size()), "element", "elements") + ", " +
-            Counted(static_cast<long>(circuit.instances.size()), "plug-in instance", "plug-in instances") +
-            "; ambient " + Number(netlist.ambient) + " °C");
+    OutLine("  " + text::Counted(static_cast<long>(circuit.nodes.size() - 1), "node", "nodes") + ", " +
+            text::Counted(static_cast<long>(circuit.branches.size()), "element", "elements") + ", " +
+            text::Counted(static_cast<long>(circuit.instances.size()), "plug-in instance", "plug-in instances") +
+            "; ambient " + text::Number(netlist.ambient) + " °C");
   }
-  if (ShowInstances(host, s)) return kExitStrict;  // under --strict, nothing is run
+  ShowInstances(host, s);
 
   NetFiles files;
   if (!files.Open(s)) {
@@ -386,7 +384,7 @@ int RunNet(const Arguments& arguments) {
     ErrLine(circuit::FormatDiagnostic(
         s.netlist, {a.at, std::string(singular ? "singular matrix at " : "no solution: ") + end.failure.what + " at point " +
                               std::to_string(end.failedIndex) + " (" + log.Place(end.failedX) + ") after " +
-                              Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
+                              text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
                               (singular ? " (expected a circuit whose nodes are all fixed)" : "; the run stops here")}));
     status = singular ? kExitUsage : kExitNotConverged;
     // A circuit that is singular is a fault of the netlist, and a run that found no solution
@@ -413,14 +411,17 @@ int RunNet(const Arguments& arguments) {
 Command NetCommand() {
   Command c{"net",
             "a netlist run: sources, R, C, L and the plug-in's instances; .op, .dc, .tran; table, CSV and SVG",
-            "kovhost net FILE [--csv FILE] [--svg FILE] [--csv-sep SEP] [--decimal-comma] [--strict] [--probe-all] [options]",
+            "kovhost net FILE [--csv FILE] [--svg FILE] [--csv-sep SEP] [--decimal-comma] [--mend-values] [--probe-all] [options]",
             {Required("netlist", "FILE", "the netlist (also the first word without --netlist)"),
              {"csv", "FILE", "write the probes, one row per point"},
              CsvSeparatorOption(),
              DecimalCommaOption(),
              {"svg", "FILE", "write a plot, a panel per quantity"},
-             StrictOption("exit with 1, running nothing, when a field of an instance was replaced by its default or cut "
-                          "off"),
+             {"mend-values", nullptr,
+              "run a field CtlValCompo replaces by its default or cuts off with what it left, and say so (without it "
+              "such a field is an error of the netlist)"},
+             StrictOption("what every run does now: a field CtlValCompo would not keep is an error (not with "
+                          "--mend-values)"),
              {"quiet", nullptr, "no table; instances whose values changed, destruction episodes, errors and the summary"},
              {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},
              {"probe-all", nullptr, "probe every node voltage and every element current too"},

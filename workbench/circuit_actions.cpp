@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kovhost/plot_axis.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 
@@ -28,14 +28,14 @@ bool BenchWindow::PlaceHostPart(Part::Type type, POINT at, std::string& why) {
     why = "a part at " + std::to_string(at.x) + " " + std::to_string(at.y) + " would leave the canvas";
     return false;
   }
-  Select(kovhost::FromUtf8(sheet_.AddHostPart(type, {at.x, at.y}).name));
+  Select(text::FromUtf8(sheet_.AddHostPart(type, {at.x, at.y}).name));
   return true;
 }
 
 bool BenchWindow::MovePart(const std::string& name, Spot at, std::string& why) {
   if (!sheet_.MovePart(name, at, why)) return false;
   const Part* part = sheet_.FindPart(name);
-  if (Instance* i = model_->Find(kovhost::FromUtf8(part->name))) i->at = {at.x, at.y};
+  if (Instance* i = model_->Find(text::FromUtf8(part->name))) i->at = {at.x, at.y};
   InvalidateRect(canvas_, nullptr, TRUE);
   return true;
 }
@@ -49,10 +49,10 @@ bool BenchWindow::RotatePart(const std::string& name, std::string& why) {
 void BenchWindow::RefreshLabels() {
   bool changed = false;
   for (Part& part : sheet_.Parts()) {
-    const Instance* i = part.type == Part::Type::Plugin ? model_->Find(kovhost::FromUtf8(part.name)) : nullptr;
+    const Instance* i = part.type == Part::Type::Plugin ? model_->Find(text::FromUtf8(part.name)) : nullptr;
     if (!i) continue;
     std::vector<std::string> values;
-    for (const std::u16string& v : model_->Values(*i)) values.push_back(kovhost::ToUtf8(v));
+    for (const std::u16string& v : model_->Values(*i)) values.push_back(text::ToUtf8(v));
     const std::string text = PluginValueText(part.kind, values);
     changed = changed || text != part.value;
     part.value = text;
@@ -77,7 +77,7 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
     std::string target, why;
     if (const std::optional<int> w = sheet_.WireAt(at)) target = "w" + std::to_string(*w);
     else if (const Part* part = PartAt(p)) target = part->name;
-    if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(kovhost::FromUtf8(why));
+    if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(text::FromUtf8(why));
     InvalidateRect(canvas_, nullptr, TRUE);
     return;
   }
@@ -85,7 +85,7 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
     const std::optional<WireEnd> end = sheet_.EndAt(at);
     std::string why;
     if (end && sheet_.AddWire(*wireStart_, *end, why)) selectedWire_ = 0;
-    else if (end) AddStatus(kovhost::FromUtf8("No wire: " + why));
+    else if (end) AddStatus(text::FromUtf8("No wire: " + why));
     wireStart_.reset();
     InvalidateRect(canvas_, nullptr, TRUE);
     return;
@@ -102,7 +102,7 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
   }
   selectedWire_ = 0;
   if (const Part* part = PartAt(p)) {
-    Select(kovhost::FromUtf8(part->name));
+    Select(text::FromUtf8(part->name));
     drag_ = {part->name, {p.x - part->at.x, p.y - part->at.y}};  // held until the button is up
   }
 }
@@ -152,7 +152,7 @@ void BenchWindow::TakeRow(const circuit::RunRow& row, const std::vector<circuit:
     if (continues) continue;
     const std::string line = "step " + std::to_string(row.index) + " (t = " + kovhost::Engineering(row.x, "s") +
                              "): " + m.instance + ": " + m.text;
-    destructionLines_.push_back(kovhost::FromUtf8(line));
+    destructionLines_.push_back(text::FromUtf8(line));
     SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(destructionLines_.back())));
   }
   if (destroyed) plotData_.destroyed.push_back(row.x);
