@@ -4,3 +4,4 @@ set(WORKBENCH_SHEET_SOURCES ${CMAKE_SOURCE_DIR}/workbench/circuit_sheet.cpp ${CM
     ${CMAKE_SOURCE_DIR}/workbench/drawing_check.cpp)
 add_library(workbench_sheet STATIC ${WORKBENCH_SHEET_SOURCES})
 target_include_directories(workbench_sheet PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(workbench_sheet PUBLIC kovrim_host_arithmetic)
