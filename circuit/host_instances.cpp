@@ -1,8 +1,6 @@
 // Making the instances through the exports, and the run's calls on the host's arrays.
 #include "circuit/host_instances.h"
 
-#include <chrono>
-
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
 #include "circuit/host_values.h"
@@ -42,21 +40,6 @@ std::vector<refhost::DescriptorRow> Labels(const refhost::Plugin& plugin, int ki
   if (refhost::Refused([&] { get(buffer.data(), 4096, kind, lang); })) return {};
   return refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data())));
 }
-
-class CallTimer {
- public:
-  CallTimer(bool on, double& total) : on_(on), total_(total) {
-    if (on_) start_ = std::chrono::steady_clock::now();
-  }
-  ~CallTimer() {
-    if (on_) total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  bool on_;
-  double& total_;
-  std::chrono::steady_clock::time_point start_;
-};
 
 }  // namespace
 
@@ -247,15 +230,11 @@ const std::string& HostCircuit::InstanceOfSlot(int slot) const {
 double HostCircuit::Resistance(int slot, double v, double time) {
   refhost::SetExtended(voltages_[slot], v);
   TOperaRec op{};
-  uint32_t refusal;
-  {
-    CallTimer timer(timing_, calls_.seconds);
-    refusal = refhost::Refused([&] {
-      plugin_.Api().CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang_, 0, slot, 0, &op, slot, 0,
-                             refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_), TUnused24{{0, 0, 0, 0, 0, 0}},
-                             temps_.Variable());
-    });
-  }
+  const uint32_t refusal = refhost::Refused([&] {
+    plugin_.Api().CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang_, 0, slot, 0, &op, slot, 0,
+                           refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_), TUnused24{{0, 0, 0, 0, 0, 0}},
+                           temps_.Variable());
+  });
   ++calls_.calOpera;
   if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalOpera", refusal);
   return op.OpValues[0];
@@ -275,17 +254,13 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     TExtended out{};
     uint16_t status = 0;
     uint8_t result = 0;
-    uint32_t refusal;
-    {
-      CallTimer timer(timing_, calls_.seconds);
-      refusal = refhost::Refused([&] {
-        result = plugin_.Api().CalCompo(5, compos_.Variable(), elems_.Variable(), lang_, 0, slot, currents_.Variable(),
-                                        lastVoltages_.Variable(), &out, voltages_.Variable(), slot, 0, temps_.Variable(),
-                                        refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_),
-                                        refhost::ExtendedSlot(dt), 0, reinterpret_cast<wchar_t*>(msg_.data()),
-                                        kMessageMax, 0, &status, TUnused8{{0, 0}});
-      });
-    }
+    const uint32_t refusal = refhost::Refused([&] {
+      result = plugin_.Api().CalCompo(5, compos_.Variable(), elems_.Variable(), lang_, 0, slot, currents_.Variable(),
+                                      lastVoltages_.Variable(), &out, voltages_.Variable(), slot, 0, temps_.Variable(),
+                                      refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_),
+                                      refhost::ExtendedSlot(dt), 0, reinterpret_cast<wchar_t*>(msg_.data()),
+                                      kMessageMax, 0, &status, TUnused8{{0, 0}});
+    });
     ++calls_.mode5;
     if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo", refusal);
     if (result != 0) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo (result " + std::to_string(result) + ")", 0);

@@ -41,10 +41,9 @@ struct BuildFault {
   Diagnostic d;  // Netlist: placed in the file; the others: the text in `what`
 };
 
-// Calls made into the plug-in during the run, and (with timing on) the time they took.
+// Calls made into the plug-in during the run.
 struct PluginCallCount {
   long calOpera = 0, mode5 = 0;
-  double seconds = 0;
 };
 
 class HostCircuit : public PluginSide {
@@ -74,7 +73,6 @@ class HostCircuit : public PluginSide {
   // default, and the front end tells it from Instances().
   void SetMendValues(bool on) { mendValues_ = on; }
 
-  void SetTiming(bool on) { timing_ = on; }
   const PluginCallCount& Calls() const { return calls_; }
 
  private:
@@ -95,7 +93,6 @@ class HostCircuit : public PluginSide {
   mutable refhost::HostArrayOf<TExtended> temps_;
   std::vector<char16_t> msg_;
   bool mendValues_ = false;
-  bool timing_ = false;
   PluginCallCount calls_;
 };
 
