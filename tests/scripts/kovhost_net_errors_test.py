@@ -48,7 +48,7 @@ CASES = [
     ("plug-in refusal", many_potentiometers(16384), 6, (16386, 1),
      r"Kovrim\.dll refused InitParCompo for 'xp16383' with exception 0x[0-9A-F]{8}", []),
     ("no solution", "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;10;\" temp=5000\n.op\n", 4, None,
-     r"no solution: element 'x1' has a resistance of inf", []),
+     r"no solution: element 'x1' has a resistance of ∞ Ω", []),
     ("mended values under --strict", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="abc;1;;0;0;0;0;"\n.op\n',
      1, (3, 1), r"--strict: 1 field of 'x1' replaced by the default", ["--strict"]),
     ("instance number out of range", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="1k;" number=65536\n.op\n',
