@@ -22,7 +22,9 @@ is its calls counted in the run times each call's cost measured apart after the 
 every call under Wine costs more than the calls do). Memory: kovhost's committed memory at the
 end and per instance (from before the circuit was built), ngspice's largest program size.
 
-The steps of a circuit shrink as N grows (3 million rung-steps, 100 to 10,000 steps), so that
+N goes up to 60,000 (the host numbers instances in 16 bits, at most 65,535), the mixed
+ladder's up to 30,000 instances (its chains take 2 and 4 element slots, of 65,536). The steps
+of a circuit shrink as N grows (3 million rung-steps, 100 to 10,000 steps), so that
 every run is long enough to time and none takes minutes.
 
 Usage: side_by_side.py BIN_DIR [--quick] [--sizes N,N,..] [--repeats R]
@@ -41,6 +43,9 @@ TSTEP_MS = 1
 SOURCE = "SIN(0 12 5 0 0)"
 FEED_EVERY = 8
 RUNG_STEPS = 3_000_000
+# The host numbers instances and element slots in 16 bits: at most 65,535 instances and 65,536
+# slots, which the mixed ladder's chains (2 and 4 slots) fill at about 37,000 instances.
+MIXED_MOST = 30_000
 
 
 def node(k):
@@ -178,7 +183,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("bin_dir")
     p.add_argument("--quick", action="store_true")
-    p.add_argument("--sizes", default="100,1000,10000,100000")
+    p.add_argument("--sizes", default="100,1000,10000,60000")
     p.add_argument("--repeats", type=int, default=2)
     a = p.parse_args()
     sizes = [10] if a.quick else [int(s) for s in a.sizes.split(",")]
@@ -213,7 +218,7 @@ def compare_all(bin_dir, work, sizes, repeats, quick):
                 continue
             print_row(label, n, steps, ours, n, theirs, agree)
             ran += 1
-    for n in sizes:
+    for n in sorted({min(n, MIXED_MOST) for n in sizes}):
         steps = steps_for(n, quick)
         try:
             best = None
