@@ -382,7 +382,7 @@ int RunNet(const Arguments& arguments) {
   if (!end.completed) {
     const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
     ErrLine(circuit::FormatDiagnostic(
-        s.netlist, {a.at, std::string(singular ? "singular matrix at " : "no solution: ") + end.failure.what + " at point " +
+        s.netlist, {a.at, circuit::FailureText(end.failure) + " at point " +
                               std::to_string(end.failedIndex) + " (" + log.Place(end.failedX) + ") after " +
                               text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
                               (singular ? " (expected a circuit whose nodes are all fixed)" : "; the run stops here")}));
