@@ -23,6 +23,7 @@ class CircuitRun {
 
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }
+  void Fail(const std::string& why) { failure_ = why; }  // a run the bench will not start
   bool Done() const { return done_ || Failed(); }
   const std::vector<circuit::Column>& Columns() const { return columns_; }
   const circuit::Analysis& Analysis() const { return netlist_.analysis; }

@@ -1,4 +1,5 @@
-# The canvas's circuit without windows (circuit_sheet.*): Win32-free, so that it builds
-# natively too, with tests/workbench/.
-add_library(workbench_sheet STATIC ${CMAKE_SOURCE_DIR}/workbench/circuit_sheet.cpp)
+# The canvas's circuit without windows (circuit_sheet.*) and the netlist document it is saved
+# into (netlist_document.*): Win32-free, so that they build natively too, with tests/workbench/.
+set(WORKBENCH_SHEET_SOURCES ${CMAKE_SOURCE_DIR}/workbench/circuit_sheet.cpp ${CMAKE_SOURCE_DIR}/workbench/netlist_document.cpp)
+add_library(workbench_sheet STATIC ${WORKBENCH_SHEET_SOURCES})
 target_include_directories(workbench_sheet PUBLIC ${CMAKE_SOURCE_DIR})
