@@ -18,12 +18,12 @@ namespace workbench {
 
 class CircuitRun {
  public:
-  CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist);
+  // A run of more than `mostSteps` steps (its points but the first) fails before the circuit is built.
+  CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist, long mostSteps);
   ~CircuitRun();
 
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }
-  void Fail(const std::string& why) { failure_ = why; }  // a run the bench will not start
   bool Done() const { return done_ || Failed(); }
   const std::vector<circuit::Column>& Columns() const { return columns_; }
   const circuit::Analysis& Analysis() const { return netlist_.analysis; }

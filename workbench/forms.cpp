@@ -8,13 +8,13 @@
 
 #include "circuit/netlist.h"
 #include "circuit/spice_number.h"
-#include "kovhost/number_text.h"
 #include "kovhost/plot_axis.h"
+#include "text/number_text.h"
 
 #include "circuit/probes.h"
 #include "kovhost/arguments.h"
 #include "kovhost/transient_run.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/netlist_document.h"
 #include "workbench/drawing.h"
@@ -72,7 +72,7 @@ HBRUSH MendedBrush() {
 void BenchWindow::OpenEditForm(const std::u16string& name) {
   Instance* instance = model_->Find(name);
   if (!instance) {
-    OpenPartForm(kovhost::ToUtf8(name));
+    OpenPartForm(text::ToUtf8(name));
     return;
   }
   CloseForm();
@@ -88,15 +88,15 @@ void BenchWindow::OpenPartForm(const std::string& name) {
   const Part* part = sheet_.FindPart(name);
   if (!part || part->type == Part::Type::Plugin || part->type == Part::Type::Ground) return;
   CloseForm();
-  Select(kovhost::FromUtf8(part->name));
+  Select(text::FromUtf8(part->name));
   form_.kind = Form::Kind::Part;
-  form_.instance = kovhost::FromUtf8(part->name);
+  form_.instance = text::FromUtf8(part->name);
   form_.rows = HostPartRows(*part);
   if (form_.rows.size() == 1) {
-    form_.texts = {kovhost::FromUtf8(part->value)};
+    form_.texts = {text::FromUtf8(part->value)};
   } else {
     const auto [kind, numbers] = SplitSource(part->value);
-    form_.texts = {kovhost::FromUtf8(kind), kovhost::FromUtf8(numbers)};
+    form_.texts = {text::FromUtf8(kind), text::FromUtf8(numbers)};
   }
   BuildForm();
 }
@@ -110,11 +110,12 @@ void BenchWindow::OpenRunForm() {
     form_.rows = {{u"Time step (of the rows)", u"", u"s", u"ft"},
                   {u"Stop time", u"", u"s", u"ft"},
                   {u"Fixed step: true, or false for a step the engine controls", u"", u"", u"st"}};
-    form_.texts = {kovhost::FromUtf8(tran.words[1]), kovhost::FromUtf8(tran.words[2]), tran.fixed ? u"true" : u"false"};
+    form_.texts = {text::FromUtf8(tran.words[1]), text::FromUtf8(tran.words[2]), tran.fixed ? u"true" : u"false"};
   } else {  // the netlist's own analysis, as its line
     form_.rows = {{u"Analysis: .op, .dc SOURCE START STOP STEP or .tran TSTEP TSTOP", u"", u"", u"st"}};
-    form_.texts = {kovhost::FromUtf8(analysis_)};
+    form_.texts = {text::FromUtf8(analysis_)};
   }
+  BuildForm();
 }
 
 bool BenchWindow::SetTran(const std::string& dt, const std::string& stop, const std::string& fixed, std::string& why) {
@@ -178,7 +179,7 @@ void BenchWindow::BuildForm() {
   SetWindowPos(formWindow_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const std::u16string title = edit ? instance->Name() + u" \u2014 " + model_->Items()[instance->record.Kind].name
                                : form_.kind == Form::Kind::Part ? form_.instance
-                                                                : u"Run the circuit (" + kovhost::FromUtf8(LowerCase(analysis_.substr(0, analysis_.find(' ')))) + u")";
+                                                                : u"Run the circuit (" + text::FromUtf8(LowerCase(analysis_.substr(0, analysis_.find(' ')))) + u")";
   formHeading_ = Child(formWindow_, L"STATIC", Wide(title), 0, 12, 6, width - 24, 38);
   form_.edits.clear();
   form_.notes.clear();
@@ -253,16 +254,16 @@ bool BenchWindow::PressOk() {
 }
 
 bool BenchWindow::StorePartValues() {
-  Part* part = sheet_.FindPart(kovhost::ToUtf8(form_.instance));
+  Part* part = sheet_.FindPart(text::ToUtf8(form_.instance));
   if (!part) return false;
   std::vector<std::string> texts;
-  for (HWND edit : form_.edits) texts.push_back(kovhost::ToUtf8(ReadText(edit)));
+  for (HWND edit : form_.edits) texts.push_back(text::ToUtf8(ReadText(edit)));
   std::string value = texts.size() == 1 ? texts[0] : JoinSource(texts[0], texts[1]);
   // The one netlist reader judges the value, as kovhost net will.
   const circuit::ReadResult check =
       circuit::ReadNetlist("check\n" + part->netName + " a 0 " + value + "\nrcheck a 0 1\n.op\n.end\n");
   if (!check.ok) {
-    AddStatus(kovhost::FromUtf8(part->name + ": \"" + value + "\" is not taken: " + check.error.what));
+    AddStatus(text::FromUtf8(part->name + ": \"" + value + "\" is not taken: " + check.error.what));
     return false;
   }
   part->value = value;
@@ -274,37 +275,36 @@ bool BenchWindow::StorePartValues() {
 bool BenchWindow::StartRun() {
   if (form_.kind == Form::Kind::Run) {
     std::vector<std::string> texts;
-    for (HWND edit : form_.edits) texts.push_back(kovhost::ToUtf8(ReadText(edit)));
+    for (HWND edit : form_.edits) texts.push_back(text::ToUtf8(ReadText(edit)));
     std::string why;
     if (texts.size() == 1) analysis_ = texts[0];
     else if (!SetTran(texts[0], texts[1], texts[2], why)) {
-      AddStatus(kovhost::FromUtf8("Run not started: " + why));
+      AddStatus(text::FromUtf8("Run not started: " + why));
       return false;
     }
     CloseForm();
   }
-  circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist());
+  // As many points as kovhost's runs take.
+  circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist(),
+                                             static_cast<long>(kovhost::kMostSteps));
   model_->PassOnReports();
   destructionLines_.clear();
   lastMessage_.clear();
   SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
   plotData_ = PlotData{};
-  // As many points as kovhost's runs take.
-  if (!circuitRun_->Failed() && circuitRun_->Planned() > static_cast<long>(kovhost::kMostSteps))
-    circuitRun_->Fail("more than " + std::to_string(kovhost::kMostSteps) + " steps (stop time / time step)");
   if (circuitRun_->Failed()) {
-    AddStatus(u"Run not started: " + kovhost::FromUtf8(circuitRun_->Failure()));
+    AddStatus(u"Run not started: " + text::FromUtf8(circuitRun_->Failure()));
     InvalidateRect(plot_, nullptr, FALSE);
     return false;
   }
   // The plot's title and its x axis: the time, the swept source, or the one point of .op.
   const circuit::Analysis& a = circuitRun_->Analysis();
   if (a.type == circuit::Analysis::Type::Tran) {
-    plotData_.title = kovhost::FromUtf8(".tran " + kovhost::Engineering(a.dt, "s") + " to " + kovhost::Engineering(a.tstop, "s"));
+    plotData_.title = text::FromUtf8(".tran " + kovhost::Engineering(a.dt, "s") + " to " + kovhost::Engineering(a.tstop, "s"));
     plotData_.dt = a.dt;
   } else if (a.type == circuit::Analysis::Type::Dc) {
     const std::string unit = a.source.empty() || a.source[0] != 'i' ? "V" : "A";
-    plotData_.title = kovhost::FromUtf8(".dc " + a.source + " " + kovhost::Engineering(a.start, unit) + " to " +
+    plotData_.title = text::FromUtf8(".dc " + a.source + " " + kovhost::Engineering(a.start, unit) + " to " +
                                         kovhost::Engineering(a.stop, unit));
     plotData_.dt = a.step;
     plotData_.xUnit = unit;

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
-#include "kovhost/utf8.h"
 #include "refhost/values_check.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 
@@ -88,11 +88,11 @@ std::string BenchWindow::PartLine(const Part& p, const std::vector<std::string>&
   if (p.type != Part::Type::Plugin) return line + " " + p.value;
   std::u16string values;
   std::string number;  // the canvas's number, so that the plug-in's messages name the canvas's instance
-  if (const Instance* i = model_->Find(kovhost::FromUtf8(p.name))) {
+  if (const Instance* i = model_->Find(text::FromUtf8(p.name))) {
     for (const std::u16string& v : model_->Values(*i)) values += v + u";";
     number = " number=" + std::to_string(i->record.Number);
   }
-  line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + kovhost::ToUtf8(values) + "\"" + number;
+  line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + text::ToUtf8(values) + "\"" + number;
   return p.extra.empty() ? line : line + " " + p.extra;
 }
 
@@ -116,7 +116,7 @@ std::string BenchWindow::Netlist() const { return document_.Write(CanvasText());
 bool BenchWindow::SaveNetlist(const std::wstring& path, std::string& why) {
   // Written whole under another name and renamed onto the file: what it held before is gone
   // at once, and a failed save leaves it as it was.
-  if (!kovhost::WriteWholeFile(kovhost::ToUtf8(FromWide(path.c_str())), Netlist())) {
+  if (!kovhost::WriteWholeFile(text::ToUtf8(FromWide(path.c_str())), Netlist())) {
     why = "could not write the file";
     return false;
   }
@@ -134,7 +134,7 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   const std::string text = all.str();
   circuit::ReadResult read = circuit::ReadNetlist(text);
   if (!read.ok) {
-    why = circuit::FormatDiagnostic(kovhost::ToUtf8(FromWide(path.c_str())), read.error);
+    why = circuit::FormatDiagnostic(text::ToUtf8(FromWide(path.c_str())), read.error);
     return false;
   }
   NetlistOpening opening;
@@ -177,12 +177,12 @@ bool BenchWindow::PlaceElements(NetlistOpening& opening, std::string& why) {
       std::copy_n(written.begin(), std::min(written.size(), typed.size()), typed.begin());
       for (const FieldCheck& check : model_->CheckAndStore(*instance, typed))
         if (check.Mended())
-          AddStatus(kovhost::FromUtf8(e.name + ": ") + u"\u201C" + check.typed + u"\u201D mended to \u201C" + check.result +
+          AddStatus(text::FromUtf8(e.name + ": ") + u"\u201C" + check.typed + u"\u201D mended to \u201C" + check.result +
                     u"\u201D");
       part.type = Part::Type::Plugin;
-      part.name = kovhost::ToUtf8(instance->Name());
+      part.name = text::ToUtf8(instance->Name());
       part.kind = e.kind;
-      if (e.hasTemp) part.extra = "temp=" + kovhost::RoundTripNumber(e.temp);
+      if (e.hasTemp) part.extra = "temp=" + text::RoundTripNumber(e.temp);
       ShapePluginPart(part, *instance);
     } else {
       part.type = HostType(e.name[0]).value_or(Part::Type::Resistor);
@@ -214,7 +214,7 @@ void BenchWindow::DrawWires(NetlistOpening& opening) {
     const std::optional<WireEnd> a = sheet_.EndOf(opening.Remapped(placement.wires[k].first));
     const std::optional<WireEnd> b = sheet_.EndOf(opening.Remapped(placement.wires[k].second));
     const int number = a && b ? sheet_.AddWire(*a, *b, why) : 0;
-    if (!number) AddStatus(kovhost::FromUtf8("placement: wire w" + std::to_string(placement.wireNumbers[k]) + " not drawn"));
+    if (!number) AddStatus(text::FromUtf8("placement: wire w" + std::to_string(placement.wireNumbers[k]) + " not drawn"));
     opening.renumbered[placement.wireNumbers[k]] = number;
   }
   if (!placement.wires.empty()) return;

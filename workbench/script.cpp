@@ -64,6 +64,7 @@ const std::vector<ActionHelp>& Actions() {
       {"mathlib off|on", "bind again without the math library (to see its reports), or with it"},
       {"run [dt=S] [stop=S] [fixed=true|false] [pause=N]",
        "run the circuit's analysis through the engine of kovhost net; dt, stop and fixed make it .tran dt stop [fixed]; pause=N waits after N points"},
+      {"run form", "the run form, as Circuit > Run opens it: its rows take type, its Start ok"},
       {"continue [N]", "go on with a paused run (for N more points)"},
       {"click X Y [shift]", "a click on the canvas as the mouse makes it (with Shift: a probe)"},
       {"key delete|escape", "a key on the canvas: remove the selected part or wire | drop a wire's start"},

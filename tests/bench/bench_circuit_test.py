@@ -162,6 +162,11 @@ def script():
     for path in kept_files():  # opened, saved, run
         name = os.path.basename(path)
         text += f"open {path}\nsave kept-{name}\nrun\nstate kept-{name}.state\n"
+    # The run form: a .tran's numbers, the line of another analysis.
+    wheatstone, divider = (os.path.abspath(os.path.join(ARGS.examples, n)) for n in ("wheatstone.cir", "divider.cir"))
+    text += f"open {wheatstone}\nrun form\nstate form-tran.state\ntype 0 500m\ntype 1 5\nok\nstate form-tran-run.state\n"
+    text += "save form-tran.cir\n"
+    text += f"open {divider}\nrun form\nstate form-op.state\ntype 0 .dc v1 0 10 5\nok\nstate form-dc-run.state\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
     return text + "state end.state\nquit\n"
 
@@ -303,6 +308,18 @@ class NothingLost(RowsCase):
             self.assertRows(got, want, what=name)
         self.assertEqual(state("kept-divider.cir.state")["plot.points"], "1")
         self.assertEqual(state("kept-varistor-iv.cir.state")["plot.points"], "21")
+
+
+    def test_the_run_form_shows_and_sets_the_analysis_line(self):
+        tran, op = state("form-tran.state"), state("form-op.state")
+        self.assertEqual([tran[f"form.row.{k}.value"] for k in range(int(tran["form.rows"]))], ["1", "10", "false"])
+        self.assertEqual((op["form.rows"], op["form.row.0.value"]), ("1", ".op"))
+        run = state("form-tran-run.state")
+        self.assertEqual((run["run.analysis"], run["plot.points"], run["plot.failure"]), (".tran 500m 5", "11", ""))
+        with open(os.path.join(OUT, "form-tran.cir"), encoding="utf-8") as f:
+            self.assertIn(".tran 500m 5\n", f.read())
+        dc = state("form-dc-run.state")
+        self.assertEqual((dc["run.analysis"], dc["plot.points"], dc["plot.failure"]), (".dc v1 0 10 5", "3", ""))
 
 
 class Mouse(unittest.TestCase):
