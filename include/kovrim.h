@@ -442,12 +442,18 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * export returns, under the host's x87 control word and flags. A report from a thread other
  * than the window's waits until the window's thread handles each message, so that thread
  * must keep pumping messages meanwhile. The window's thread may call any export then, also
- * from its handlers. Reports to one window go out one at a time; a report waiting for
- * another handles the messages sent to its own thread, and goes out at once when it comes
- * from a handler of the report ahead, or after a second in which the report ahead made no
- * progress (its handler waits): its messages then arrive inside that handler, and its text
- * is in the buffer at the first report's 1030. Reports to different windows never wait for
- * each other.
+ * from its handlers. What a host may rely on:
+ * - Reports to one window go out one at a time, each text whole from 1029 to 1030, in the
+ *   order the reports came: a report waits only for those ahead of it, and meanwhile handles
+ *   the messages sent to its own thread's windows, as SendMessageW does.
+ * - A report goes out inside the report ahead only where waiting could never end: it comes
+ *   from the window's own thread while that thread handles a message of the report ahead
+ *   (a report from a handler of 1029, 1028 or 1030, or from a handler reached inside one),
+ *   or the reports ahead have made no progress for a second (a handler waits for something
+ *   that needs the waiting report). Its messages then arrive inside that handler; a report
+ *   made inside the 1028 of another leaves its own text in the buffer at that one's 1030.
+ * - A thread that ends inside its report, and a window destroyed, hold up no later report.
+ * - Reports to different windows never wait for each other.
  * The texts (at most 46 characters), each with the export that reports it:
  * - "0101;Kovrim.dll; Handle=0, error = 1": PElectro, a module-list entry with handle 0;
  * - "0101;Kovrim.dll; StrKyvToFloat=nil, error = 2": TypeCompoVisual;

@@ -3,3 +3,4 @@
 set(WORKBENCH_SHEET_SOURCES ${CMAKE_SOURCE_DIR}/workbench/circuit_sheet.cpp ${CMAKE_SOURCE_DIR}/workbench/netlist_document.cpp)
 add_library(workbench_sheet STATIC ${WORKBENCH_SHEET_SOURCES})
 target_include_directories(workbench_sheet PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(workbench_sheet PUBLIC kovrim_host_arithmetic)
