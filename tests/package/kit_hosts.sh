@@ -165,6 +165,12 @@ run_written_line "MSVC-ABI host's link without a run-time" "$examples/msvc_host/
 
 if [ -n "$fpc_dir" ] && [ -x "$fpc_dir/bin/ppcross386" ]; then
   echo "== Object Pascal, Free Pascal in Delphi mode"
+  # The kit's script, run as the README writes it, names the compiler it made (here, once made,
+  # at once).
+  line=$(written_line "$kit/share/doc/kovrim/README.md" "fpc-cross.sh FPC")
+  line=${line//KIT\//$kit/}
+  [ "$(eval "${line% FPC} \"\$fpc_dir\"" | tail -n 1)" = "$(cd "$fpc_dir" && pwd)/bin/ppcross386" ]
+  result "the kit's fpc-cross.sh names the cross compiler" $?
   mkdir pascal && cp "$examples/pascal_host/KovrimHost.dpr" pascal/
   run_written_line "Pascal host's" "$examples/pascal_host/KovrimHost.dpr" FPC/bin/ppcross386 pascal \
     -Sew -vew -l-
