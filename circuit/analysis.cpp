@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "circuit/step_time.h"
+
 namespace circuit {
 
 std::string FirstHeading(const Netlist& n) {
@@ -65,7 +67,7 @@ bool Runner::Next(RunRow& row, std::vector<RunMessage>& messages) {
     x = a.start + static_cast<double>(k_) * a.step;
     solver_.SetSweep(sweptBranch_, x);
   } else if (a.type == Analysis::Type::Tran) {
-    x = in.time = static_cast<double>(k_) * a.dt;
+    x = in.time = StepTime(0, a.dt, k_);  // k dt in decimal, as the sources' edges are
     in.dc = k_ == 0;
     in.dt = a.dt;
   }
