@@ -270,11 +270,21 @@ void MnaSolver::Accept() {
   }
 }
 
+MnaSolver::State MnaSolver::Save() const { return {x_, impl_->vdev, impl_->vPrev, impl_->iPrev}; }
+
+void MnaSolver::Restore(const State& s) {
+  x_ = s.x, impl_->vdev = s.vdev, impl_->vPrev = s.vPrev, impl_->iPrev = s.iPrev;
+}
+
 PointOutcome MnaSolver::Solve(const PointInput& in, int maxIterations) {
   const std::vector<double> start = x_;
   const std::vector<double> startDev = impl_->vdev;
   PointOutcome first = Newton(in, maxIterations);
   if (first.Converged()) return first;
+  if (!in.fallbacks) {
+    x_ = start, impl_->vdev = startDev;
+    return first;
+  }
   int spent = first.iterations;
   const auto give = [&](PointOutcome o) {
     o.iterations += spent;
