@@ -5,8 +5,8 @@
 
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
-#include "kovhost/utf8.h"
 #include "refhost/seh.h"
+#include "text/utf8.h"
 
 namespace circuit {
 
@@ -108,7 +108,7 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     for (size_t f = 0; f < fields.size(); ++f) {
       if (fields[f].size() >= KOVRIM_PARTEXT_CHARS) {
         fault = {BuildFault::Kind::Netlist, {e.at, "value " + std::to_string(f) + " of '" + e.name + "' \"" +
-                                                       kovhost::ToUtf8(fields[f]) + "\" is too long (expected at most 15 characters)"}};
+                                                       text::ToUtf8(fields[f]) + "\" is too long (expected at most 15 characters)"}};
         return false;
       }
       refhost::SetField(compos_[i].ParText[f], fields[f].c_str());
@@ -278,7 +278,7 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     if (result != 0) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo (result " + std::to_string(result) + ")", 0);
     currents[k] = static_cast<double>(refhost::GetExtended(currents_[slot]));
     std::u16string text(msg_.data());
-    for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, kovhost::ToUtf8(m)});
+    for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, text::ToUtf8(m)});
   }
 }
 

@@ -11,8 +11,8 @@
 #include "circuit/netlist.h"
 #include "circuit/spice_number.h"
 #include "circuit/text_position.h"
-#include "kovhost/number_text.h"
-#include "kovhost/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace circuit {
 
@@ -172,7 +172,7 @@ void ReadSource(Reader& r, Waveform& w) {
       const size_t least = 2;
       const size_t most = w.shape == Waveform::Shape::Pulse ? 7 : w.shape == Waveform::Shape::Sine ? 6 : SIZE_MAX;
       if (n < least || n > most || (w.shape == Waveform::Shape::Pwl && n % 2))
-        Fail(t.at, kovhost::Counted(static_cast<long>(n), "number", "numbers") + " in " + word +
+        Fail(t.at, text::Counted(static_cast<long>(n), "number", "numbers") + " in " + word +
                        (w.shape == Waveform::Shape::Pulse ? " (expected 2 to 7: v1 v2 td tr tf pw per)"
                         : w.shape == Waveform::Shape::Sine ? " (expected 2 to 6: vo va freq td theta phase)"
                                                            : " (expected pairs of time and value)"));
@@ -209,7 +209,7 @@ void ReadInstance(Reader& r, NetElement& e) {
     } else if (name == "values") {
       if (value.type != Token::Type::Text) Fail(value.at, "values without quotes (expected values=\"...;...;\")");
       if (hasValues) Fail(key.at, "a second values= (expected one)");
-      e.values = kovhost::FromUtf8(value.text), hasValues = true;
+      e.values = text::FromUtf8(value.text), hasValues = true;
     } else if (name == "number") {
       double n = 0;
       if (value.type != Token::Type::Word || !ReadSpiceNumber(value.text, n) || n != std::floor(n) || n < 1 ||

@@ -12,7 +12,7 @@ find_path(KOVRIM_EIGEN_INCLUDE Eigen/SparseLU PATHS /usr/include/eigen3 NO_DEFAU
 add_library(circuit_core STATIC ${CIRCUIT_CORE_SOURCES})
 target_include_directories(circuit_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 target_include_directories(circuit_core SYSTEM PRIVATE ${KOVRIM_EIGEN_INCLUDE})
-target_link_libraries(circuit_core PUBLIC kovhost_core)
+target_link_libraries(circuit_core PUBLIC kovrim_text)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   add_library(circuit_host STATIC ${CIRCUIT_HOST_SOURCES})
   target_link_libraries(circuit_host PUBLIC circuit_core refhost)

@@ -20,6 +20,9 @@ endfunction()
 
 kovrim_native_tests(core native_ kovrim_core numlib_notation kovrim_extended)
 
+# The host side's texts, with their tests.
+kovrim_native_tests(text native_text_ kovrim_text)
+
 # The console host's Win32-free part, with its tests.
 include(${CMAKE_SOURCE_DIR}/kovhost/core_sources.cmake)
 kovrim_native_tests(kovhost native_kovhost_ kovhost_core kovrim_core)

@@ -175,6 +175,7 @@ kovrim_add_wine_test(c_contract_test "^[0-9]+ passed, 0 failed")
 # The test of the harness: a program that ends a thread and then faults must be reported failed.
 include(tests/harness/harness.cmake)
 kovrim_add_tests(core kovrim_core kovrim_extended)
+kovrim_add_tests(text kovrim_text)
 kovrim_add_tests(kovhost kovhost_core kovrim_core)
 kovrim_add_tests(circuit circuit_core)
 kovrim_add_tests(circuit_host circuit_host)

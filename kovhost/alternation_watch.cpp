@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -27,8 +27,8 @@ bool AlternationWatch::Alternates(double temperature) {
 }
 
 std::string AlternationNote(const AlternationWatch& w, long since, const std::string& indent) {
-  return "From step " + std::to_string(since) + " on, the temperature jumps between " + Number(w.Low()) + " °C and " +
-         Number(w.High()) + " °C and will not settle.\n" + indent +
+  return "From step " + std::to_string(since) + " on, the temperature jumps between " + text::Number(w.Low()) + " °C and " +
+         text::Number(w.High()) + " °C and will not settle.\n" + indent +
          "Each step's temperature is the steady state of the previous step's power (the model has no\n" + indent +
          "thermal mass), and with B > 0 the hotter step has the higher resistance and so draws the\n" + indent +
          "lower power. A smaller B or thermal resistance lets it settle.";

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "kovhost/number_reading.h"
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -23,7 +23,7 @@ bool Allows(const ValueRule& rule, double v) {
   return aboveLow && belowHigh;
 }
 
-std::string Limit(double v) { return Number(v, 15); }
+std::string Limit(double v) { return text::Number(v, 15); }
 
 }  // namespace
 

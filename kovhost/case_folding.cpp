@@ -3,12 +3,12 @@
 
 #include <windows.h>
 
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
 std::string FoldCase(const std::string& utf8) {
-  const std::u16string wide = FromUtf8(utf8);
+  const std::u16string wide = text::FromUtf8(utf8);
   if (wide.empty()) return utf8;
   const auto* in = reinterpret_cast<const wchar_t*>(wide.data());
   const DWORD flags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
@@ -17,7 +17,7 @@ std::string FoldCase(const std::string& utf8) {
   std::u16string out(static_cast<size_t>(n), u'\0');
   LCMapStringEx(LOCALE_NAME_INVARIANT, flags, in, static_cast<int>(wide.size()), reinterpret_cast<wchar_t*>(&out[0]), n,
                 nullptr, nullptr, 0);
-  return ToUtf8(out);
+  return text::ToUtf8(out);
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }

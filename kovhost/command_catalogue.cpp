@@ -10,10 +10,10 @@
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
 #include "kovhost/text_table.h"
-#include "kovhost/utf8.h"
 #include "refhost/catalogue_text.h"
-#include "refhost/seh.h"
 #include "refhost/descriptor.h"
+#include "refhost/seh.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -35,13 +35,13 @@ int ShowCatalogue(HostSession& host, uint16_t lang, std::vector<std::u16string>&
     return kExitRefused;
   }
   OutLine("Catalogue text (GetCompo):");
-  OutLine("  " + ToUtf8(text));
+  OutLine("  " + text::ToUtf8(text));
   const std::vector<std::u16string> entries = refhost::CatalogueEntries(text);
   TextTable table({{"entry", TextTable::Align::Right}, {"marker"}, {"kind"}, {"name"}});
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::u16string& e = entries[i];
-    const std::string marker = e.empty() ? "" : ToUtf8(e.substr(0, 1));
-    const std::string name = e.size() > 1 ? ToUtf8(e.substr(1)) : "";
+    const std::string marker = e.empty() ? "" : text::ToUtf8(e.substr(0, 1));
+    const std::string name = e.size() > 1 ? text::ToUtf8(e.substr(1)) : "";
     const std::string kind = i == 0 ? "page" : std::to_string(i - 1);
     if (i > 0) itemNames.push_back(e.size() > 1 ? e.substr(1) : u"");
     table.AddRow({std::to_string(i), marker, kind, name});
@@ -63,14 +63,14 @@ int ShowForms(HostSession& host, uint16_t lang, const std::vector<std::u16string
       return kExitRefused;
     }
     const std::u16string text(reinterpret_cast<const char16_t*>(buffer.data()));
-    const std::string item = static_cast<size_t>(kind) < itemNames.size() ? ToUtf8(itemNames[kind]) : "";
+    const std::string item = static_cast<size_t>(kind) < itemNames.size() ? text::ToUtf8(itemNames[kind]) : "";
     OutLine();
     OutLine("Edit form of kind " + std::to_string(kind) + " (" + KindName(kind) + (item.empty() ? "" : ", \"" + item + "\"") + "), GetValCompo:");
     TextTable table({{"slot", TextTable::Align::Right}, {"label"}, {"type"}, {"default"}, {"unit"}});
     int slot = 0;
     for (const refhost::DescriptorRow& row : refhost::ParseDescriptor(text))
-      table.AddRow({std::to_string(slot++), ToUtf8(row.label), TypeName(row.type) + std::string(" (") + ToUtf8(row.type) + ")",
-                    ToUtf8(row.defaultValue), ToUtf8(row.unit)});
+      table.AddRow({std::to_string(slot++), text::ToUtf8(row.label), TypeName(row.type) + std::string(" (") + text::ToUtf8(row.type) + ")",
+                    text::ToUtf8(row.defaultValue), text::ToUtf8(row.unit)});
     Out(table.Render());
   }
   return kExitOk;
@@ -87,7 +87,7 @@ int ShowDocumentation(HostSession& host, uint16_t lang) {
   OutLine();
   OutLine("Documentation lines (PrintCompo):");
   TextTable table({{"line", TextTable::Align::Right}, {"text"}});
-  for (size_t i = 0; i < lines.size(); ++i) table.AddRow({std::to_string(i), ToUtf8(lines[i].text)});
+  for (size_t i = 0; i < lines.size(); ++i) table.AddRow({std::to_string(i), text::ToUtf8(lines[i].text)});
   Out(table.Render());
   return kExitOk;
 }

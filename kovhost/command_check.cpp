@@ -10,8 +10,8 @@
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
 #include "kovhost/text_table.h"
-#include "kovhost/utf8.h"
 #include "refhost/values_check.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -22,7 +22,7 @@ int RunCheck(const Arguments& arguments) {
   const Language& language = ChosenLanguage(arguments);
   const int32_t maxLen = static_cast<int32_t>(arguments.Integer("max-len", 1000));
   const bool strict = arguments.Has("strict");
-  const std::u16string typed = FromUtf8(*arguments.Text("values"));
+  const std::u16string typed = text::FromUtf8(*arguments.Text("values"));
 
   HostSession host;
   if (const int status = OpenHost(host, language.code, {"CtlValCompo"})) return status;
@@ -33,8 +33,8 @@ int RunCheck(const Arguments& arguments) {
   const refhost::ValuesCheck check = refhost::CheckValues(host.Plugin(), text, maxLen, kind, language.code);
   host.ShowReports();
   OutLine("CtlValCompo, kind " + std::to_string(kind) + " (" + KindName(kind) + "), MaxLen " + std::to_string(maxLen) + ":");
-  if (text != typed) OutLine("  typed:  " + ToUtf8(typed));
-  OutLine("  before: " + ToUtf8(check.textBefore));
+  if (text != typed) OutLine("  typed:  " + text::ToUtf8(typed));
+  OutLine("  before: " + text::ToUtf8(check.textBefore));
   if (check.refusal) {
     ReportRefusal("CtlValCompo", check.refusal);
     if (!labels.empty())
@@ -42,16 +42,16 @@ int RunCheck(const Arguments& arguments) {
               " fields, each ending with ';'; MaxLen " + std::to_string(maxLen) + " cuts it short");
     return kExitRefused;
   }
-  OutLine("  after:  " + ToUtf8(check.textAfter));
+  OutLine("  after:  " + text::ToUtf8(check.textAfter));
   OutLine();
   const std::vector<FieldOutcome> outcomes = FieldOutcomes(handOver.typed, check.fieldsBefore, check.fieldsAfter, labels, kind);
   TextTable table({{"slot", TextTable::Align::Right}, {"parameter"}, {"before"}, {"after"}, {"unit"}, {"what happened"}});
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const bool hasBefore = i < check.fieldsBefore.size(), hasAfter = i < check.fieldsAfter.size();
     const FieldOutcome& o = outcomes[i];
-    table.AddRow({std::to_string(i), i < labels.size() ? ToUtf8(labels[i].label) : labels.empty() ? "" : "(not read)",
-                  hasBefore ? "\"" + ToUtf8(check.fieldsBefore[i]) + "\"" : "",
-                  hasAfter ? "\"" + ToUtf8(check.fieldsAfter[i]) + "\"" : "", i < labels.size() ? ToUtf8(labels[i].unit) : "",
+    table.AddRow({std::to_string(i), i < labels.size() ? text::ToUtf8(labels[i].label) : labels.empty() ? "" : "(not read)",
+                  hasBefore ? "\"" + text::ToUtf8(check.fieldsBefore[i]) + "\"" : "",
+                  hasAfter ? "\"" + text::ToUtf8(check.fieldsAfter[i]) + "\"" : "", i < labels.size() ? text::ToUtf8(labels[i].unit) : "",
                   o.note});
   }
   Out(table.Render());

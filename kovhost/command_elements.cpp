@@ -10,8 +10,8 @@
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
 #include "kovhost/text_table.h"
-#include "kovhost/utf8.h"
 #include "refhost/elements_table.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -22,7 +22,7 @@ int RunElements(const Arguments& arguments) {
   const Language& language = ChosenLanguage(arguments);
   const uint16_t slot = static_cast<uint16_t>(arguments.Integer("slot", 0));
   const uint16_t counter = static_cast<uint16_t>(arguments.Integer("counter", 0));
-  const std::u16string values = FromUtf8(arguments.TextOr("values", ""));
+  const std::u16string values = text::FromUtf8(arguments.TextOr("values", ""));
 
   HostSession host;
   if (const int status = OpenHost(host, language.code, {"InitParCompo"})) return status;

@@ -3,8 +3,8 @@
 
 #include "kovhost/console.h"
 #include "kovhost/exit_codes.h"
-#include "kovhost/utf8.h"
 #include "refhost/values_check.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -23,7 +23,7 @@ int OpenHost(HostSession& host, uint16_t lang, std::initializer_list<const char*
 
 void ShowInstance(const std::string& heading, const PreparedInstance& instance, const std::string& indent) {
   OutLine(heading);
-  OutLine(indent + "  values: " + ToUtf8(instance.checked));
+  OutLine(indent + "  values: " + text::ToUtf8(instance.checked));
   if (instance.outcomes.empty()) return;
   const std::vector<std::u16string> before = refhost::SplitFields(instance.typed);
   const std::vector<std::u16string> after = refhost::SplitFields(instance.checked);
@@ -31,9 +31,9 @@ void ShowInstance(const std::string& heading, const PreparedInstance& instance, 
     const FieldOutcome& o = instance.outcomes[i];
     if (o.kind == FieldOutcome::Kind::Kept && !o.named) continue;
     if (o.missing && o.kind == FieldOutcome::Kind::Kept) continue;
-    const std::string label = i < instance.labels.size() ? " (" + ToUtf8(instance.labels[i].label) + ")" : "";
-    const std::string was = i < before.size() ? "\"" + ToUtf8(before[i]) + "\"" : "";
-    const std::string is = i < after.size() ? "\"" + ToUtf8(after[i]) + "\"" : "nothing";
+    const std::string label = i < instance.labels.size() ? " (" + text::ToUtf8(instance.labels[i].label) + ")" : "";
+    const std::string was = i < before.size() ? "\"" + text::ToUtf8(before[i]) + "\"" : "";
+    const std::string is = i < after.size() ? "\"" + text::ToUtf8(after[i]) + "\"" : "nothing";
     OutLine(indent + "  slot " + std::to_string(i) + label + ": " + (was == is ? was : was + " -> " + is) + ": " + o.note);
   }
   OutLine(indent + "  fields: " + OutcomeSummary(instance.outcomes));

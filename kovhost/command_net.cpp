@@ -26,10 +26,10 @@
 #include "kovhost/language_option.h"
 #include "kovhost/model_notes.h"
 #include "kovhost/net_plot.h"
-#include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
 #include "kovhost/plot_axis.h"
-#include "kovhost/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -61,7 +61,7 @@ NetSettings ReadSettings(const Arguments& a) {
 
 // The whole file, or false with the reason.
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  const std::u16string wide = FromUtf8(path);
+  const std::u16string wide = text::FromUtf8(path);
   FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
   if (!f) {
     why = "cannot be opened";
@@ -77,7 +77,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& why) {
 }
 
 std::string Cell(const std::string& text, size_t width = 13) {
-  const size_t used = DisplayWidth(text);
+  const size_t used = text::DisplayWidth(text);
   return used >= width ? " " + text : std::string(width - used, ' ') + text;
 }
 
@@ -130,7 +130,7 @@ size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
     if (const size_t lost = LostFields(p.outcomes)) {
       ++refused;
       ErrLine(circuit::FormatDiagnostic(
-          s.netlist, {i.at, "--strict: " + Counted(static_cast<long>(lost), "field", "fields") + " of '" + i.name +
+          s.netlist, {i.at, "--strict: " + text::Counted(static_cast<long>(lost), "field", "fields") + " of '" + i.name +
                                 "' replaced by the default or cut off (expected values CtlValCompo keeps)"}));
     }
   }
@@ -227,7 +227,7 @@ class NetLog {
     if (!s_.quiet) {
       OutLine();
       std::string head = Cell(first_), rule = Cell(std::string(first_.size(), '-'));
-      for (const std::string& h : headings_) head += Cell(h), rule += Cell(std::string(DisplayWidth(h), '-'));
+      for (const std::string& h : headings_) head += Cell(h), rule += Cell(std::string(text::DisplayWidth(h), '-'));
       OutLine(head + Cell("it", 5));
       OutLine(rule + Cell("--", 5));
     }
@@ -267,7 +267,7 @@ class NetLog {
   // The counts of the run and its destruction episodes.
   void Summary(const circuit::RunEnd& end, bool noRating) const {
     OutLine();
-    OutLine(Counted(end.points, "point", "points") + ", " + Counted(iterations_, "Newton iteration", "Newton iterations"));
+    OutLine(text::Counted(end.points, "point", "points") + ", " + text::Counted(iterations_, "Newton iteration", "Newton iterations"));
     std::vector<std::string> lines = episodes_.Summary(10, wording_);
     if (!episodes_.Messages() && noRating)
       lines = {"No destruction message: no instance has a power rating, so destruction is not checked."};
@@ -296,11 +296,11 @@ class NetLog {
 
 // Where the files went; when the run stopped early, how much of it they hold.
 void ShowFiles(const NetSettings& s, const circuit::RunEnd& end, const NetLog& log) {
-  const std::string rows = Counted(end.points, "row", "rows");
+  const std::string rows = text::Counted(end.points, "row", "rows");
   const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
   if (!end.completed) {
     OutLine("The run stopped after " + std::to_string(end.points) + " of " +
-            Counted(log.Planned(), "point", "points") + ": " + (csv ? s.csvPath + " holds " + rows : "") +
+            text::Counted(log.Planned(), "point", "points") + ": " + (csv ? s.csvPath + " holds " + rows : "") +
             (csv && svg ? ", " : "") + (svg ? s.svgPath + " plots them" : "") + (csv || svg ? "" : "no file is asked for") +
             ".");
   } else {
@@ -350,10 +350,10 @@ int RunNet(const Arguments& arguments) {
 
   if (!s.quiet) {
     OutLine("Netlist " + s.netlist + ": " + netlist.title);
-    OutLine("  " + Counted(static_cast<long>(circuit.nodes.size() - 1), "node", "nodes") + ", " +
-            Counted(static_cast<long>(circuit.branches.size()), "element", "elements") + ", " +
-            Counted(static_cast<long>(circuit.instances.size()), "plug-in instance", "plug-in instances") +
-            "; ambient " + Number(netlist.ambient) + " °C");
+    OutLine("  " + text::Counted(static_cast<long>(circuit.nodes.size() - 1), "node", "nodes") + ", " +
+            text::Counted(static_cast<long>(circuit.branches.size()), "element", "elements") + ", " +
+            text::Counted(static_cast<long>(circuit.instances.size()), "plug-in instance", "plug-in instances") +
+            "; ambient " + text::Number(netlist.ambient) + " °C");
   }
   if (ShowInstances(host, s)) return kExitStrict;  // under --strict, nothing is run
 
@@ -386,7 +386,7 @@ int RunNet(const Arguments& arguments) {
     ErrLine(circuit::FormatDiagnostic(
         s.netlist, {a.at, std::string(singular ? "singular matrix at " : "no solution: ") + end.failure.what + " at point " +
                               std::to_string(end.failedIndex) + " (" + log.Place(end.failedX) + ") after " +
-                              Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
+                              text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
                               (singular ? " (expected a circuit whose nodes are all fixed)" : "; the run stops here")}));
     status = singular ? kExitUsage : kExitNotConverged;
     // A circuit that is singular is a fault of the netlist, and a run that found no solution

@@ -18,7 +18,6 @@
 #include "kovhost/kinds.h"
 #include "kovhost/language_option.h"
 #include "kovhost/model_notes.h"
-#include "kovhost/number_text.h"
 #include "kovhost/output_file.h"
 #include "kovhost/plot_axis.h"
 #include "kovhost/plot_envelope.h"
@@ -26,8 +25,9 @@
 #include "kovhost/step_time.h"
 #include "kovhost/svg_plot.h"
 #include "kovhost/transient_run.h"
-#include "kovhost/utf8.h"
 #include "refhost/elements_table.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -68,7 +68,7 @@ RunSettings ReadSettings(const Arguments& a) {
   if (s.kind == 1 || s.kind == 2)
     throw ArgumentError(std::string("kind ") + std::to_string(s.kind) + " (" + KindName(s.kind) +
                         ") becomes chain elements that the host calculates itself; run takes kinds 0, 3, 4 and 5");
-  s.values = FromUtf8(a.TextOr("values", ""));
+  s.values = text::FromUtf8(a.TextOr("values", ""));
   s.source = ParseSource(a.TextOr("source", "dc:10"));
   s.rs = a.Real("rs", 1);
   s.dt = a.Real("dt", 0.1);
@@ -86,7 +86,7 @@ RunSettings ReadSettings(const Arguments& a) {
 }
 
 std::string Cell(const std::string& text, size_t width) {
-  const size_t used = DisplayWidth(text);
+  const size_t used = text::DisplayWidth(text);
   return used >= width ? " " + text : std::string(width - used, ' ') + text;
 }
 
@@ -97,8 +97,8 @@ std::string Row(const std::vector<std::string>& cells) {
   return line;
 }
 
-std::string Seconds(double t) { return Number(t) + " s"; }
-std::string Celsius(double t) { return Number(t, 5) + " °C"; }
+std::string Seconds(double t) { return text::Number(t) + " s"; }
+std::string Celsius(double t) { return text::Number(t, 5) + " °C"; }
 
 // One line on why the node had no voltage; the run stops there.
 std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
@@ -106,17 +106,17 @@ std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
   std::string why;
   switch (node.outcome) {
     case NodeSolution::Outcome::NoOperatingPoint:
-      why = "no operating point: at the source's " + Number(source.At(end.failedTime)) +
+      why = "no operating point: at the source's " + text::Number(source.At(end.failedTime)) +
             " V the element's current has the wrong sign (as an even n gives at a negative voltage), so no node "
             "voltage between 0 V and the source balances it";
       break;
     case NodeSolution::Outcome::NotANumber:
-      why = "the element's current is not a number at " + Number(static_cast<double>(node.voltage)) +
+      why = "the element's current is not a number at " + text::Number(static_cast<double>(node.voltage)) +
             " V (as a fractional n gives at a negative voltage)";
       break;
     default:
-      why = "the node voltage did not settle within " + Counted(node.iterations, "iteration", "iterations") + " (V = " +
-            Number(static_cast<double>(node.voltage)) + " V, " + Number(static_cast<double>(node.residual)) +
+      why = "the node voltage did not settle within " + text::Counted(node.iterations, "iteration", "iterations") + " (V = " +
+            text::Number(static_cast<double>(node.voltage)) + " V, " + text::Number(static_cast<double>(node.residual)) +
             " V off the balance); a larger --max-iter may help";
   }
   return "kovhost run: step " + std::to_string(end.failedStep) + " at t = " + Seconds(end.failedTime) + ": " + why +
@@ -175,11 +175,11 @@ void ShowOpening(const RunSettings& s, const RunPlan& plan, const RunInstance& r
   const TElemRec& element = run.emitted.elements[0];
   OutLine("  circuit: " + CircuitText(plan));
   std::string parVal;  // 0 to 7: the kinds' values; 8 is unused and 9 marks a chain's second half
-  for (size_t j = 0; j < 8; ++j) parVal += " " + Number(element.ParVal[j]);
+  for (size_t j = 0; j < 8; ++j) parVal += " " + text::Number(element.ParVal[j]);
   OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal" + parVal);
   for (const std::string& line : NotModelled(element, s.startTemp)) OutLine("  not modelled: " + line);
   OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +
-          Counted(plan.maxIterations, "iteration", "iterations") + "; then CalCompo mode 5");
+          text::Counted(plan.maxIterations, "iteration", "iterations") + "; then CalCompo mode 5");
   OutLine("  ambient " + Celsius(s.ambient) + ", start " + Celsius(s.startTemp));
   OutLine();
   if (!s.quiet) {
@@ -203,7 +203,7 @@ class StepLog {
     envelope_.Add(record);
     std::vector<std::string> shown;  // "step K (t = ...): MESSAGE", or a note in brackets
     for (const std::u16string& m : arrived) {
-      const std::string message = ToUtf8(m);
+      const std::string message = text::ToUtf8(m);
       for (std::string& line : episodes_.Tell(element_, k_, record.time, record.power, message,
                                               StepAt(k_, record.time) + ": " + message, s_.allMessages))
         shown.push_back(std::move(line));
@@ -248,10 +248,10 @@ int StopStatus(const RunEnd& end, const SourceWaveform& source) {
 
 // Where the files went, and how much of the run they hold when it stopped early.
 void ShowFiles(const RunSettings& s, const RunPlan& plan, const RunEnd& end) {
-  const std::string rows = Counted(end.steps, "row", "rows");
+  const std::string rows = text::Counted(end.steps, "row", "rows");
   const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
   if (end.steps < plan.steps) {
-    OutLine("The run stopped after " + std::to_string(end.steps) + " of " + Counted(plan.steps, "step", "steps") +
+    OutLine("The run stopped after " + std::to_string(end.steps) + " of " + text::Counted(plan.steps, "step", "steps") +
             (end.steps ? " (t = 0 to " + Seconds(StepTime(0, plan.dt, end.steps - 1)) + ")" : "") + ": " +
             (csv ? s.csvPath + " holds " + rows + (svg ? ", " : "") : "") +
             (svg ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
@@ -292,7 +292,7 @@ int Transient(HostSession& host, const RunSettings& s) {
   int status = StopStatus(end, s.source);
   const double endTime = static_cast<double>(driver.Time());
   OutLine();
-  OutLine("After " + Counted(end.steps, "step", "steps") + ": T = " + Celsius(static_cast<double>(driver.Temperature())) +
+  OutLine("After " + text::Counted(end.steps, "step", "steps") + ": T = " + Celsius(static_cast<double>(driver.Temperature())) +
           " at t = " + Seconds(endTime));
   std::vector<std::string> summary = log.Episodes().Summary();
   if (!log.Episodes().Messages() && RatingSwitchedOff(element))

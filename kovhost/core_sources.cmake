@@ -1,10 +1,11 @@
-# The Win32-free part of kovhost (node solver, temperature watch, numbers and CSV lines, plot,
-# UTF-8 and display widths, destruction episodes, step times): linked into kovhost.exe and built
-# natively with its tests under the sanitizers.
+# The Win32-free part of kovhost (node solver, temperature watch, CSV lines, plot, destruction
+# episodes, step times): linked into kovhost.exe and built natively with its tests under the
+# sanitizers.
 set(KOVHOST_CORE_SOURCES)
-foreach(name node_solver alternation_watch number_text csv_writer plot_envelope plot_axis svg_plot utf8 destruction_episodes
+foreach(name node_solver alternation_watch csv_writer plot_envelope plot_axis svg_plot destruction_episodes
              step_time)
   list(APPEND KOVHOST_CORE_SOURCES ${CMAKE_SOURCE_DIR}/kovhost/${name}.cpp)
 endforeach()
 add_library(kovhost_core STATIC ${KOVHOST_CORE_SOURCES})
 target_include_directories(kovhost_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(kovhost_core PUBLIC kovrim_text)

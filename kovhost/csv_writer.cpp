@@ -1,7 +1,7 @@
 // One line per call, ending with "\n".
 #include "kovhost/csv_writer.h"
 
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -13,7 +13,7 @@ bool MakeCsvStyle(char separator, bool decimalComma, CsvStyle& style) {
 }
 
 std::string CsvNumber(double v, const CsvStyle& style) {
-  std::string text = RoundTripNumber(v);
+  std::string text = text::RoundTripNumber(v);
   if (style.decimal != '.')
     for (char& c : text)
       if (c == '.') c = style.decimal;

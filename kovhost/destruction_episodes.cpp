@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "kovhost/number_text.h"
 #include "kovhost/plot_axis.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
 namespace {
-std::string ValueAt(double x, const EpisodeWording& w) { return Number(x) + (w.unit.empty() ? "" : " " + w.unit); }
+std::string ValueAt(double x, const EpisodeWording& w) { return text::Number(x) + (w.unit.empty() ? "" : " " + w.unit); }
 }  // namespace
 
 std::string PlaceAt(double x, const EpisodeWording& w) { return w.quantity + " = " + ValueAt(x, w); }

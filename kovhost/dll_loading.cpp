@@ -1,12 +1,12 @@
 // LoadLibraryW with the failure spelt out through FormatMessageW.
 #include "kovhost/dll_loading.h"
 
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
 namespace {
-std::string Utf8(const std::wstring& w) { return ToUtf8(std::u16string(w.begin(), w.end())); }
+std::string Utf8(const std::wstring& w) { return text::ToUtf8(std::u16string(w.begin(), w.end())); }
 }  // namespace
 
 std::string SystemMessage(DWORD error) {

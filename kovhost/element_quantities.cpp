@@ -1,8 +1,8 @@
 // One table per kind: which ParVal entry holds what, as InitParCompo copies the values.
 #include "kovhost/element_quantities.h"
 
-#include "kovhost/number_text.h"
 #include "kovhost/plot_axis.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -36,7 +36,7 @@ const std::vector<ElementQuantity>& QuantitiesOfKind(int32_t kind) {
 std::string QuantityText(const ElementQuantity& q, const TElemRec& element) {
   const double v = element.ParVal[q.index];
   if (q.si) return Engineering(v, q.unit);
-  return *q.unit ? Number(v) + " " + q.unit : Number(v);
+  return *q.unit ? text::Number(v) + " " + q.unit : text::Number(v);
 }
 
 }  // namespace kovhost

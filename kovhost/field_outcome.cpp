@@ -6,23 +6,23 @@
 #include <cstdlib>
 
 #include "kovhost/number_reading.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
 namespace {
 
-bool Value(const std::u16string& field, double& v) { return ReadNumber(ToUtf8(field), v); }
+bool Value(const std::u16string& field, double& v) { return ReadNumber(text::ToUtf8(field), v); }
 
 bool PlainDecimal(const std::u16string& field) {
-  const std::string text = ToUtf8(field);
+  const std::string text = text::ToUtf8(field);
   if (text.empty()) return false;
   char* end = nullptr;
   std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size();
 }
 
-std::string Quoted(const std::u16string& field) { return "\"" + ToUtf8(field) + "\""; }
+std::string Quoted(const std::u16string& field) { return "\"" + text::ToUtf8(field) + "\""; }
 
 // A number written with a decimal comma ("2,5"), which reads with the point.
 bool DecimalComma(const std::u16string& field) {
@@ -42,7 +42,7 @@ std::string ReplacementReason(const std::u16string& typed, const SlotLabel* labe
     std::string names;
     const std::vector<std::u16string>& series = SeriesNames();
     for (size_t i = 0; i < series.size(); ++i)
-      names += (i == 0 ? "" : i + 1 == series.size() ? " and " : ", ") + ToUtf8(series[i]);
+      names += (i == 0 ? "" : i + 1 == series.size() ? " and " : ", ") + text::ToUtf8(series[i]);
     return "unreadable: the series are " + names;
   }
   if (DecimalComma(typed)) return "unreadable: the decimal point is '.'";
@@ -70,7 +70,7 @@ std::string DefaultMeaning(const std::u16string& defaultValue, int32_t kind, siz
   double v = 0;
   if (!Value(defaultValue, v) || v > 0) return "";
   const std::string means = WhatZeroMeans(kind, slot);
-  return "; " + ToUtf8(defaultValue) + " is itself not above 0" + (means.empty() ? "" : ": " + means);
+  return "; " + text::ToUtf8(defaultValue) + " is itself not above 0" + (means.empty() ? "" : ": " + means);
 }
 
 // The series selected after the check: the value of the edit form's text field.
@@ -105,7 +105,7 @@ std::vector<FieldOutcome> FieldOutcomes(const std::vector<std::u16string>& typed
     } else if (after[i] == typed) {
       o.kind = FieldOutcome::Kind::Kept;
       o.note = o.missing ? "" : "kept as typed";
-    } else if (!after[i].empty() && ToUtf8(after[i]) == HostNotation(ToUtf8(typed))) {
+    } else if (!after[i].empty() && text::ToUtf8(after[i]) == HostNotation(text::ToUtf8(typed))) {
       o.kind = FieldOutcome::Kind::Rewritten;
       o.note = "rewritten in the host's notation, the same value";
     } else if (label && after[i] == label->defaultValue) {
@@ -117,7 +117,7 @@ std::vector<FieldOutcome> FieldOutcomes(const std::vector<std::u16string>& typed
       o.note = "cleared: a resistance below 1 ohm is not snapped to a series";
     } else if (!series.empty() && Value(typed, vb) && Value(after[i], va)) {
       o.kind = FieldOutcome::Kind::Snapped;
-      o.note = "snapped to the " + ToUtf8(series) + " series";
+      o.note = "snapped to the " + text::ToUtf8(series) + " series";
     } else {
       o.kind = FieldOutcome::Kind::Other;
       o.note = "changed";

@@ -7,7 +7,7 @@
 
 #include "kovhost/console.h"
 #include "kovhost/dll_loading.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -72,7 +72,7 @@ bool HostSession::Require(std::initializer_list<const char*> exports) const {
 void HostSession::ShowReports() {
   const auto reports = window_.Reports();
   for (; reportsShown_ < reports.size(); ++reportsShown_)
-    ErrLine("kovhost: the plug-in reported to the host window: " + ToUtf8(reports[reportsShown_]));
+    ErrLine("kovhost: the plug-in reported to the host window: " + text::ToUtf8(reports[reportsShown_]));
 }
 
 }  // namespace kovhost

@@ -4,10 +4,10 @@
 #include "kovhost/console.h"
 #include "kovhost/descriptor_labels.h"
 #include "kovhost/exit_codes.h"
-#include "kovhost/utf8.h"
 #include "refhost/host_arrays.h"
 #include "refhost/seh.h"
 #include "refhost/values_check.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -17,7 +17,7 @@ std::u16string NameText(const TCompoRec& record) {
   return name;
 }
 
-std::string InstanceName(const TCompoRec& record) { return ToUtf8(NameText(record)) + std::to_string(record.Number); }
+std::string InstanceName(const TCompoRec& record) { return text::ToUtf8(NameText(record)) + std::to_string(record.Number); }
 
 void StartInstanceRecord(TCompoRec& record, int32_t kind, uint16_t number) {
   record.CompoCode = 0x4B000000u + number;
@@ -70,7 +70,7 @@ PreparedInstance PrepareInstance(HostSession& host, int32_t kind, const std::u16
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].size() >= KOVRIM_PARTEXT_CHARS) {
-      ErrLine("kovhost: value " + std::to_string(i) + " \"" + ToUtf8(fields[i]) +
+      ErrLine("kovhost: value " + std::to_string(i) + " \"" + text::ToUtf8(fields[i]) +
               "\" is longer than the 15 characters of a ParText field");
       p.status = kExitUsage;
       return p;

@@ -8,9 +8,9 @@
 #include "kovhost/case_folding.h"
 #include "kovhost/host_session.h"
 #include "kovhost/languages.h"
-#include "kovhost/utf8.h"
 #include "refhost/catalogue_text.h"
 #include "refhost/seh.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -28,7 +28,7 @@ int32_t CatalogueKind(const std::string& wanted) {
     if (refhost::Refused([&] { text = refhost::CatalogueText(host.Plugin(), language.code); })) continue;
     const std::vector<std::u16string> entries = refhost::CatalogueEntries(text);
     for (size_t i = 1; i < entries.size() && i <= 6; ++i)  // entry 0 is the page
-      if (entries[i].size() > 1 && FoldCase(ToUtf8(entries[i].substr(1))) == wanted) return static_cast<int32_t>(i - 1);
+      if (entries[i].size() > 1 && FoldCase(text::ToUtf8(entries[i].substr(1))) == wanted) return static_cast<int32_t>(i - 1);
   }
   return -1;
 }

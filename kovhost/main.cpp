@@ -11,8 +11,8 @@
 #include "kovhost/console.h"
 #include "kovhost/dll_loading.h"
 #include "kovhost/exit_codes.h"
-#include "kovhost/utf8.h"
 #include "refhost/crash_exit.h"
+#include "text/utf8.h"
 
 using namespace kovhost;
 
@@ -45,7 +45,7 @@ int wmain(int argc, wchar_t** argv) {
   InstallCrashExit();
   PrepareConsole();
   std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.push_back(ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+  for (int i = 1; i < argc; ++i) words.push_back(text::ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
 
   if (words.empty()) {
     Err(GeneralUsage());

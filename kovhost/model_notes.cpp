@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -17,7 +17,7 @@ bool RatingSwitchedOff(const TElemRec& element) { return Off(element.ParVal[1]);
 std::vector<std::string> NotModelled(const TElemRec& element, double startTemperature) {
   std::vector<std::string> lines;
   if (RatingSwitchedOff(element)) lines.push_back("no power rating: destruction is not checked");
-  const std::string stays = "the temperature stays at " + Number(startTemperature) + " °C";
+  const std::string stays = "the temperature stays at " + text::Number(startTemperature) + " °C";
   switch (element.ElemKind) {
     case 0:
     case 5:

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "kovhost/dll_loading.h"
-#include "kovhost/utf8.h"
 #include "refhost/plugin.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -38,7 +38,7 @@ StrKyvToFloatFunction Reader() {
 
 bool ReadNumber(const std::string& text, double& out) {
   if (text.find_first_of("0123456789") == std::string::npos) return false;
-  const std::u16string wide = FromUtf8(text);
+  const std::u16string wide = text::FromUtf8(text);
   const long double v = Reader()(reinterpret_cast<const wchar_t*>(wide.c_str()));
   if (!std::isfinite(v)) return false;
   out = static_cast<double>(v);
@@ -48,11 +48,11 @@ bool ReadNumber(const std::string& text, double& out) {
 std::string HostNotation(const std::string& text) {
   static const StrToStrKyvFunction rewrite = Export<StrToStrKyvFunction>("StrToStrKyv");
   constexpr int kCapacity = 5000;  // as the plug-in hands its texts over
-  std::u16string wide = FromUtf8(text);
+  std::u16string wide = text::FromUtf8(text);
   if (wide.size() >= kCapacity) return "";
   wide.resize(kCapacity, u'\0');
   if (rewrite(reinterpret_cast<wchar_t*>(&wide[0]), kCapacity) != 0) return "";
-  return ToUtf8(wide.c_str());
+  return text::ToUtf8(wide.c_str());
 }
 
 }  // namespace kovhost

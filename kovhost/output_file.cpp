@@ -7,7 +7,7 @@
 
 #include "kovhost/console.h"
 #include "kovhost/dll_loading.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 namespace kovhost {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kBufferBytes = 1 << 20;
 
 std::wstring Wide(const std::string& utf8) {
-  const std::u16string w = FromUtf8(utf8);
+  const std::u16string w = text::FromUtf8(utf8);
   return std::wstring(w.begin(), w.end());
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kovhost/arguments.h"
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -24,12 +24,12 @@ double SourceWaveform::At(double t) const {
 std::string SourceWaveform::Describe() const {
   switch (shape) {
     case Shape::Dc:
-      return "DC " + Number(low) + " V";
+      return "DC " + text::Number(low) + " V";
     case Shape::Ramp:
-      return "ramp " + Number(low) + " V to " + Number(high) + " V over " + Number(duration) + " s";
+      return "ramp " + text::Number(low) + " V to " + text::Number(high) + " V over " + text::Number(duration) + " s";
     case Shape::Pulse:
-      return "pulse " + Number(low) + " V / " + Number(high) + " V from " + Number(start) +
-             " s for " + Number(duration) + " s";
+      return "pulse " + text::Number(low) + " V / " + text::Number(high) + " V from " + text::Number(start) +
+             " s for " + text::Number(duration) + " s";
   }
   return "";
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace kovhost {
 
@@ -15,7 +15,7 @@ namespace {
 
 // dt as digits and a decimal exponent: 0.05 gives 5 and -2; false for what has no such form.
 bool DecimalParts(double dt, int64_t& digits, int& exponent) {
-  const std::string text = RoundTripNumber(dt);
+  const std::string text = text::RoundTripNumber(dt);
   if (text.empty() || text == "inf" || text == "-inf") return false;
   std::string mantissa = text;
   exponent = 0;

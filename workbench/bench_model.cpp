@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "kovhost/instance_setup.h"
-#include "kovhost/utf8.h"
 #include "refhost/catalogue_text.h"
 #include "refhost/host_arrays.h"
 #include "refhost/seh.h"
 #include "refhost/values_check.h"
+#include "text/utf8.h"
 
 namespace workbench {
 
@@ -23,13 +23,13 @@ std::u16string FieldText(const KovUtf16* field, size_t size) {
 std::u16string RefusalLine(const char* what, uint32_t code) {
   char line[160];
   std::snprintf(line, sizeof line, "Kovrim.dll refused %s with exception 0x%08X", what, static_cast<unsigned>(code));
-  return kovhost::FromUtf8(line);
+  return text::FromUtf8(line);
 }
 
 }  // namespace
 
 std::u16string Instance::Name() const {
-  return FieldText(record.Name, 10) + kovhost::FromUtf8(std::to_string(record.Number));
+  return FieldText(record.Name, 10) + text::FromUtf8(std::to_string(record.Number));
 }
 
 BenchModel::BenchModel(std::function<void(const std::u16string&)> report) : report_(std::move(report)) {
@@ -166,7 +166,7 @@ std::vector<FieldCheck> BenchModel::CheckAndStore(Instance& instance, const std:
     fields.push_back({typed[i], i < check.fieldsAfter.size() ? check.fieldsAfter[i] : typed[i]});
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].result.size() >= KOVRIM_PARTEXT_CHARS || i >= KOVRIM_PARTEXT_FIELDS) {
-      report_(u"value " + kovhost::FromUtf8(std::to_string(i)) + u" \"" + fields[i].result +
+      report_(u"value " + text::FromUtf8(std::to_string(i)) + u" \"" + fields[i].result +
               u"\" is longer than the 15 characters of a ParText field: nothing stored");
       return {};
     }
@@ -188,7 +188,7 @@ VisualControl BenchModel::Visual(const Instance& instance) {
 }
 
 void BenchModel::SetSetting(Instance& instance, int setting) {
-  refhost::SetField(instance.record.ParText[3], kovhost::FromUtf8(std::to_string(setting)).c_str());
+  refhost::SetField(instance.record.ParText[3], text::FromUtf8(std::to_string(setting)).c_str());
 }
 
 }  // namespace workbench

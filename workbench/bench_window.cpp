@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "kovhost/languages.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/drawing.h"
 
 namespace workbench {
@@ -97,7 +97,7 @@ void BenchWindow::Build() {
   const auto& all = kovhost::Languages();
   for (size_t i = 0; i < all.size(); ++i)
     AppendMenuW(languages, MF_STRING | (all[i].code == lang ? MF_CHECKED : 0), kMenuLanguage + i,
-                Wide(kovhost::FromUtf8(all[i].native)));
+                Wide(text::FromUtf8(all[i].native)));
   HMENU circuitMenu = CreatePopupMenu();
   AppendMenuW(circuitMenu, MF_STRING, kMenuNew, L"&New");
   AppendMenuW(circuitMenu, MF_STRING, kMenuOpen, L"&Open a netlist...");
@@ -211,7 +211,7 @@ void BenchWindow::Text(HDC dc, const ScriptFonts& fonts, const std::u16string& t
   if (GetClientRect(WindowFromDC(dc), &client)) IntersectRect(&rect, &rect, &client);
   if (DrawMixed(dc, fonts, text, rect, rightToLeft, align)) return;
   const SIZE size = MeasureMixed(dc, fonts, text, rightToLeft);
-  clipped_.push_back(text + kovhost::FromUtf8(" (a line of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
+  clipped_.push_back(text + text::FromUtf8(" (a line of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
                                               " in " + std::to_string(rect.right - rect.left) + " x " +
                                               std::to_string(rect.bottom - rect.top) + ")"));
 }
@@ -246,7 +246,7 @@ bool BenchWindow::PlaceItem(int item, POINT at) {
   if (!placed) return false;
   Part part;
   part.type = Part::Type::Plugin;
-  part.name = kovhost::ToUtf8(placed->Name());
+  part.name = text::ToUtf8(placed->Name());
   part.netName = "x" + LowerCase(part.name);
   part.kind = item;
   part.at = {at.x, at.y};
@@ -287,7 +287,7 @@ void BenchWindow::RefreshControl() {
   SetWindowTextW(controlTitle_, Wide(instance->Name() + u": " + model_->Items()[instance->record.Kind].name));
   std::u16string caption;
   for (size_t i = 0; i < 31 && v.VisCaption[i]; ++i) caption += v.VisCaption[i];
-  SetWindowTextW(controlValue_, Wide(kovhost::FromUtf8(std::to_string(v.VisSetting)) + u" " + caption));
+  SetWindowTextW(controlValue_, Wide(text::FromUtf8(std::to_string(v.VisSetting)) + u" " + caption));
 }
 
 void BenchWindow::Slide(int position) {
@@ -298,16 +298,16 @@ void BenchWindow::Slide(int position) {
   model_->SetSetting(*instance, pos);
   // During a run the circuit follows from its next point.
   if (circuitRun_ && !circuitRun_->Done())
-    if (const Part* part = sheet_.FindPart(kovhost::ToUtf8(instance->Name())))
+    if (const Part* part = sheet_.FindPart(text::ToUtf8(instance->Name())))
       circuitRun_->SetSetting(part->netName, pos);
   if (form_.kind == Form::Kind::Edit && form_.instance == instance->Name() && form_.edits.size() > 3)
-    SetWindowTextW(form_.edits[3], Wide(kovhost::FromUtf8(std::to_string(pos))));
+    SetWindowTextW(form_.edits[3], Wide(text::FromUtf8(std::to_string(pos))));
   RefreshControl();
 }
 
 void BenchWindow::RemoveInstance(const std::u16string& name) {
   if (form_.instance == name) CloseForm();
-  sheet_.RemovePart(kovhost::ToUtf8(name));
+  sheet_.RemovePart(text::ToUtf8(name));
   model_->Remove(name);
   if (selected_ == name) Select(u"");
   InvalidateRect(canvas_, nullptr, TRUE);
@@ -329,7 +329,7 @@ void BenchWindow::StepRun() {
   const bool paused = pauseAt_ >= 0 && static_cast<long>(plotData_.times.size()) >= pauseAt_;
   if (circuitRun_->Done() || paused) {
     KillTimer(main_, kRunTimer);
-    if (circuitRun_->Failed()) AddStatus(u"The run stopped: " + kovhost::FromUtf8(circuitRun_->Failure()));
+    if (circuitRun_->Failed()) AddStatus(u"The run stopped: " + text::FromUtf8(circuitRun_->Failure()));
     PostMessageW(main_, kNextAction, 0, 0);
   }
 }
@@ -412,8 +412,8 @@ LRESULT CALLBACK BenchWindow::MainProc(HWND window, UINT message, WPARAM w, LPAR
 
 void BenchWindow::ProbeSelected() {
   std::string why;
-  const std::string target = selectedWire_ ? "w" + std::to_string(selectedWire_) : kovhost::ToUtf8(selected_);
-  if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(kovhost::FromUtf8(why));
+  const std::string target = selectedWire_ ? "w" + std::to_string(selectedWire_) : text::ToUtf8(selected_);
+  if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(text::FromUtf8(why));
   InvalidateRect(canvas_, nullptr, TRUE);
 }
 
@@ -430,7 +430,7 @@ void BenchWindow::AskForNetlist(bool save) {
   if (!(save ? GetSaveFileNameW(&ask) : GetOpenFileNameW(&ask))) return;
   std::string why;
   if (!(save ? SaveNetlist(path, why) : OpenNetlist(path, why)))
-    AddStatus(u"Netlist " + FromWide(path) + u": " + kovhost::FromUtf8(why));
+    AddStatus(u"Netlist " + FromWide(path) + u": " + text::FromUtf8(why));
 }
 
 void BenchWindow::Paint(HWND window, void (BenchWindow::*paint)(HDC)) {
@@ -485,7 +485,7 @@ LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LP
       return 0;
     case WM_LBUTTONDBLCLK:
       self->wireStart_.reset();
-      if (Part* part = self->PartAt(p)) self->OpenEditForm(kovhost::FromUtf8(part->name));
+      if (Part* part = self->PartAt(p)) self->OpenEditForm(text::FromUtf8(part->name));
       return 0;
     case WM_KEYDOWN:
       if (w == VK_DELETE) self->RemoveSelected();

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kovhost/plot_axis.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 
@@ -21,7 +21,7 @@ void ShapePluginPart(Part& part, const Instance& instance) {
 
 bool BenchWindow::PlaceHostPart(Part::Type type, POINT at) {
   const Part& part = sheet_.AddHostPart(type, {at.x, at.y});
-  Select(kovhost::FromUtf8(part.name));
+  Select(text::FromUtf8(part.name));
   return true;
 }
 
@@ -42,7 +42,7 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
     std::string target, why;
     if (const std::optional<int> w = sheet_.WireAt(at)) target = "w" + std::to_string(*w);
     else if (const Part* part = PartAt(p)) target = part->name;
-    if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(kovhost::FromUtf8(why));
+    if (!target.empty() && !sheet_.ToggleProbe(target, why)) AddStatus(text::FromUtf8(why));
     InvalidateRect(canvas_, nullptr, TRUE);
     return;
   }
@@ -50,7 +50,7 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
     const std::optional<WireEnd> end = sheet_.EndAt(at);
     std::string why;
     if (end && sheet_.AddWire(*wireStart_, *end, why)) selectedWire_ = 0;
-    else if (end) AddStatus(kovhost::FromUtf8("No wire: " + why));
+    else if (end) AddStatus(text::FromUtf8("No wire: " + why));
     wireStart_.reset();
     InvalidateRect(canvas_, nullptr, TRUE);
     return;
@@ -66,7 +66,7 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
     return;
   }
   selectedWire_ = 0;
-  if (const Part* part = PartAt(p)) Select(kovhost::FromUtf8(part->name));
+  if (const Part* part = PartAt(p)) Select(text::FromUtf8(part->name));
 }
 
 void BenchWindow::RemoveSelected() {
@@ -114,7 +114,7 @@ void BenchWindow::TakeRow(const circuit::RunRow& row, const std::vector<circuit:
     if (continues) continue;
     const std::string line = "step " + std::to_string(row.index) + " (t = " + kovhost::Engineering(row.x, "s") +
                              "): " + m.instance + ": " + m.text;
-    destructionLines_.push_back(kovhost::FromUtf8(line));
+    destructionLines_.push_back(text::FromUtf8(line));
     SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(destructionLines_.back())));
   }
   if (destroyed) plotData_.destroyed.push_back(row.x);

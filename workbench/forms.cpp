@@ -8,13 +8,13 @@
 
 #include "circuit/netlist.h"
 #include "circuit/spice_number.h"
-#include "kovhost/number_text.h"
 #include "kovhost/plot_axis.h"
+#include "text/number_text.h"
 
 #include "circuit/probes.h"
 #include "kovhost/arguments.h"
 #include "kovhost/transient_run.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 
@@ -71,7 +71,7 @@ HBRUSH MendedBrush() {
 void BenchWindow::OpenEditForm(const std::u16string& name) {
   Instance* instance = model_->Find(name);
   if (!instance) {
-    OpenPartForm(kovhost::ToUtf8(name));
+    OpenPartForm(text::ToUtf8(name));
     return;
   }
   CloseForm();
@@ -87,15 +87,15 @@ void BenchWindow::OpenPartForm(const std::string& name) {
   const Part* part = sheet_.FindPart(name);
   if (!part || part->type == Part::Type::Plugin || part->type == Part::Type::Ground) return;
   CloseForm();
-  Select(kovhost::FromUtf8(part->name));
+  Select(text::FromUtf8(part->name));
   form_.kind = Form::Kind::Part;
-  form_.instance = kovhost::FromUtf8(part->name);
+  form_.instance = text::FromUtf8(part->name);
   form_.rows = HostPartRows(*part);
   if (form_.rows.size() == 1) {
-    form_.texts = {kovhost::FromUtf8(part->value)};
+    form_.texts = {text::FromUtf8(part->value)};
   } else {
     const auto [kind, numbers] = SplitSource(part->value);
-    form_.texts = {kovhost::FromUtf8(kind), kovhost::FromUtf8(numbers)};
+    form_.texts = {text::FromUtf8(kind), text::FromUtf8(numbers)};
   }
   BuildForm();
 }
@@ -104,7 +104,7 @@ void BenchWindow::OpenRunForm() {
   CloseForm();
   form_.kind = Form::Kind::Run;
   form_.rows = {{u"Time step", u"", u"s", u"ft"}, {u"Stop time", u"", u"s", u"ft"}};
-  form_.texts = {kovhost::FromUtf8(kovhost::Number(runDt_)), kovhost::FromUtf8(kovhost::Number(runStop_))};
+  form_.texts = {text::FromUtf8(text::Number(runDt_)), text::FromUtf8(text::Number(runStop_))};
   BuildForm();
 }
 
@@ -223,16 +223,16 @@ bool BenchWindow::PressOk() {
 }
 
 bool BenchWindow::StorePartValues() {
-  Part* part = sheet_.FindPart(kovhost::ToUtf8(form_.instance));
+  Part* part = sheet_.FindPart(text::ToUtf8(form_.instance));
   if (!part) return false;
   std::vector<std::string> texts;
-  for (HWND edit : form_.edits) texts.push_back(kovhost::ToUtf8(ReadText(edit)));
+  for (HWND edit : form_.edits) texts.push_back(text::ToUtf8(ReadText(edit)));
   std::string value = texts.size() == 1 ? texts[0] : JoinSource(texts[0], texts[1]);
   // The one netlist reader judges the value, as kovhost net will.
   const circuit::ReadResult check =
       circuit::ReadNetlist("check\n" + part->netName + " a 0 " + value + "\nrcheck a 0 1\n.op\n.end\n");
   if (!check.ok) {
-    AddStatus(kovhost::FromUtf8(part->name + ": \"" + value + "\" is not taken: " + check.error.what));
+    AddStatus(text::FromUtf8(part->name + ": \"" + value + "\" is not taken: " + check.error.what));
     return false;
   }
   part->value = value;
@@ -244,8 +244,8 @@ bool BenchWindow::StorePartValues() {
 bool BenchWindow::StartRun() {
   if (form_.kind == Form::Kind::Run) {
     double dt = 0, stop = 0;
-    const std::string dtText = kovhost::ToUtf8(ReadText(form_.edits[0]));
-    const std::string stopText = kovhost::ToUtf8(ReadText(form_.edits[1]));
+    const std::string dtText = text::ToUtf8(ReadText(form_.edits[0]));
+    const std::string stopText = text::ToUtf8(ReadText(form_.edits[1]));
     if (!circuit::ReadSpiceNumber(dtText, dt) || !(dt > 0) || !circuit::ReadSpiceNumber(stopText, stop) || !(stop > 0)) {
       AddStatus(u"Run not started: the time step and the stop time are numbers above 0 (1m, 20u, 0.5)");
       return false;
@@ -256,7 +256,7 @@ bool BenchWindow::StartRun() {
   }
   // As many steps as kovhost's runs take, from the form or from a script.
   if (runStop_ / runDt_ > static_cast<double>(kovhost::kMostSteps)) {
-    AddStatus(kovhost::FromUtf8("Run not started: more than " + std::to_string(kovhost::kMostSteps) +
+    AddStatus(text::FromUtf8("Run not started: more than " + std::to_string(kovhost::kMostSteps) +
                                 " steps (stop time / time step)"));
     return false;
   }
@@ -267,11 +267,11 @@ bool BenchWindow::StartRun() {
   SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
   plotData_ = PlotData{};
   if (circuitRun_->Failed()) {
-    AddStatus(u"Run not started: " + kovhost::FromUtf8(circuitRun_->Failure()));
+    AddStatus(u"Run not started: " + text::FromUtf8(circuitRun_->Failure()));
     InvalidateRect(plot_, nullptr, FALSE);
     return false;
   }
-  plotData_.title = kovhost::FromUtf8(".tran " + kovhost::Engineering(runDt_, "s") + " to " +
+  plotData_.title = text::FromUtf8(".tran " + kovhost::Engineering(runDt_, "s") + " to " +
                                       kovhost::Engineering(runStop_, "s"));
   plotData_.dt = runDt_;
   for (const circuit::Column& column : circuitRun_->Columns())

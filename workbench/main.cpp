@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kovhost/utf8.h"
 #include "refhost/crash_exit.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/script.h"
 #include "workbench/wine_desktop.h"
@@ -18,7 +18,7 @@
 namespace {
 
 std::string Utf8Argument(const wchar_t* text) {
-  return kovhost::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text)));
+  return text::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text)));
 }
 
 const char kUsage[] =
@@ -61,7 +61,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         const int status = workbench::RunOnWineDesktop(width, height);
         if (status >= 0) return status;
       } else if (option == "--script") {
-        const std::u16string path = kovhost::FromUtf8(value);
+        const std::u16string path = text::FromUtf8(value);
         std::ifstream file(std::wstring(path.begin(), path.end()).c_str(), std::ios::binary);
         if (!file) return Say(stderr, "kovbench: cannot read the script " + value + "\n", 2);
         std::stringstream all;

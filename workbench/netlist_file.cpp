@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "kovhost/number_text.h"
-#include "kovhost/utf8.h"
 #include "refhost/values_check.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 
@@ -92,20 +92,20 @@ std::string BenchWindow::Netlist() const {
     if (p.type == Part::Type::Plugin) {
       std::u16string values;
       std::string number;  // the canvas's number, so that the plug-in's messages name the canvas's instance
-      if (const Instance* i = model_->Find(kovhost::FromUtf8(p.name))) {
+      if (const Instance* i = model_->Find(text::FromUtf8(p.name))) {
         for (const std::u16string& v : model_->Values(*i)) values += v + u";";
         number = " number=" + std::to_string(i->record.Number);
       }
-      line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + kovhost::ToUtf8(values) + "\"" + number;
+      line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + text::ToUtf8(values) + "\"" + number;
       if (!p.extra.empty()) line += " " + p.extra;
     } else {
       line += " " + p.value;
     }
     text += line + "\n";
   }
-  if (ambient_ != 25) text += ".temp " + kovhost::RoundTripNumber(ambient_) + "\n";
+  if (ambient_ != 25) text += ".temp " + text::RoundTripNumber(ambient_) + "\n";
   if (euler_) text += ".options method=euler\n";
-  text += ".tran " + kovhost::RoundTripNumber(runDt_) + " " + kovhost::RoundTripNumber(runStop_) + "\n";
+  text += ".tran " + text::RoundTripNumber(runDt_) + " " + text::RoundTripNumber(runStop_) + "\n";
   std::string probes;
   for (const std::string& heading : sheet_.ProbeHeadings()) probes += " " + heading;
   if (!probes.empty()) text += ".probe" + probes + "\n";
@@ -177,12 +177,12 @@ bool BenchWindow::PlaceElements(NetlistOpening& opening, std::string& why) {
       std::copy_n(written.begin(), std::min(written.size(), typed.size()), typed.begin());
       for (const FieldCheck& check : model_->CheckAndStore(*instance, typed))
         if (check.Mended())
-          AddStatus(kovhost::FromUtf8(e.name + ": ") + u"\u201C" + check.typed + u"\u201D mended to \u201C" + check.result +
+          AddStatus(text::FromUtf8(e.name + ": ") + u"\u201C" + check.typed + u"\u201D mended to \u201C" + check.result +
                     u"\u201D");
       part.type = Part::Type::Plugin;
-      part.name = kovhost::ToUtf8(instance->Name());
+      part.name = text::ToUtf8(instance->Name());
       part.kind = e.kind;
-      if (e.hasTemp) part.extra = "temp=" + kovhost::RoundTripNumber(e.temp);
+      if (e.hasTemp) part.extra = "temp=" + text::RoundTripNumber(e.temp);
       ShapePluginPart(part, *instance);
     } else {
       part.type = HostType(e.name[0]).value_or(Part::Type::Resistor);
@@ -214,7 +214,7 @@ void BenchWindow::DrawWires(NetlistOpening& opening) {
     const std::optional<WireEnd> a = sheet_.EndOf(opening.Remapped(placement.wires[k].first));
     const std::optional<WireEnd> b = sheet_.EndOf(opening.Remapped(placement.wires[k].second));
     const int number = a && b ? sheet_.AddWire(*a, *b, why) : 0;
-    if (!number) AddStatus(kovhost::FromUtf8("placement: wire w" + std::to_string(placement.wireNumbers[k]) + " not drawn"));
+    if (!number) AddStatus(text::FromUtf8("placement: wire w" + std::to_string(placement.wireNumbers[k]) + " not drawn"));
     opening.renumbered[placement.wireNumbers[k]] = number;
   }
   if (!placement.wires.empty()) return;

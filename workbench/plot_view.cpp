@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kovhost/plot_axis.h"
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/plot_data.h"
 
@@ -53,7 +53,7 @@ void BenchWindow::PaintPlot(HDC dc) {
     const int room = std::clamp((bandHeight - 8) / 28, 2, 3);  // labels of the small face, 18 px high, apart
     band.ticks = kovhost::LinearTicks(band.range, room, trace.unit, trace.unit != "\xC2\xB0" "C");
     for (const kovhost::Tick& tick : band.ticks)
-      margin = std::max<int>(margin, MeasureMixed(dc, *smallFonts_, kovhost::FromUtf8(tick.label), false).cx + 10);
+      margin = std::max<int>(margin, MeasureMixed(dc, *smallFonts_, text::FromUtf8(tick.label), false).cx + 10);
     bands.push_back(band);
   }
   const RECT area{std::min(margin, 120), top, client.right - 8, bottom};
@@ -77,7 +77,7 @@ void BenchWindow::PaintPlot(HDC dc) {
     Fill(dc, {x, area.top + 1, x + 1, area.bottom - 1}, RGB(235, 235, 235));
     Fill(dc, {x, area.bottom, x + 1, area.bottom + 4}, RGB(0, 0, 0));
     SetTextColor(dc, RGB(0, 0, 0));
-    Text(dc, *smallFonts_, kovhost::FromUtf8(tick.label), {x - 40, area.bottom + 1, x + 40, client.bottom}, false,
+    Text(dc, *smallFonts_, text::FromUtf8(tick.label), {x - 40, area.bottom + 1, x + 40, client.bottom}, false,
          Align::Center);
   }
 
@@ -95,7 +95,7 @@ void BenchWindow::PaintPlot(HDC dc) {
       Fill(dc, {area.left - 4, y, area.left, y + 1}, RGB(0, 0, 0));
       Fill(dc, {area.left + 1, y, area.right - 1, y + 1}, RGB(240, 240, 240));
       SetTextColor(dc, RGB(60, 60, 60));
-      Text(dc, *smallFonts_, kovhost::FromUtf8(tick.label), {0, y - 9, area.left - 5, y + 9}, false, Align::End);
+      Text(dc, *smallFonts_, text::FromUtf8(tick.label), {0, y - 9, area.left - 5, y + 9}, false, Align::End);
     }
     // Each value held from its row's time to the next row's: a staircase; where rows are
     // denser than pixels, a column shows the lowest to the highest value in it.
@@ -145,7 +145,7 @@ void BenchWindow::PaintPlot(HDC dc) {
     SelectObject(dc, old);
     DeleteObject(pen);
     // The probe's name on a white ground over its band's top left corner.
-    const std::u16string name = kovhost::FromUtf8(trace.name);
+    const std::u16string name = text::FromUtf8(trace.name);
     const int nameWidth = MeasureMixed(dc, *smallFonts_, name, false).cx;
     Fill(dc, {band.left + 2, band.top + 1, std::min<int>(band.right - 2, band.left + nameWidth + 8), band.top + 18},
          RGB(255, 255, 255));

@@ -11,8 +11,8 @@
 #include "kovhost/arguments.h"
 #include "kovhost/kinds.h"
 #include "kovhost/languages.h"
-#include "kovhost/number_text.h"
-#include "kovhost/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 #include "workbench/screenshot.h"
@@ -22,7 +22,7 @@ namespace workbench {
 namespace {
 
 std::wstring PathOf(const std::string& utf8) {
-  const std::u16string text = kovhost::FromUtf8(utf8);
+  const std::u16string text = text::FromUtf8(utf8);
   return std::wstring(text.begin(), text.end());
 }
 
@@ -60,7 +60,7 @@ void BenchWindow::NextAction() {
     std::string error;
     if (!Perform(line, error)) {
       ++failures_;
-      AddStatus(kovhost::FromUtf8("script line " + std::to_string(line.number) + " \"" + line.text + "\": " + error));
+      AddStatus(text::FromUtf8("script line " + std::to_string(line.number) + " \"" + line.text + "\": " + error));
     }
     if (line.words[0] == "quit") return;
     if (Running() && !Paused()) return;
@@ -80,7 +80,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     return false;
   };
   const auto instance = [&](const std::string& name) -> Instance* {
-    Instance* i = model_->Find(kovhost::FromUtf8(name));
+    Instance* i = model_->Find(text::FromUtf8(name));
     if (!i) error = "no instance named " + name;
     return i;
   };
@@ -137,7 +137,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
       error = "no part named " + w[1];
       return false;
     }
-    RemoveInstance(kovhost::FromUtf8(part->name));
+    RemoveInstance(text::FromUtf8(part->name));
     return true;
   }
   if (verb == "select" || verb == "edit") {
@@ -147,7 +147,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
       error = "no part named " + w[1];
       return false;
     }
-    const std::u16string name = kovhost::FromUtf8(part->name);
+    const std::u16string name = text::FromUtf8(part->name);
     if (verb == "select") Select(name);
     else if (part->type == Part::Type::Ground) {
       error = "a ground has no values";
@@ -190,7 +190,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
       error = "no such row in an open form";
       return false;
     }
-    TypeIntoForm(static_cast<size_t>(row), kovhost::FromUtf8(line.After(2)));
+    TypeIntoForm(static_cast<size_t>(row), text::FromUtf8(line.After(2)));
     return true;
   }
   if (verb == "ok") {
@@ -215,7 +215,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
       error = "POS is a whole number";
       return false;
     }
-    Select(kovhost::FromUtf8(w[1]));
+    Select(text::FromUtf8(w[1]));
     if (!visual_.present) {
       error = w[1] + " has no on-screen control";
       return false;
@@ -303,7 +303,7 @@ bool BenchWindow::WriteState(const std::wstring& path) {
   RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   std::string out;
   const auto put = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
-  const auto text = [](const std::u16string& t) { return kovhost::ToUtf8(t); };
+  const auto text = [](const std::u16string& t) { return text::ToUtf8(t); };
   const kovhost::Language* lang = kovhost::LanguageOfCode(model_->Language());
   put("language", std::to_string(model_->Language()));
   put("language.name", lang ? lang->name : "?");
@@ -379,8 +379,8 @@ bool BenchWindow::WriteState(const std::wstring& path) {
   std::string probes;
   for (const std::string& h : sheet_.ProbeHeadings()) probes += (probes.empty() ? "" : " ") + h;
   put("probes", probes);
-  put("run.dt", kovhost::RoundTripNumber(runDt_));
-  put("run.stop", kovhost::RoundTripNumber(runStop_));
+  put("run.dt", text::RoundTripNumber(runDt_));
+  put("run.stop", text::RoundTripNumber(runStop_));
   put("selected", text(selected_));
 
   put("form", form_.kind == Form::Kind::Edit ? "edit" : form_.kind == Form::Kind::Run ? "run" : "none");
@@ -434,10 +434,10 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     const std::string key = "plot.trace." + std::to_string(s);
     put(key + ".name", trace.name);
     put(key + ".colour", Hex(trace.colour));
-    put(key + ".last", trace.values.empty() ? "" : kovhost::RoundTripNumber(trace.values.back()));
+    put(key + ".last", trace.values.empty() ? "" : text::RoundTripNumber(trace.values.back()));
     if (trace.values.size() <= 5000) {  // every value of a short run, for comparisons
       std::string values;
-      for (double v : trace.values) values += (values.empty() ? "" : " ") + kovhost::RoundTripNumber(v);
+      for (double v : trace.values) values += (values.empty() ? "" : " ") + text::RoundTripNumber(v);
       put(key + ".values", values);
     }
   }

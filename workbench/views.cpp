@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
 
@@ -51,7 +51,7 @@ void BenchWindow::PaintPalette(HDC dc) {
     // Half size: 12 x 24 pixels (a ground 12 x 10), mirrored into place in a mirrored palette.
     const int height = sample.type == Part::Type::Ground ? 10 : 24;
     PaintHostPart(dc, sample, Layout::kPictureX + 10, top + (Layout::kHostHeight - height) / 2, 1);
-    Text(dc, *fonts_, kovhost::FromUtf8(kHostItems[i].name), {Layout::kPictureX + 44, top, row.right - 4, row.bottom},
+    Text(dc, *fonts_, text::FromUtf8(kHostItems[i].name), {Layout::kPictureX + 44, top, row.right - 4, row.bottom},
          false, rtl ? Align::End : Align::Start);
   }
 }
@@ -134,7 +134,7 @@ void BenchWindow::PaintCanvas(HDC dc) {
   HBRUSH armedBrush = CreateSolidBrush(RGB(220, 0, 0));
   for (const Part& part : sheet_.Parts()) {
     if (part.type == Part::Type::Plugin) {
-      if (const Instance* i = model_->Find(kovhost::FromUtf8(part.name)))
+      if (const Instance* i = model_->Find(text::FromUtf8(part.name)))
         DrawKeyed(dc, PixelsOf(i->symbol), part.at.x, part.at.y, Layout::kScale, false);
     } else {
       PaintHostPart(dc, part, part.at.x, part.at.y, 2);
@@ -147,12 +147,12 @@ void BenchWindow::PaintCanvas(HDC dc) {
     }
     const int right = part.at.x + part.width;
     SetTextColor(dc, RGB(0, 0, 0));
-    Text(dc, *fonts_, kovhost::FromUtf8(part.name), {right + 6, part.at.y, right + 150, part.at.y + 22}, false);
+    Text(dc, *fonts_, text::FromUtf8(part.name), {right + 6, part.at.y, right + 150, part.at.y + 22}, false);
     if (!part.value.empty()) {
       SetTextColor(dc, RGB(90, 90, 90));
-      Text(dc, *smallFonts_, kovhost::FromUtf8(part.value), {right + 6, part.at.y + 20, right + 150, part.at.y + 56}, false);
+      Text(dc, *smallFonts_, text::FromUtf8(part.value), {right + 6, part.at.y + 20, right + 150, part.at.y + 56}, false);
     }
-    if (kovhost::FromUtf8(part.name) == selected_) {
+    if (text::FromUtf8(part.name) == selected_) {
       const RECT frame{part.at.x - 4, part.at.y - 4, right + 4, part.at.y + part.height + 4};
       DrawFocusRect(dc, &frame);
     }
@@ -182,7 +182,7 @@ void BenchWindow::PaintCanvas(HDC dc) {
     std::string label;
     for (size_t k = 0; k < count && heading + k < headings.size(); ++k) label += (k ? " " : "") + headings[heading + k];
     SetTextColor(dc, TraceColour(heading));
-    Text(dc, *smallFonts_, kovhost::FromUtf8(label), {anchor.x, anchor.y, anchor.x + 170, anchor.y + 36}, false);
+    Text(dc, *smallFonts_, text::FromUtf8(label), {anchor.x, anchor.y, anchor.x + 170, anchor.y + 36}, false);
     heading += count;
   }
 }

@@ -13,11 +13,11 @@
 #include <random>
 #include <string>
 
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 
-using kovhost::RoundTripNumber;
+using text::RoundTripNumber;
 
 uint64_t Bits(double v) {
   uint64_t b;

@@ -1,9 +1,9 @@
 // UTF-16 <-> UTF-8 by hand, so that the conversion does not depend on the console code page.
-#include "kovhost/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 
-namespace kovhost {
+namespace text {
 
 namespace {
 
@@ -25,32 +25,17 @@ void AppendCodePoint(std::string& out, uint32_t cp) {
   }
 }
 
-// Decodes one code point at `i`, advancing it; malformed bytes give U+FFFD.
+// Decodes one code point at `i`, advancing it; a malformed byte gives U+FFFD.
 uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  const uint8_t b0 = static_cast<uint8_t>(s[i]);
-  size_t extra = 0;
-  uint32_t cp = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, cp = b0 & 0x07;
-  } else {
+  const size_t length = SequenceLength(s.substr(i));
+  if (length == 0) {
     ++i;
     return 0xFFFD;
   }
-  for (size_t k = 1; k <= extra; ++k) {
-    if (i + k >= s.size() || (static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
-  }
-  i += extra + 1;
+  const uint8_t b0 = static_cast<uint8_t>(s[i]);
+  uint32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+  i += length;
   return cp;
 }
 
@@ -74,6 +59,27 @@ bool IsCombining(uint32_t cp) {
 }
 
 }  // namespace
+
+size_t SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const uint8_t b0 = static_cast<uint8_t>(text[0]);
+  if (b0 < 0x80) return 1;
+  // The lead byte gives the length and the range of the second byte that keeps the code point
+  // in its shortest form, off the surrogates and at most U+10FFFF; later bytes are any
+  // continuation byte.
+  size_t length = 0;
+  uint8_t low = 0x80, high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, low = b0 == 0xE0 ? 0xA0 : 0x80, high = b0 == 0xED ? 0x9F : 0xBF;
+  else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, low = b0 == 0xF0 ? 0x90 : 0x80, high = b0 == 0xF4 ? 0x8F : 0xBF;
+  else return 0;
+  if (text.size() < length) return 0;
+  const uint8_t b1 = static_cast<uint8_t>(text[1]);
+  if (b1 < low || b1 > high) return 0;
+  for (size_t k = 2; k < length; ++k)
+    if ((static_cast<uint8_t>(text[k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
@@ -115,4 +121,4 @@ size_t DisplayWidth(std::string_view utf8) {
   return width;
 }
 
-}  // namespace kovhost
+}  // namespace text

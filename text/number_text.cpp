@@ -1,11 +1,11 @@
 // Formatting in the C locale: a file written here reads the same everywhere.
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace kovhost {
+namespace text {
 
 std::string Number(double v, int significant) {
   if (std::isnan(v)) return "nan";
@@ -24,4 +24,4 @@ std::string RoundTripNumber(double v) {
 
 std::string Counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
-}  // namespace kovhost
+}  // namespace text
