@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kovhost/number_text.h"
+#include "text/number_text.h"
 
 namespace circuit {
 
@@ -248,7 +248,7 @@ bool Runner::AdvanceControlled() {
     const auto stop = [&](const std::string& why) {
       outcome.result = PointOutcome::Result::NotConverged;
       outcome.iterations = pendingIterations_;
-      outcome.what = "the time step fell below its least, " + kovhost::Engineering(control_->MinStep(), "s") + ", with " + why;
+      outcome.what = "the time step fell below its least, " + text::Number(control_->MinStep()) + " s" + ", with " + why;
       return Fail(last_.index + 1, at.time, outcome);
     };
     if (!outcome.Converged()) {
@@ -277,8 +277,9 @@ bool Runner::AdvanceControlled() {
 }
 
 RunEnd RunAll(const Circuit& c, const Netlist& n, const std::vector<Column>& columns, PluginSide& plugin,
-              int maxIterations, const RowSink& sink) {
+              int maxIterations, const RowSink& sink, const PointSink& points) {
   Runner runner(c, n, columns, plugin, maxIterations);
+  if (points) runner.OnPoint(points);
   RunRow row;
   std::vector<RunMessage> messages;
   while (runner.Next(row, messages)) sink(row, messages);

@@ -60,6 +60,8 @@ long PlannedPoints(const Analysis& a);
 // The time of row k of a transient: tstart + k tstep, the last at tstop.
 double RowTime(const Analysis& a, long k);
 
+using PointSink = std::function<void(const RunPoint&)>;
+
 class Runner {
  public:
   Runner(const Circuit& c, const Netlist& n, const std::vector<Column>& columns, PluginSide& plugin, int maxIterations);
@@ -69,7 +71,7 @@ class Runner {
   bool Next(RunRow& row, std::vector<RunMessage>& messages);
   const RunEnd& End() const { return end_; }
   // Every accepted point of a transient as it is accepted (the rows interpolate them).
-  void OnPoint(std::function<void(const RunPoint&)> sink) { pointSink_ = std::move(sink); }
+  void OnPoint(PointSink sink) { pointSink_ = std::move(sink); }
   // Plug-in calls of the run so far: CalOpera and mode 5 (the share of the host's time).
   const MnaSolver& Solver() const { return solver_; }
 
@@ -106,12 +108,13 @@ class Runner {
   std::vector<double> ratings_;    // per plug-in element, W (0: none)
   std::vector<RunMessage> pending_;
   int pendingIterations_ = 0;
-  std::function<void(const RunPoint&)> pointSink_;
+  PointSink pointSink_;
 };
 
 using RowSink = std::function<void(const RunRow&, const std::vector<RunMessage>&)>;
-// Every point of the analysis, each handed to the sink as it is accepted.
+// Every row of the analysis, each handed to the sink as it is made; a transient's accepted
+// points to `points` as well, when given.
 RunEnd RunAll(const Circuit& c, const Netlist& n, const std::vector<Column>& columns, PluginSide& plugin,
-              int maxIterations, const RowSink& sink);
+              int maxIterations, const RowSink& sink, const PointSink& points = nullptr);
 
 }  // namespace circuit

@@ -282,6 +282,21 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
   }
 }
 
+const TElemRec& HostCircuit::RecordOfSlot(int slot) const {
+  const InstanceSetup& s = setups_[static_cast<size_t>(slotInstance_[static_cast<size_t>(slot)])];
+  return s.elements[static_cast<size_t>(slot - s.firstSlot)];
+}
+
+double HostCircuit::PowerRating(int slot) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  return r.ElemKind == KOVRIM_ELEM_CHAIN ? 0 : static_cast<double>(r.ParVal[1]);
+}
+
+double HostCircuit::RampEnd(int slot) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  return r.ElemKind == KOVRIM_ELEM_TIME_VARIABLE ? static_cast<double>(r.ParVal[6]) : 0;
+}
+
 double HostCircuit::Temperature(int instance) const { return static_cast<double>(refhost::GetExtended(temps_[instance])); }
 
 std::vector<long double> HostCircuit::Temperatures() const {

@@ -59,6 +59,10 @@ class HostCircuit : public PluginSide {
   bool VoltageDependent(int slot) const override;
   void Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
               std::vector<double>& currents, std::vector<PluginMessage>& messages) override;
+  // ParVal[1] of the element the plug-in steps (a chain's is never checked), and ts
+  // (ParVal[6]) of a time-variable resistor.
+  double PowerRating(int slot) const override;
+  double RampEnd(int slot) const override;
   double Temperature(int instance) const override;
   std::vector<long double> Temperatures() const override;
   void SetTemperatures(const std::vector<long double>& t) override;
@@ -76,6 +80,7 @@ class HostCircuit : public PluginSide {
   bool MakeInstances(const Netlist& netlist, BuildFault& fault);
   bool EmitInstance(size_t i, const NetElement& e, Circuit& circuit, BuildFault& fault);
   const std::string& InstanceOfSlot(int slot) const;
+  const TElemRec& RecordOfSlot(int slot) const;  // as InitParCompo wrote it
 
   const refhost::Plugin& plugin_;
   uint16_t lang_;

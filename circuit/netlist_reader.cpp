@@ -356,6 +356,7 @@ bool ReadCommand(Reader& r, const Token& head, Netlist& n) {
       Fail(at, "a step that never reaches the stop value (expected a step with the sign of stop - start)");
     if (span / n.analysis.step > 1e7) Fail(at, "more than 10^7 points (expected a larger step)");
   } else if (word == ".tran") {
+    SetAnalysis(n, head, Analysis::Type::Tran);
     ReadTran(r, n.analysis);
   } else if (word == ".temp") {
     const Position at = r.Where();

@@ -193,7 +193,7 @@ TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
   for (const char* method : {"euler", "trap"}) {
     StandIn p;
     const RunResult r = RunText(std::string("t\nV1 in 0 PWL(0 0 1n 1)\nR1 in c 1k\nC1 c 0 1u\n.options method=") + method +
-                              "\n.tran 100u 1m\n.probe v(c) i(c1)\n.end\n",
+                              "\n.tran 100u 1m fixed\n.probe v(c) i(c1)\n.end\n",
                           p);
     ASSERT_TRUE(r.end.completed);
     ASSERT_EQ(r.rows.size(), 11u);
@@ -218,7 +218,7 @@ TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
 
 TEST(Analysis, InductorStepByEuler) {
   StandIn p;
-  const RunResult r = RunText("t\nV1 in 0 PWL(0 0 1n 2)\nR1 in l 10\nL1 l 0 10m\n.options method=euler\n.tran 1m 5m\n.probe i(l1)\n.end\n", p);
+  const RunResult r = RunText("t\nV1 in 0 PWL(0 0 1n 2)\nR1 in l 10\nL1 l 0 10m\n.options method=euler\n.tran 1m 5m fixed\n.probe i(l1)\n.end\n", p);
   ASSERT_TRUE(r.end.completed);
   double i = 0;
   for (size_t k = 1; k < r.rows.size(); ++k) {
@@ -251,7 +251,7 @@ TEST(Analysis, KirchhoffsCurrentLawAtEveryNode) {
 }
 
 TEST(Analysis, OperatingPointsAreIsothermalTransientsHeat) {
-  for (const char* analysis : {".op", ".tran 1 3"}) {
+  for (const char* analysis : {".op", ".tran 1 3 fixed"}) {
     StandIn p;
     p.laws[0].r = 100, p.laws[0].rth = 10;
     const RunResult r = RunText(std::string("t\nV1 a 0 10\nX1 a 0 kovrim kind=3\n.probe t(x1) p(x1)\n") + analysis + "\n", p);

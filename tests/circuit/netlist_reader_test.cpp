@@ -133,7 +133,7 @@ TEST(NetlistReader, PlacesTheFirstFault) {
       {head + "R2 a 0\n.op\n", 4, 7, "the line ends early"},
       {head + "R2 a 0 0\n.op\n", 4, 8, "a resistance of 0"},
       {head + "C1 a 0 -1u\n.op\n", 4, 8, "above 0"},
-      {head + ".options reltol=1e-6\n.op\n", 4, 10, "unknown option 'reltol'"},
+      {head + ".options gmin=1e-6\n.op\n", 4, 10, "unknown option 'gmin'"},
       {head + ".ac dec 10 1 1k\n", 4, 1, "unknown command '.ac'"},
       {head + ".op\n.tran 1 2\n", 5, 1, "a second analysis"},
       {head, 1, 1, "no analysis"},
