@@ -44,7 +44,8 @@ long PlannedPoints(const Analysis& a) {
 double RowTime(const Analysis& a, long k) {
   if (k >= GridCount(a.tstop - a.tstart, a.dt)) return a.tstop;
   const double t = a.tstart + static_cast<double>(k) * a.dt;
-  return a.fixed ? t : std::min(t, a.tstop);  // a fixed row is its point's k dt, to the last bit
+  if (a.fixed) return t;  // a fixed row is its point's k dt, to the last bit
+  return a.tstop - t <= 1e-9 * a.dt ? a.tstop : t;  // the run's last point is tstop itself
 }
 
 Runner::Runner(const Circuit& c, const Netlist& n, const std::vector<Column>& columns, PluginSide& plugin,
@@ -84,7 +85,7 @@ double Runner::ValueOf(const Column& col, const std::vector<long double>& temps)
   return 0;
 }
 
-double Runner::Commit(long index, double time, double step, bool isothermal, RunPoint& point,
+void Runner::Commit(long index, double time, double step, bool isothermal, RunPoint& point,
                       std::vector<RunMessage>& messages) {
   const std::vector<long double> temps = plugin_.Temperatures();
   std::vector<double> voltages(pluginBranches_.size()), currents;
@@ -95,14 +96,7 @@ double Runner::Commit(long index, double time, double step, bool isothermal, Run
     committed_[static_cast<size_t>(pluginBranches_[i])] = currents[i];
     lastPower_[i] = std::fabs(voltages[i] * currents[i]);
   }
-  double heated = 0;
-  if (isothermal) {
-    plugin_.SetTemperatures(temps);
-  } else {
-    const std::vector<long double> now = plugin_.Temperatures();
-    for (size_t i = 0; i < now.size() && i < temps.size(); ++i)
-      heated = std::max(heated, static_cast<double>(std::fabs(now[i] - temps[i])));
-  }
+  if (isothermal) plugin_.SetTemperatures(temps);
   point.index = index;
   point.time = time;
   point.step = step;
@@ -121,7 +115,6 @@ double Runner::Commit(long index, double time, double step, bool isothermal, Run
   }
   ++end_.accepted;
   if (pointSink_ && n_.analysis.type == Analysis::Type::Tran) pointSink_(point);
-  return heated;
 }
 
 bool Runner::Fail(long index, double x, const PointOutcome& outcome) {
@@ -216,6 +209,16 @@ bool Runner::CrossesRating(double& share) const {
   return crosses;
 }
 
+double Runner::HeatingStep(bool committed) const {
+  double step = INFINITY;
+  for (size_t i = 0; i < pluginBranches_.size(); ++i) {
+    const int b = pluginBranches_[i];
+    const double power = committed ? lastPower_[i] : std::fabs(solver_.BranchVoltage(b) * solver_.BranchCurrent(b));
+    step = std::min(step, plugin_.HeatingStep(slots_[i], power, n_.tolerances.tempstep));
+  }
+  return step;
+}
+
 // The controlled step: the operating point at t = 0 (isothermal, TimeStep 0), then attempts
 // until one stands. A rejected attempt is undone in the solver and never reaches mode 5.
 bool Runner::AdvanceControlled() {
@@ -268,10 +271,16 @@ bool Runner::AdvanceControlled() {
       control_->Retry(at.step * share + resolution / 2);
       continue;
     }
+    const double heating = HeatingStep(false);
+    if (at.step > heating && at.step > control_->HeatingFloor()) {
+      reject();
+      control_->Retry(std::max(heating, control_->HeatingFloor()));
+      continue;
+    }
     before_ = last_;
-    const double heated = Commit(before_.index + 1, at.time, at.step, false, last_, pending_);
+    Commit(before_.index + 1, at.time, at.step, false, last_, pending_);
     control_->Accepted(solver_, at);
-    if (heated > 0) control_->LimitNext(at.step * n_.tolerances.tempstep / heated);
+    control_->LimitNext(HeatingStep(true));
     return true;
   }
 }

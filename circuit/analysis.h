@@ -83,12 +83,14 @@ class Runner {
   bool AdvanceFixed();
   bool AdvanceControlled();
   // mode 5 at the solved point, its row's values and messages; the solver's history moves on.
-  // Returns the largest change of an instance's temperature it made.
-  double Commit(long index, double time, double step, bool isothermal, RunPoint& point, std::vector<RunMessage>& messages);
+  void Commit(long index, double time, double step, bool isothermal, RunPoint& point, std::vector<RunMessage>& messages);
   bool Fail(long index, double x, const PointOutcome& outcome);
   // Whether a plug-in element's power crosses its rating within the attempt, and if so the
   // share of the step at which it does (linearly between the last point and the attempt).
   bool CrossesRating(double& share) const;
+  // The longest step the heating's bound allows every plug-in element at the attempt's
+  // powers (at the last accepted point's with `committed`).
+  double HeatingStep(bool committed) const;
   const Circuit& c_;
   const Netlist& n_;
   const std::vector<Column>& columns_;

@@ -2,6 +2,7 @@
 #include "circuit/host_instances.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
@@ -295,6 +296,15 @@ double HostCircuit::PowerRating(int slot) const {
 double HostCircuit::RampEnd(int slot) const {
   const TElemRec& r = RecordOfSlot(slot);
   return r.ElemKind == KOVRIM_ELEM_TIME_VARIABLE ? static_cast<double>(r.ParVal[6]) : 0;
+}
+
+double HostCircuit::HeatingStep(int slot, double power, double bound) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  if (r.ElemKind != KOVRIM_ELEM_STANDARD && r.ElemKind != KOVRIM_ELEM_TIME_VARIABLE) return INFINITY;
+  const double s = r.ParVal[3], tau = r.ParVal[4], h = r.ParVal[5];
+  if (!(h != 0 && s != 0 && tau > 0)) return INFINITY;
+  const double distance = std::fabs(ambient_ + power / (h * s) - Temperature(r.CompoIndex));
+  return distance > bound ? bound * tau / (distance - bound) : INFINITY;
 }
 
 double HostCircuit::Temperature(int instance) const { return static_cast<double>(refhost::GetExtended(temps_[instance])); }

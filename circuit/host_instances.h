@@ -63,6 +63,10 @@ class HostCircuit : public PluginSide {
   // (ParVal[6]) of a time-variable resistor.
   double PowerRating(int slot) const override;
   double RampEnd(int slot) const override;
+  // Kinds 0 and 5 with Newton cooling: T := P dt / (h S (dt + tau)) + (Ta dt + T tau) / (dt + tau)
+  // moves T by dt / (dt + tau) of its distance D to Ta + P / (h S), so at most `bound` for
+  // dt <= bound tau / (D - bound).
+  double HeatingStep(int slot, double power, double bound) const override;
   double Temperature(int instance) const override;
   std::vector<long double> Temperatures() const override;
   void SetTemperatures(const std::vector<long double>& t) override;

@@ -158,7 +158,9 @@ void StepControl::Accepted(const MnaSolver& s, const Attempt& a) {
   first_ = false;
 }
 
-void StepControl::LimitNext(double step) { delta_ = std::min(delta_, std::max(step, kHeatingFloor * tmax_)); }
+void StepControl::LimitNext(double step) { delta_ = std::min(delta_, std::max(step, HeatingFloor())); }
+
+double StepControl::HeatingFloor() const { return kHeatingFloor * tmax_; }
 
 std::string StepControl::LimitedBy() const {
   if (limitedBy_ < 0) return "";

@@ -45,8 +45,9 @@ class StepControl {
   // attempt moves it on.
   void Start(const MnaSolver& s);
   void Accepted(const MnaSolver& s, const Attempt& a);
-  // The next step is at most `step` (the heating's bound); never below tmax/100.
+  // The next step is at most `step` (the heating's bound), but never below HeatingFloor().
   void LimitNext(double step);
+  double HeatingFloor() const;
   // Why the last attempt was judged too long: "the truncation error of 'c1' (node 'a', node '0')".
   std::string LimitedBy() const;
 
@@ -72,7 +73,6 @@ class StepControl {
   double delta_, saveDelta_;
   int order_ = 1;
   bool first_ = true, atBreak_ = true, landing_ = false;
-  double landingAt_ = 0;
   int limitedBy_ = -1;
 };
 

@@ -3,6 +3,7 @@
 // and the temperatures of .op against .tran. A stand-in gives the plug-in's laws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -25,17 +26,25 @@ class StandIn : public PluginSide {
   std::map<int, Law> laws;
   std::vector<long double> temps = std::vector<long double>(8, 25.0L);
   long commits = 0;
+  std::map<int, std::vector<std::pair<double, double>>> mode5;  // per slot: SimTime and TimeStep of each call
+  // The first CalOpera at a time after this gives NaN: that attempt's Newton fails.
+  double failOnceAfter = INFINITY, failedAt = NAN;
 
-  double Resistance(int slot, double v, double) override {
+  double Resistance(int slot, double v, double time) override {
+    if (time > failOnceAfter) {
+      failedAt = time, failOnceAfter = INFINITY;
+      return NAN;
+    }
     const Law& l = laws.at(slot);
     return l.k == 0 ? l.r : v / (l.k * std::pow(v, l.n));
   }
   bool VoltageDependent(int slot) const override { return laws.at(slot).k != 0; }
-  void Commit(const std::vector<int>& slots, const std::vector<double>& v, double, double,
+  void Commit(const std::vector<int>& slots, const std::vector<double>& v, double time, double dt,
               std::vector<double>& currents, std::vector<PluginMessage>&) override {
     ++commits;
     currents.clear();
     for (size_t i = 0; i < slots.size(); ++i) {
+      mode5[slots[i]].emplace_back(time, dt);
       const Law& l = laws.at(slots[i]);
       const double current = l.k == 0 ? v[i] / l.r : l.k * std::pow(v[i], l.n);  // mode 5 has no 0/0
       currents.push_back(current);
@@ -263,6 +272,50 @@ TEST(Analysis, OperatingPointsAreIsothermalTransientsHeat) {
       EXPECT_DOUBLE_EQ(r.rows[1].values[0], 25 + 1 * 10);  // the point before heated it: 1 W
     }
   }
+}
+
+// The plug-in driven as a variable-step host drives it: CalOpera at every attempt, mode 5
+// exactly once per element per accepted point, at its time and with the step that reached it
+// (0 at the operating point), never at an attempt that was thrown away: here one whose Newton
+// fails (a NaN resistance at its first try after 2 ms) and those the truncation error rejects
+// at the pulse's edges.
+TEST(ControlledTransient, ModeFiveOncePerAcceptedPoint) {
+  StandIn p;
+  p.laws[0].r = 1e3, p.laws[1].k = 1e-6, p.laws[1].n = 4;
+  p.failOnceAfter = 2e-3;
+  RunResult r = Prepare("t\nV1 in 0 PULSE(0 10 1m 10u 10u 2m 5m)\nX1 in a kovrim kind=0\nC1 a 0 100n\nX2 a 0 kovrim kind=4\n"
+                        ".tran 100u 10m\n.probe v(a)\n");
+  ASSERT_FALSE(HasFailure());
+  Runner runner(r.circuit, r.netlist, r.columns, p, 100);
+  std::vector<RunPoint> points;
+  runner.OnPoint([&](const RunPoint& point) { points.push_back(point); });
+  RunRow row;
+  std::vector<RunMessage> messages;
+  while (runner.Next(row, messages)) r.rows.push_back(row);
+  const RunEnd& end = runner.End();
+  ASSERT_TRUE(end.completed) << end.failure.what;
+  ASSERT_FALSE(std::isnan(p.failedAt));
+  EXPECT_GT(end.rejected, 1);
+  EXPECT_EQ(end.accepted, static_cast<long>(points.size()));
+  ASSERT_EQ(r.rows.size(), 101u);
+  EXPECT_EQ(r.rows.back().x, r.netlist.analysis.tstop);
+  for (int slot : {0, 1}) {
+    const auto& calls = p.mode5[slot];
+    ASSERT_EQ(calls.size(), points.size()) << slot;
+    double sum = 0;
+    for (size_t k = 0; k < calls.size(); ++k) {
+      EXPECT_EQ(calls[k].first, points[k].time) << slot << " " << k;
+      EXPECT_EQ(calls[k].second, points[k].step) << slot << " " << k;
+      EXPECT_NE(calls[k].first, p.failedAt) << "mode 5 at the attempt whose Newton failed";
+      sum += calls[k].second;
+    }
+    EXPECT_EQ(calls[0].second, 0);
+    EXPECT_NEAR(sum, 10e-3, 1e-15) << slot;
+  }
+  // Every corner of the pulse is a point: 1 ms, 1.01 ms, 3.01 ms, 3.02 ms, 6 ms, ...
+  for (double corner : {1e-3, 1.01e-3, 3.01e-3, 3.02e-3, 6e-3, 6.01e-3, 8.01e-3, 8.02e-3})
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const RunPoint& q) { return std::fabs(q.time - corner) < 1e-15; }))
+        << corner;
 }
 
 TEST(Topology, FloatingNodesAndVoltageLoops) {
