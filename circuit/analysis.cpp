@@ -209,14 +209,14 @@ bool Runner::CrossesRating(double& share) const {
   return crosses;
 }
 
-double Runner::HeatingStep(bool committed) const {
-  double step = INFINITY;
+double Runner::HeatingStep(bool committed, double step) const {
+  double longest = INFINITY;
   for (size_t i = 0; i < pluginBranches_.size(); ++i) {
     const int b = pluginBranches_[i];
     const double power = committed ? lastPower_[i] : std::fabs(solver_.BranchVoltage(b) * solver_.BranchCurrent(b));
-    step = std::min(step, plugin_.HeatingStep(slots_[i], power, n_.tolerances.tempstep));
+    longest = std::min(longest, plugin_.HeatingStep(slots_[i], power, n_.tolerances.tempstep, step));
   }
-  return step;
+  return longest;
 }
 
 // The controlled step: the operating point at t = 0 (isothermal, TimeStep 0), then attempts
@@ -271,7 +271,7 @@ bool Runner::AdvanceControlled() {
       control_->Retry(at.step * share + resolution / 2);
       continue;
     }
-    const double heating = HeatingStep(false);
+    const double heating = HeatingStep(false, at.step);
     if (at.step > heating && at.step > control_->HeatingFloor()) {
       reject();
       control_->Retry(std::max(heating, control_->HeatingFloor()));
@@ -280,7 +280,7 @@ bool Runner::AdvanceControlled() {
     before_ = last_;
     Commit(before_.index + 1, at.time, at.step, false, last_, pending_);
     control_->Accepted(solver_, at);
-    control_->LimitNext(HeatingStep(true));
+    control_->LimitNext(HeatingStep(true, at.step));
     return true;
   }
 }

@@ -88,9 +88,9 @@ class Runner {
   // Whether a plug-in element's power crosses its rating within the attempt, and if so the
   // share of the step at which it does (linearly between the last point and the attempt).
   bool CrossesRating(double& share) const;
-  // The longest step the heating's bound allows every plug-in element at the attempt's
-  // powers (at the last accepted point's with `committed`).
-  double HeatingStep(bool committed) const;
+  // The longest step the heating's bound allows every plug-in element at the powers of the
+  // attempt of `step` (with `committed`, the last accepted point's).
+  double HeatingStep(bool committed, double step) const;
   const Circuit& c_;
   const Netlist& n_;
   const std::vector<Column>& columns_;

@@ -298,12 +298,17 @@ double HostCircuit::RampEnd(int slot) const {
   return r.ElemKind == KOVRIM_ELEM_TIME_VARIABLE ? static_cast<double>(r.ParVal[6]) : 0;
 }
 
-double HostCircuit::HeatingStep(int slot, double power, double bound) const {
+double HostCircuit::HeatingStep(int slot, double power, double bound, double step) const {
   const TElemRec& r = RecordOfSlot(slot);
+  const double t = Temperature(r.CompoIndex);
+  if (r.ElemKind == KOVRIM_ELEM_THERMISTOR) {
+    const double distance = std::fabs(ambient_ + power * r.ParVal[3] - t);
+    return distance > bound ? step * bound / distance : INFINITY;
+  }
   if (r.ElemKind != KOVRIM_ELEM_STANDARD && r.ElemKind != KOVRIM_ELEM_TIME_VARIABLE) return INFINITY;
   const double s = r.ParVal[3], tau = r.ParVal[4], h = r.ParVal[5];
   if (!(h != 0 && s != 0 && tau > 0)) return INFINITY;
-  const double distance = std::fabs(ambient_ + power / (h * s) - Temperature(r.CompoIndex));
+  const double distance = std::fabs(ambient_ + power / (h * s) - t);
   return distance > bound ? bound * tau / (distance - bound) : INFINITY;
 }
 

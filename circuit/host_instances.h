@@ -65,8 +65,10 @@ class HostCircuit : public PluginSide {
   double RampEnd(int slot) const override;
   // Kinds 0 and 5 with Newton cooling: T := P dt / (h S (dt + tau)) + (Ta dt + T tau) / (dt + tau)
   // moves T by dt / (dt + tau) of its distance D to Ta + P / (h S), so at most `bound` for
-  // dt <= bound tau / (D - bound).
-  double HeatingStep(int slot, double power, double bound) const override;
+  // dt <= bound tau / (D - bound). A thermistor (T := Ta + P Rth, no thermal mass) moves by
+  // its distance whatever the step, which is taken to shrink in proportion (the power of a
+  // shorter step is nearer the last one's).
+  double HeatingStep(int slot, double power, double bound, double step) const override;
   double Temperature(int instance) const override;
   std::vector<long double> Temperatures() const override;
   void SetTemperatures(const std::vector<long double>& t) override;

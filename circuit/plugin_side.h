@@ -43,10 +43,9 @@ class PluginSide {
   virtual double PowerRating(int) const { return 0; }
   virtual double RampEnd(int) const { return 0; }
   // The longest step over which mode 5's heating at `power` moves the temperature of the
-  // element's instance by at most `bound` (°C), from the heating law the plug-in documents;
-  // infinity where no step does more, or where a shorter step would not help (no thermal
-  // mass: a thermistor's temperature follows the power of the step before whatever the step).
-  virtual double HeatingStep(int, double /*power*/, double /*bound*/) const { return INFINITY; }
+  // element's instance by at most `bound` (°C), from the heating law the plug-in documents,
+  // for an attempt of `step` at that power; infinity where no step does more.
+  virtual double HeatingStep(int, double /*power*/, double /*bound*/, double /*step*/) const { return INFINITY; }
   // Temps[instance], °C.
   virtual double Temperature(int instance) const = 0;
   virtual std::vector<long double> Temperatures() const = 0;

@@ -318,6 +318,33 @@ TEST(ControlledTransient, ModeFiveOncePerAcceptedPoint) {
         << corner;
 }
 
+// The rows, controlled or fixed: from tstart at every tstep, the last at tstop itself when it
+// is off the grid; a fixed run's last step is then the shorter one to tstop.
+TEST(ControlledTransient, RowsFromTheStartToTheStopTime) {
+  const struct {
+    const char* tran;
+    std::vector<double> rows;
+    double lastStep;  // of the fixed run's mode 5; 0: not fixed
+  } cases[] = {
+      {".tran 3m 10m", {0, 3e-3, 6e-3, 9e-3, 10e-3}, 0},
+      {".tran 3m 10m fixed", {0, 3e-3, 6e-3, 9e-3, 10e-3}, 1e-3},
+      {".tran 1m 4m 2m", {2e-3, 3e-3, 4e-3}, 0},
+      {".tran 2m 4m 0 1u", {0, 2e-3, 4e-3}, 0},
+  };
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].r = 1e3;
+    const RunResult r = RunText(std::string("t\nV1 in 0 SIN(0 1 100)\nX1 in a kovrim kind=0\nC1 a 0 1u\n") + c.tran + "\n.probe v(a)\n", p);
+    ASSERT_TRUE(r.end.completed) << c.tran << ": " << r.end.failure.what;
+    ASSERT_EQ(r.rows.size(), c.rows.size()) << c.tran;
+    for (size_t k = 0; k < c.rows.size(); ++k) EXPECT_NEAR(r.rows[k].x, c.rows[k], 1e-15) << c.tran << " row " << k;
+    EXPECT_EQ(r.rows.back().x, r.netlist.analysis.tstop) << c.tran;
+    if (c.lastStep) EXPECT_NEAR(p.mode5[0].back().second, c.lastStep, 1e-15) << c.tran;
+    if (r.netlist.analysis.tmax > 0)
+      for (size_t k = 1; k < p.mode5[0].size(); ++k) EXPECT_LE(p.mode5[0][k].second, 1e-6 * (1 + 1e-9)) << c.tran;
+  }
+}
+
 TEST(Topology, FloatingNodesAndVoltageLoops) {
   const struct {
     const char* text;
