@@ -6,6 +6,7 @@
 
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
+#include "circuit/host_values.h"
 #include "refhost/seh.h"
 #include "text/utf8.h"
 
@@ -97,9 +98,21 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     std::u16string text = e.values;
     if (!text.empty() && text.back() != u';') text += u';';
     setup.typedFields = refhost::SplitFields(text).size();
+    // The fields as the user wrote them, counted before CtlValCompo cuts the text.
+    if (setup.typedFields > KOVRIM_PARTEXT_FIELDS) {
+      fault = {BuildFault::Kind::Netlist, {FieldPositions(e.values, e.valuesAt)[KOVRIM_PARTEXT_FIELDS],
+                                           "'" + e.name + "' has " + std::to_string(setup.typedFields) +
+                                               " values (expected at most 20 fields)"}};
+      return false;
+    }
     for (size_t slot = setup.typedFields; slot < setup.labels.size(); ++slot) text += setup.labels[slot].defaultValue + u";";
     setup.check = refhost::CheckValues(plugin_, text, kValuesMaxLen, e.kind, lang_);
     if (setup.check.refusal) return refused(e, "CtlValCompo", setup.check.refusal);
+    Diagnostic lost;
+    if (!mendValues_ && LostField(plugin_, e, setup.typedFields, setup.labels, setup.check, lost)) {
+      fault = {BuildFault::Kind::Netlist, lost};
+      return false;
+    }
     const std::vector<std::u16string>& fields = setup.check.fieldsAfter;
     if (fields.size() > KOVRIM_PARTEXT_FIELDS) {
       fault = {BuildFault::Kind::Netlist, {e.at, "'" + e.name + "' has " + std::to_string(fields.size()) +

@@ -79,6 +79,11 @@ class HostCircuit : public PluginSide {
   // next point is solved with them. False when `instance` has no chain.
   bool SetChainSetting(Circuit& circuit, const std::string& instance, double setting);
 
+  // A typed field that CtlValCompo replaces by its default or cuts off is a fault of the
+  // netlist (host_values.h) unless mending is asked for: then the instance runs with the
+  // default, and the front end tells it from Instances().
+  void SetMendValues(bool on) { mendValues_ = on; }
+
   void SetTiming(bool on) { timing_ = on; }
   const PluginCallCount& Calls() const { return calls_; }
 
@@ -100,6 +105,7 @@ class HostCircuit : public PluginSide {
   refhost::HostArrayOf<TExtended> voltages_, currents_, lastVoltages_;
   mutable refhost::HostArrayOf<TExtended> temps_;
   std::vector<char16_t> msg_;
+  bool mendValues_ = false;
   bool timing_ = false;
   PluginCallCount calls_;
 };

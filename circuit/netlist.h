@@ -40,6 +40,7 @@ struct NetElement {
   int kind = 0;
   Position kindAt;
   std::u16string values;  // the values text as written between the quotes
+  Position valuesAt;      // of its first character, after the opening quote
   bool hasTemp = false;
   double temp = 0;  // °C
   // The instance's Number (1 to 65535), which the plug-in's own texts show ("Resistor Res4"):

@@ -84,9 +84,11 @@ void Tokenize(std::string_view text, size_t from, int line, std::vector<Token>& 
       advance(i + 1);
       continue;
     }
-    if (c == '"') {
-      const size_t close = text.find('"', i + 1);
-      if (close == std::string_view::npos) Fail(at, "a quoted text without its end (expected a closing '\"' on the same line)");
+    // A text in double quotes, or in single quotes as SPICE writes them: the same text.
+    if (c == '"' || c == '\'') {
+      const size_t close = text.find(c, i + 1);
+      if (close == std::string_view::npos)
+        Fail(at, std::string("a quoted text without its end (expected a closing '") + c + "' on the same line)");
       out.push_back({Token::Type::Text, std::string(text.substr(i + 1, close - i - 1)), at});
       advance(close + 1);
       continue;
@@ -209,7 +211,7 @@ void ReadInstance(Reader& r, NetElement& e) {
     } else if (name == "values") {
       if (value.type != Token::Type::Text) Fail(value.at, "values without quotes (expected values=\"...;...;\")");
       if (hasValues) Fail(key.at, "a second values= (expected one)");
-      e.values = text::FromUtf8(value.text), hasValues = true;
+      e.values = text::FromUtf8(value.text), e.valuesAt = {value.at.line, value.at.column + 1}, hasValues = true;
     } else if (name == "number") {
       double n = 0;
       if (value.type != Token::Type::Word || !ReadSpiceNumber(value.text, n) || n != std::floor(n) || n < 1 ||

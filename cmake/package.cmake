@@ -10,6 +10,7 @@
 #   share/kovrim/src/kovrim_extended.c            the portable extended-value helper, for hosts to compile
 #   share/kovrim/cmake/mingw-i686.cmake           the toolchain file for Debian's mingw-w64 compilers
 #   share/kovrim/pascal/Kovrim.pas                the Object Pascal unit (cmake/pascal.cmake)
+#   share/kovrim/pascal/fpc-cross.sh              builds Free Pascal's i386-win32 cross compiler on Debian
 #   share/doc/kovrim/                             the kit's README, HOST-GUIDE.md, html/ (cmake/docs.cmake),
 #                                                 CHANGELOG.md, LICENSE
 #   share/doc/kovrim/examples/                    the sample hosts: c_host, cpp_host, msvc_host, pascal_host
@@ -18,11 +19,19 @@ include(CMakePackageConfigHelpers)
 
 install(TARGETS Kovrim RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES $<TARGET_FILE:Kovrim>.debug DESTINATION bin)
-install(FILES ${KOVRIM_MSVC_IMPORT_LIBRARY} Kovrim.def DESTINATION lib)
+# The kit's .def is the build's without its comments, which name the project's source files.
+file(READ ${CMAKE_SOURCE_DIR}/Kovrim.def kovrim_def)
+string(REGEX REPLACE "(^|\n)(;[^\n]*\n|\n)+" "\\1" kovrim_def "${kovrim_def}")
+file(WRITE ${CMAKE_BINARY_DIR}/kit/Kovrim.def
+  "; The exports of Kovrim.dll, stdcall: each name carries the bytes of arguments it removes.\n"
+  "${kovrim_def}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Kovrim.def)
+install(FILES ${KOVRIM_MSVC_IMPORT_LIBRARY} ${CMAKE_BINARY_DIR}/kit/Kovrim.def DESTINATION lib)
 install(FILES include/kovrim.h include/kovrim_numlib.h include/kovrim_extended.h
         DESTINATION include)
 install(FILES sdk/kovrim_extended.c DESTINATION share/kovrim/src)
 install(FILES cmake/mingw-i686.cmake DESTINATION share/kovrim/cmake)
+install(PROGRAMS scripts/fpc-cross.sh DESTINATION share/kovrim/pascal)
 install(FILES docs/KIT-README.md DESTINATION share/doc/kovrim RENAME README.md)
 install(FILES CHANGELOG.md LICENSE DESTINATION share/doc/kovrim)
 install(DIRECTORY examples/ DESTINATION share/doc/kovrim/examples)

@@ -180,6 +180,7 @@ kovrim_add_tests(kovhost kovhost_core kovrim_core)
 kovrim_add_tests(circuit circuit_core)
 kovrim_add_tests(circuit_host circuit_host)
 kovrim_add_tests(workbench workbench_sheet)
+include(cmake/host_side_o3.cmake)
 
 # Scripts that run kovhost.exe under Wine beside native tools (ngspice, rsvg-convert).
 file(GLOB KOVRIM_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*_test.py)

@@ -1,4 +1,4 @@
-// The table of report turns: one entry per window that a report is going out to.
+// The table of report turns: one claim per thread and window, held or waited for.
 #include "host/report_turn.h"
 
 #include <array>
@@ -7,19 +7,26 @@ namespace kovrim {
 
 namespace {
 
-struct Entry {
+// A thread's claim on the turn of one window: held, or waited for in the order of tickets.
+struct Claim {
   HWND window;
-  DWORD owner;          // the thread whose report is going out; 0: the entry is free
-  int depth;            // its window procedure may report again to the same window
-  DWORD windowThread;   // the thread of the window
-  bool sending;         // the owner is inside SendMessageW to windowThread
-  uint32_t progress;    // changes whenever the turn changes hands or a message returns
+  DWORD thread;          // 0: the claim is free
+  HANDLE threadHandle;   // signalled once the thread has ended (null when none could be had)
+  uint32_t ticket;       // the claims of a window are served in the order of their tickets
+  int depth;             // frames of the thread that hold the turn (its window procedure may
+                         // report again to the same window); 0 while it waits
+  int waiting;           // frames of the thread that wait for the turn (a handler run while
+                         // it waits may report to the same window, in the same place)
+  DWORD windowThread;    // the thread of the window
+  uint32_t sending;      // while the holder is inside SendMessageW: the event that began that
+                         // message; 0 between messages
+  uint32_t progress;     // changes whenever the turn is taken or one of its messages returns
 };
 
-// Guards the table; held only for a few instructions, never across a wait or a message.
+// Guards the table; held across no wait and no message.
 SRWLOCK g_tableLock = SRWLOCK_INIT;
-std::array<Entry, 64> g_table{};
-uint32_t g_events = 0;
+std::array<Claim, 128> g_claims{};
+uint32_t g_events = 0;  // tickets and progress marks alike: each event has its own number
 
 class TableHold {
  public:
@@ -29,16 +36,64 @@ class TableHold {
   TableHold& operator=(const TableHold&) = delete;
 };
 
-Entry* Find(HWND window) {
-  for (Entry& e : g_table)
-    if (e.owner != 0 && e.window == window) return &e;
+uint32_t NextEvent() {
+  if (++g_events == 0) ++g_events;  // 0 means "none"
+  return g_events;
+}
+
+bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
+
+void Free(Claim& c) {
+  if (c.threadHandle != nullptr) CloseHandle(c.threadHandle);
+  c = Claim{};
+}
+
+// A claim that can never be given up: its thread has ended inside its report, or its window
+// is gone (what is left of the report reaches nothing).
+bool Abandoned(const Claim& c) {
+  return (c.threadHandle != nullptr && WaitForSingleObject(c.threadHandle, 0) == WAIT_OBJECT_0) ||
+         !IsWindow(c.window);
+}
+
+Claim* ClaimOf(HWND window, DWORD thread) {
+  for (Claim& c : g_claims)
+    if (c.thread == thread && c.window == window) return &c;
   return nullptr;
 }
 
-Entry* FindFree() {
-  for (Entry& e : g_table)
-    if (e.owner == 0) return &e;
+Claim* HolderOf(HWND window) {
+  for (Claim& c : g_claims)
+    if (c.thread != 0 && c.window == window && c.depth > 0) return &c;
   return nullptr;
+}
+
+// Frees the abandoned claims, then gives a free one (null when all are in use).
+Claim* FreeClaim() {
+  Claim* free = nullptr;
+  for (Claim& c : g_claims) {
+    if (c.thread != 0 && Abandoned(c)) Free(c);
+    if (c.thread == 0 && free == nullptr) free = &c;
+  }
+  return free;
+}
+
+// The first claim waiting for `mine`'s window, the abandoned ones ahead of it freed.
+Claim* FirstInLine(const Claim& mine) {
+  Claim* first = nullptr;
+  for (Claim& c : g_claims) {
+    if (c.thread == 0 || c.window != mine.window || c.depth > 0) continue;
+    if (&c != &mine && Before(c.ticket, mine.ticket) && Abandoned(c)) {
+      Free(c);
+      continue;
+    }
+    if (first == nullptr || Before(c.ticket, first->ticket)) first = &c;
+  }
+  return first;
+}
+
+// Whether this thread handles a message sent from another thread, whose sender waits for it.
+bool HandlingBlockingMessage() {
+  return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND;
 }
 
 // Handles the messages sent to this thread's windows, waiting at most a millisecond for one.
@@ -48,53 +103,142 @@ void HandleSentMessages() {
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
-enum class Outcome { Taken, Without, Wait };
+// What one frame that wants the turn has seen so far.
+struct Waiter {
+  DWORD self = 0;
+  bool haveHandle = false;      // selfHandle has been asked for
+  HANDLE selfHandle = nullptr;  // this thread's handle, until a new claim takes it
+  bool inLine = false;          // this frame counts in its claim's `waiting`
+  uint32_t seen = 0;            // the last progress mark of the reports ahead
+  DWORD unchangedSince = GetTickCount();
+  uint32_t insideSending = 0;   // the holder's message that this thread may be handling
+  DWORD insideSince = 0;
+};
+
+enum class Outcome { Taken, Without, Wait, NeedHandle };
+
+// Leaves the line: the claim is freed when no frame of its thread holds or waits for it.
+void LeaveLine(Claim* mine, Waiter& w) {
+  if (!w.inLine) return;
+  w.inLine = false;
+  if (mine != nullptr && --mine->waiting == 0 && mine->depth == 0) Free(*mine);
+}
+
+// Whether the reports ahead have made no progress for the patience.
+bool OutOfPatience(uint32_t mark, Waiter& w, DWORD now) {
+  if (mark != w.seen) {
+    w.seen = mark;
+    w.unchangedSince = now;
+    return false;
+  }
+  return now - w.unchangedSince >= kReportTurnPatienceMs;
+}
 
 // One look at the table: take the turn, go without it, or wait on.
-Outcome TryTake(HWND window, DWORD windowThread, DWORD self, uint32_t& seen,
-                DWORD& unchangedSince) {
+Outcome Look(HWND window, DWORD windowThread, Waiter& w) {
   TableHold hold;
-  Entry* held = Find(window);
-  if (held == nullptr) {
-    Entry* free = FindFree();
-    if (free == nullptr) return Outcome::Without;
-    *free = Entry{window, self, 1, windowThread, false, ++g_events};
-    return Outcome::Taken;
+  Claim* mine = ClaimOf(window, w.self);
+  if (!IsWindow(window)) {  // its turns can never be given up; the report reaches nothing
+    for (Claim& c : g_claims)
+      if (c.thread != 0 && c.window == window && &c != mine) Free(c);
+    LeaveLine(mine, w);
+    return Outcome::Without;
   }
-  if (held->owner == self) {
-    ++held->depth;
-    return Outcome::Taken;
+  if (!w.inLine) {
+    if (mine != nullptr && mine->depth > 0) {  // it reports again from inside its own report
+      ++mine->depth;
+      mine->progress = NextEvent();
+      return Outcome::Taken;
+    }
+    if (mine == nullptr) {
+      if (!w.haveHandle) return Outcome::NeedHandle;
+      mine = FreeClaim();
+      if (mine == nullptr)  // every claim is in use: wait for one while others progress
+        return OutOfPatience(g_events, w, GetTickCount()) ? Outcome::Without : Outcome::Wait;
+      *mine = Claim{window, w.self, w.selfHandle, NextEvent(), 0, 0, windowThread, 0, 0};
+      w.selfHandle = nullptr;
+    }
+    ++mine->waiting;
+    w.inLine = true;
+  } else if (mine == nullptr) {  // freed while it waited: its window was gone
+    w.inLine = false;
+    return Outcome::Without;
   }
-  // The holder waits for this thread, which handles one of its messages: it reports from
-  // that handler, and waiting would never end.
-  if (held->sending && held->windowThread == self && InSendMessage()) return Outcome::Without;
+
+  Claim* holder = HolderOf(window);
+  if (holder != nullptr && Abandoned(*holder)) {
+    Free(*holder);
+    holder = nullptr;
+  }
   const DWORD now = GetTickCount();
-  if (held->progress != seen) {
-    seen = held->progress;
-    unchangedSince = now;
-  } else if (now - unchangedSince >= kReportTurnPatienceMs) {
+  if (holder == nullptr) {
+    Claim* first = FirstInLine(*mine);
+    if (first == mine) {
+      --mine->waiting;
+      w.inLine = false;
+      mine->depth = 1;
+      mine->windowThread = windowThread;
+      mine->sending = 0;
+      mine->progress = NextEvent();
+      return Outcome::Taken;
+    }
+    if (OutOfPatience(first->ticket, w, now)) {  // the first in line does not come for it
+      LeaveLine(mine, w);
+      return Outcome::Without;
+    }
+    return Outcome::Wait;
+  }
+  // The holder waits for this thread, which handles a message sent to it: when it stays inside
+  // one message, this thread handles that very message, and waiting would never end.
+  if (holder->windowThread == w.self && holder->sending != 0 && HandlingBlockingMessage()) {
+    if (holder->sending != w.insideSending) {
+      w.insideSending = holder->sending;
+      w.insideSince = now;
+    } else if (now - w.insideSince >= kReportTurnInsideHolderMs) {
+      LeaveLine(mine, w);
+      return Outcome::Without;
+    }
+  } else {
+    w.insideSending = 0;
+  }
+  if (OutOfPatience(holder->progress, w, now)) {
+    LeaveLine(mine, w);
     return Outcome::Without;
   }
   return Outcome::Wait;
 }
 
+HANDLE CurrentThreadHandle() {
+  HANDLE handle = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle,
+                       SYNCHRONIZE, FALSE, 0))
+    return nullptr;
+  return handle;
+}
+
 }  // namespace
 
 void TakeReportTurn(HWND window, DWORD windowThread, ReportTurn& turn) {
-  const DWORD self = GetCurrentThreadId();
-  uint32_t seen = 0;
-  DWORD unchangedSince = GetTickCount();
+  Waiter w;
+  w.self = GetCurrentThreadId();
   for (;;) {
-    switch (TryTake(window, windowThread, self, seen, unchangedSince)) {
+    switch (Look(window, windowThread, w)) {
       case Outcome::Taken:
+        if (w.selfHandle != nullptr) CloseHandle(w.selfHandle);
         turn.window = reinterpret_cast<uintptr_t>(window);
         __asm__ __volatile__("" : : : "memory");
         turn.held = true;  // recorded before the first message can raise
         __asm__ __volatile__("" : : : "memory");
         return;
       case Outcome::Without:
+        if (w.selfHandle != nullptr) CloseHandle(w.selfHandle);
         turn.held = false;
         return;
+      case Outcome::NeedHandle:
+        // Outside the table's lock; a claim without a handle is freed only with its window.
+        w.selfHandle = CurrentThreadHandle();
+        w.haveHandle = true;
+        break;
       case Outcome::Wait:
         HandleSentMessages();
         break;
@@ -102,23 +246,23 @@ void TakeReportTurn(HWND window, DWORD windowThread, ReportTurn& turn) {
   }
 }
 
-bool BeginSending(const ReportTurn& turn) {
-  if (!turn.held) return false;
+uint32_t BeginSending(const ReportTurn& turn) {
+  if (!turn.held) return 0;
   TableHold hold;
-  Entry* e = Find(reinterpret_cast<HWND>(turn.window));
-  if (e == nullptr) return false;
-  const bool before = e->sending;
-  e->sending = true;
+  Claim* c = ClaimOf(reinterpret_cast<HWND>(turn.window), GetCurrentThreadId());
+  if (c == nullptr || c->depth == 0) return 0;
+  const uint32_t before = c->sending;
+  c->sending = NextEvent();
   return before;
 }
 
-void EndSending(const ReportTurn& turn, bool before) {
+void EndSending(const ReportTurn& turn, uint32_t before) {
   if (!turn.held) return;
   TableHold hold;
-  if (Entry* e = Find(reinterpret_cast<HWND>(turn.window))) {
-    e->sending = before;
-    e->progress = ++g_events;
-  }
+  Claim* c = ClaimOf(reinterpret_cast<HWND>(turn.window), GetCurrentThreadId());
+  if (c == nullptr || c->depth == 0) return;
+  c->sending = before;
+  c->progress = NextEvent();
 }
 
 void GiveUpReportTurn(ReportTurn& turn) {
@@ -126,13 +270,12 @@ void GiveUpReportTurn(ReportTurn& turn) {
   turn.held = false;
   __asm__ __volatile__("" : : : "memory");
   TableHold hold;
-  Entry* e = Find(reinterpret_cast<HWND>(turn.window));
-  if (e == nullptr || e->owner != GetCurrentThreadId()) return;
-  if (--e->depth == 0) {
-    *e = Entry{};
-  } else {
-    e->progress = ++g_events;
-  }
+  Claim* c = ClaimOf(reinterpret_cast<HWND>(turn.window), GetCurrentThreadId());
+  if (c == nullptr || c->depth == 0) return;
+  c->progress = NextEvent();
+  if (--c->depth > 0) return;
+  c->sending = 0;
+  if (c->waiting == 0) Free(*c);  // else a frame of this thread below waits in the same place
 }
 
 }  // namespace kovrim

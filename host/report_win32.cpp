@@ -25,7 +25,7 @@ PendingReport g_pending;
 
 // One message of the report, recorded in the turn's entry while it is on its way.
 LRESULT SendOne(HWND target, const ReportTurn& turn, UINT message, WPARAM wParam) {
-  const bool before = BeginSending(turn);
+  const uint32_t before = BeginSending(turn);
   const LRESULT result = SendMessageW(target, message, wParam, 0);
   EndSending(turn, before);
   return result;

@@ -236,7 +236,9 @@ typedef struct TCompoRec {
   uint16_t SymWidth;                     /**< symbol width, pixels */
   uint16_t SymHeight;                    /**< symbol height, pixels */
   uint8_t HostBytes40[4];                /**< the host's, never touched */
-  uint16_t Number;                       /**< instance number, set by the host */
+  uint16_t Number;                       /**< instance number, set by the host: one count
+                                              across all kinds, since every kind is named
+                                              "Res" */
   uint8_t HostBytes46[4];                /**< the host's, never touched */
   uint16_t PointCount;                   /**< connection points in use */
   TConnectionPoint Points[KOVRIM_MAX_POINTS]; /**< connection points 0 to PointCount - 1 */
@@ -432,7 +434,7 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * A report goes to the window given to PElectro (to that call's own window for error 1):
  * \code
  * p = SendMessageW(HostWnd, KOVRIM_MSG_BUFFER, 10000, 0);  // the host answers with a buffer
- * // the text, with its null, is copied to p (nothing is copied or sent further when p is 0)
+ * // the text, UTF-16 with its null, is copied to p (nothing is copied or sent further when p is 0)
  * SendMessageW(HostWnd, KOVRIM_MSG_SHOW, p, 0);
  * SendMessageW(HostWnd, KOVRIM_MSG_DONE, p, 0);
  * \endcode
@@ -440,12 +442,18 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * export returns, under the host's x87 control word and flags. A report from a thread other
  * than the window's waits until the window's thread handles each message, so that thread
  * must keep pumping messages meanwhile. The window's thread may call any export then, also
- * from its handlers. Reports to one window go out one at a time; a report waiting for
- * another handles the messages sent to its own thread, and goes out at once when it comes
- * from a handler of the report ahead, or after a second in which the report ahead made no
- * progress (its handler waits): its messages then arrive inside that handler, and its text
- * is in the buffer at the first report's 1030. Reports to different windows never wait for
- * each other.
+ * from its handlers. What a host may rely on:
+ * - Reports to one window go out one at a time, each text whole from 1029 to 1030, in the
+ *   order the reports came: a report waits only for those ahead of it, and meanwhile handles
+ *   the messages sent to its own thread's windows, as SendMessageW does.
+ * - A report goes out inside the report ahead only where waiting could never end: it comes
+ *   from the window's own thread while that thread handles a message of the report ahead
+ *   (a report from a handler of 1029, 1028 or 1030, or from a handler reached inside one),
+ *   or the reports ahead have made no progress for a second (a handler waits for something
+ *   that needs the waiting report). Its messages then arrive inside that handler; a report
+ *   made inside the 1028 of another leaves its own text in the buffer at that one's 1030.
+ * - A thread that ends inside its report, and a window destroyed, hold up no later report.
+ * - Reports to different windows never wait for each other.
  * The texts (at most 46 characters), each with the export that reports it:
  * - "0101;Kovrim.dll; Handle=0, error = 1": PElectro, a module-list entry with handle 0;
  * - "0101;Kovrim.dll; StrKyvToFloat=nil, error = 2": TypeCompoVisual;
@@ -610,8 +618,10 @@ void KOVRIM_STDCALL GetValCompo(wchar_t *Dest, int32_t MaxLen, int32_t Kind, uin
 /**
  * \brief The catalogue picture of an entry: 0 the page, 1 to 6 the kinds 0 to 5.
  *
- * A new 4-bit bitmap (HBITMAP) of 16 x 16 pixels, magenta background; the caller owns it and
- * gives it back through SupImage. An entry outside 0 to 6 writes nothing. Removes 12 bytes;
+ * A new bitmap (HBITMAP) of 16 x 16 pixels, magenta background; the caller owns it and
+ * gives it back through SupImage. The pictures are drawn in 16 colours (4-bit resources); the
+ * bitmap is one in the screen's format, made from such a resource (LoadImage without
+ * LR_CREATEDIBSECTION): GetObject reports the screen's depth, such as 32 bits per pixel. An entry outside 0 to 6 writes nothing. Removes 12 bytes;
  * no lock; refuses nothing; reports nothing.
  * \param Entry   catalogue entry.
  * \param Bitmap  out: the caller's bitmap-handle variable (0 if loading failed).
@@ -628,7 +638,7 @@ void KOVRIM_STDCALL ImagCompo(int32_t Entry, void **Bitmap, uint32_t Unused3);
  * \brief The symbol picture of an instance; with \p WithPoints also what PointCompo writes.
  *
  * A new bitmap of SymWidth x SymHeight pixels (16 x 16; 29 x 29 for kind 1; 16 x 32 for
- * kind 2), owned by the caller (give it back through SupImage). A Kind outside 0 to 5
+ * kind 2), in the screen's format as ImagCompo's, owned by the caller (give it back through SupImage). A Kind outside 0 to 5
  * writes nothing. Removes 12 bytes; takes CompoLock; refuses nothing; reports nothing.
  * \param Bitmap     out: the caller's bitmap-handle variable.
  * \param Compo      in (Kind), out with WithPoints: one TCompoRec.
@@ -666,8 +676,10 @@ void KOVRIM_STDCALL PointCompo(TCompoRec *Compo);
  * \brief Initialises a new instance: what PointCompo writes, and the name prefix "Res".
  *
  * The host has set Kind, CompoCode and Number; the whole Name field becomes "Res" and seven
- * nulls (the host shows Name followed by Number: "Res1"). Removes 28 bytes; takes CompoLock;
- * reports nothing.
+ * nulls (the host shows Name followed by Number: "Res1"). Every kind gets the same name, so
+ * number the instances of all kinds from one count: a thermistor Res1 and a standard Res1
+ * would give the same destruction message. Removes 28 bytes; takes CompoLock; reports
+ * nothing.
  * \param Unused1 not read.
  * \param Index   low 16 bits: index in \p Compos; at or beyond the count (or an empty
  *                array) is refused with KOVRIM_E_RANGE, the record untouched.
@@ -824,7 +836,10 @@ void KOVRIM_STDCALL CtlValCompo(wchar_t *Text, int32_t MaxLen, int32_t Kind, uin
  * destruction message.
  *
  * V = Voltages[Branch], T = Temps[CompoIndex] (the element's instance), Ta = AmbientTemp,
- * t = SimTime, c the coefficient scale, all in 80-bit arithmetic:
+ * t = SimTime, c the coefficient scale, all in 80-bit arithmetic. V is the voltage across
+ * the element, V(PointA) - V(PointB) (terminal 0 minus terminal 1); I, and Currents[Branch],
+ * runs the same way, from PointA through the element to PointB: positive when PointA is the
+ * higher. A host that writes V the other way round gets I the other way round.
  * - kind 0: I = V (1 + c a Ta) / ((1 + c a T) R0);
  * - kind 3: I = V / (R0 exp(B (1/(Ta + 273.15) - 1/(T + 273.15)))): with B > 0 the
  *   resistance RISES above R0 as the instance warms (a host expecting an NTC's fall with

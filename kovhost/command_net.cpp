@@ -21,6 +21,7 @@
 #include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
 #include "kovhost/field_outcome.h"
+#include "kovhost/file_identity.h"
 #include "kovhost/host_session.h"
 #include "kovhost/instance_setup.h"
 #include "kovhost/language_option.h"
@@ -38,7 +39,7 @@ namespace {
 struct NetSettings {
   std::string netlist, csvPath, svgPath, branchesPath, pointsPath;
   CsvStyle csvStyle;
-  bool strict = false, quiet = false, probeAll = false, allMessages = false;
+  bool mendValues = false, quiet = false, probeAll = false, allMessages = false;
   int maxIterations = 100;
   long printEvery = 0;  // 0: about 20 rows
   const Language* language = nullptr;
@@ -51,8 +52,17 @@ NetSettings ReadSettings(const Arguments& a) {
   s.svgPath = a.TextOr("svg", "");
   s.branchesPath = a.TextOr("branches", "");
   s.pointsPath = a.TextOr("points", "");
+  RefuseOutputClash({{"the netlist", s.netlist}}, {{"--csv", s.csvPath},
+                                                   {"--svg", s.svgPath},
+                                                   {"--branches", s.branchesPath},
+                                                   {"--points", s.pointsPath}});
   s.csvStyle = CsvStyleOf(a);
-  s.strict = a.Has("strict"), s.quiet = a.Has("quiet"), s.probeAll = a.Has("probe-all");
+  // Without --mend-values a field CtlValCompo would not keep is an error, which is what
+  // --strict asked for before it became the rule; the two together contradict each other.
+  s.mendValues = a.Has("mend-values");
+  if (s.mendValues && a.Has("strict"))
+    throw ArgumentError("--mend-values with --strict: the one runs mended values, the other refuses them; give one");
+  s.quiet = a.Has("quiet"), s.probeAll = a.Has("probe-all");
   s.allMessages = a.Has("all-messages");
   s.maxIterations = static_cast<int>(a.Integer("max-iter", 100));
   s.printEvery = a.Integer("print-every", 0);
@@ -105,11 +115,8 @@ bool SameValues(const std::vector<FieldOutcome>& outcomes) {
 }
 
 // Each instance as CtlValCompo left it, told field by field as run and elements tell it, with
-// what its model leaves out (under --quiet only the instances whose values changed);
-// then, under --strict, one line per instance with a field replaced by its default or cut off.
-// The number of such instances.
-size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
-  size_t refused = 0;
+// what its model leaves out (under --quiet only the instances whose values changed).
+void ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
   for (size_t k = 0; k < host.Instances().size(); ++k) {
     const circuit::InstanceSetup& i = host.Instances()[k];
     const PreparedInstance p = Prepared(i);
@@ -127,15 +134,7 @@ size_t ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
             for (const std::string& line : NotModelled(e, host.Temperature(static_cast<int>(k))))
               OutLine("    not modelled: " + line);
     }
-    if (!s.strict) continue;
-    if (const size_t lost = LostFields(p.outcomes)) {
-      ++refused;
-      ErrLine(circuit::FormatDiagnostic(
-          s.netlist, {i.at, "--strict: " + text::Counted(static_cast<long>(lost), "field", "fields") + " of '" + i.name +
-                                "' replaced by the default or cut off (expected values CtlValCompo keeps)"}));
-    }
   }
-  return refused;
 }
 
 // True when the circuit has elements the plug-in steps and none of them has a power rating:
@@ -341,6 +340,7 @@ int RunNet(const Arguments& arguments) {
                                   {"MakeCompo", "CtlValCompo", "InitParCompo", "CalCompo", "CalOpera"}))
     return status;
   circuit::HostCircuit host(session.Plugin(), s.language->code);
+  host.SetMendValues(s.mendValues);
   circuit::Circuit circuit;
   circuit::BuildFault fault;
   if (!host.Build(netlist, circuit, fault)) {
@@ -365,7 +365,7 @@ int RunNet(const Arguments& arguments) {
             text::Counted(static_cast<long>(circuit.instances.size()), "plug-in instance", "plug-in instances") +
             "; ambient " + text::Number(netlist.ambient) + " °C");
   }
-  if (ShowInstances(host, s)) return kExitStrict;  // under --strict, nothing is run
+  ShowInstances(host, s);
 
   NetFiles files;
   if (!files.Open(s)) {
@@ -434,14 +434,17 @@ int RunNet(const Arguments& arguments) {
 Command NetCommand() {
   Command c{"net",
             "a netlist run: sources, R, C, L and the plug-in's instances; .op, .dc, .tran; table, CSV and SVG",
-            "kovhost net FILE [--csv FILE] [--svg FILE] [--csv-sep SEP] [--decimal-comma] [--strict] [--probe-all] [options]",
+            "kovhost net FILE [--csv FILE] [--svg FILE] [--csv-sep SEP] [--decimal-comma] [--mend-values] [--probe-all] [options]",
             {Required("netlist", "FILE", "the netlist (also the first word without --netlist)"),
              {"csv", "FILE", "write the probes, one row per point"},
              CsvSeparatorOption(),
              DecimalCommaOption(),
              {"svg", "FILE", "write a plot, a panel per quantity"},
-             StrictOption("exit with 1, running nothing, when a field of an instance was replaced by its default or cut "
-                          "off"),
+             {"mend-values", nullptr,
+              "run a field CtlValCompo replaces by its default or cuts off with what it left, and say so (without it "
+              "such a field is an error of the netlist)"},
+             StrictOption("what every run does now: a field CtlValCompo would not keep is an error (not with "
+                          "--mend-values)"),
              {"quiet", nullptr, "no table; instances whose values changed, destruction episodes, errors and the summary"},
              {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},
              {"probe-all", nullptr, "probe every node voltage and every element current too"},

@@ -13,6 +13,7 @@
 #include "kovhost/csv_writer.h"
 #include "kovhost/destruction_episodes.h"
 #include "kovhost/exit_codes.h"
+#include "kovhost/file_identity.h"
 #include "kovhost/host_session.h"
 #include "kovhost/instance_setup.h"
 #include "kovhost/kinds.h"
@@ -59,6 +60,7 @@ void ReadFiles(const Arguments& a, RunSettings& s) {
   const std::string out = FileOption(a, "out", "kovhost-run");
   if (both || a.Has("csv")) s.csvPath = FileOption(a, "csv", out + ".csv");
   if (both || a.Has("svg")) s.svgPath = FileOption(a, "svg", out + ".svg");
+  RefuseOutputClash({}, {{"--csv", s.csvPath}, {"--svg", s.svgPath}});
   s.csvStyle = CsvStyleOf(a);
 }
 

@@ -1,9 +1,9 @@
-// Walks the PE import descriptors of a loaded module and swaps the entries of the heap
-// functions for counting wrappers.
+// Swaps a loaded module's import entries of the heap functions for counting wrappers.
 #include "refhost/alloc_counter.h"
 
-#include <cstring>
 #include <stdexcept>
+
+#include "refhost/import_slot.h"
 
 namespace refhost {
 
@@ -68,50 +68,23 @@ const Target kTargets[] = {
     {"kernel32.dll", "GlobalAlloc", reinterpret_cast<void*>(&CountingGlobalAlloc), reinterpret_cast<void**>(&g_original.globalAlloc)},
 };
 
-void WriteSlot(void** slot, void* value) {
-  DWORD old;
-  VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
-  *slot = value;
-  DWORD ignored;
-  VirtualProtect(slot, sizeof *slot, old, &ignored);
-}
-
 }  // namespace
 
 AllocCounter::AllocCounter(HMODULE module) {
   if (g_active) throw std::logic_error("one AllocCounter at a time");
-  auto* base = reinterpret_cast<uint8_t*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0) return;
-  for (auto* desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-       desc->Name != 0; ++desc) {
-    const char* dll = reinterpret_cast<const char*>(base + desc->Name);
-    // The names come from the lookup table; the address table holds the bound addresses.
-    const DWORD lookupRva = desc->OriginalFirstThunk ? desc->OriginalFirstThunk : desc->FirstThunk;
-    auto* lookup = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + lookupRva);
-    auto* address = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
-    for (; lookup->u1.AddressOfData != 0; ++lookup, ++address) {
-      if (IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal)) continue;
-      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + lookup->u1.AddressOfData);
-      const char* function = reinterpret_cast<const char*>(byName->Name);
-      for (const Target& target : kTargets) {
-        if (_stricmp(dll, target.dll) != 0 || std::strcmp(function, target.function) != 0) continue;
-        if (patchedCount_ >= static_cast<int>(sizeof patches_ / sizeof patches_[0])) break;
-        void** slot = reinterpret_cast<void**>(&address->u1.Function);
-        *target.original = *slot;
-        patches_[patchedCount_++] = {slot, *slot};
-        WriteSlot(slot, target.wrapper);
-      }
-    }
+  for (const Target& target : kTargets) {
+    void** slot = ImportSlot(module, target.dll, target.function);
+    if (slot == nullptr) continue;
+    *target.original = *slot;
+    patches_[patchedCount_++] = {slot, *slot};
+    WriteImportSlot(slot, target.wrapper);
   }
   g_active = true;
   Reset();
 }
 
 AllocCounter::~AllocCounter() {
-  for (int i = patchedCount_ - 1; i >= 0; --i) WriteSlot(patches_[i].slot, patches_[i].original);
+  for (int i = patchedCount_ - 1; i >= 0; --i) WriteImportSlot(patches_[i].slot, patches_[i].original);
   g_active = false;
 }
 

@@ -10,6 +10,7 @@ namespace refhost {
 
 namespace {
 constexpr wchar_t kClassName[] = L"KovrimReferenceHostWindow";
+constexpr UINT kRunSentMessage = WM_APP + 1;  // lParam: the task
 
 void RegisterClassOnce() {
   static bool registered = [] {
@@ -95,7 +96,15 @@ LRESULT CALLBACK HostWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
     if (message == KOVRIM_MSG_SHOW && self->onShow_) self->onShow_();
     return 0;
   }
+  if (message == kRunSentMessage) {
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void HostWindow::RunSent(const std::function<void()>& task) const {
+  SendMessageW(hwnd_, kRunSentMessage, 0, reinterpret_cast<LPARAM>(&task));
 }
 
 std::vector<ReceivedMessage> HostWindow::Messages() const {

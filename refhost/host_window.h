@@ -42,6 +42,10 @@ class HostWindow {
   // Runs `hook` in the handler of 1028, after the text is recorded (set it before reports come).
   void OnShow(std::function<void()> hook) { onShow_ = std::move(hook); }
 
+  // Sends the window a message of its own from the calling thread and waits while its handler
+  // runs `task` on the window's thread (a host thread that sends to the window's thread).
+  void RunSent(const std::function<void()>& task) const;
+
   std::vector<ReceivedMessage> Messages() const;
   // The texts of the completed reports (one per 1028 message).
   std::vector<std::u16string> Reports() const;

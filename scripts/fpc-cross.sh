@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds a Free Pascal cross compiler for i386-win32 from Debian's own packages
-# (fp-compiler-3.2.2, fp-utils-3.2.2, fpc-source-3.2.2) into DIR, once: the Pascal test host
-# is built with it: DIR/bin/ppcross386, with the RTL units in DIR/rtl-units. Prints the
-# compiler's path. Usage: scripts/fpc-cross.sh DIR
+# Builds a Free Pascal cross compiler for i386-win32 from Debian's own packages into DIR, once:
+# DIR/bin/ppcross386, with the RTL units in DIR/rtl-units. Debian ships no such compiler
+# (`fpc -Pi386` stops with "ppc386 can't be executed"); the project's Pascal test host and the
+# kit's Pascal sample are built with this one. Prints the compiler's path.
+# Needs: apt-get install fp-compiler-3.2.2 fp-utils-3.2.2 fpc-source-3.2.2 make
+# Usage: fpc-cross.sh DIR      (the kit holds it as share/kovrim/pascal/fpc-cross.sh)
 #
 # The source package lacks what `make` needs, so this makes it up: the Makefiles (fpcmake),
 # the compiler's message file (from fp-compiler) and the two makefile.cpu lists of the RTL.

@@ -1,7 +1,8 @@
 /* The smallest C host of Kovrim.dll, for mingw-w64: the public header and the import library
- * alone. It binds the plug-in to the math library, reads the catalogue and its picture,
- * checks a values text and sets up a new instance, checking each result. Prints
- * "N passed, M failed"; exits 1 on a failure, 8 on a crash.
+ * alone. It makes the window that takes the plug-in's error reports (and provokes one),
+ * binds the plug-in to the math library, reads the catalogue and its picture, checks a values
+ * text, sets up a new instance and catches a refusal, checking each result. Prints the report
+ * and the refusal it met, then "N passed, M failed"; exits 1 on a failure, 8 on a crash.
  *
  * Build and run (KIT: the unpacked kit; Wine or Windows):
  *   i686-w64-mingw32-gcc -std=c11 -pedantic -Wall -I KIT/include c_host.c \
@@ -11,6 +12,7 @@
  */
 #include <windows.h>
 
+#include <setjmp.h>
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
@@ -35,30 +37,92 @@ static LONG WINAPI ExitOnUncaughtException(EXCEPTION_POINTERS *exception) {
   ExitProcess(8);
 }
 
+/* Error reports: three messages sent to the window given to PElectro. The host answers 1029
+ * with a buffer of 10000 bytes, finds the text (UTF-16) there at 1028 and copies it out, since
+ * the next report writes the same buffer; 1030 ends the report. */
+static wchar_t reportBuffer[KOVRIM_REPORT_BUFFER_BYTES / sizeof(wchar_t)];
+static wchar_t lastReport[128];
+static int reportsDone;
+
+static LRESULT CALLBACK ReportWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case KOVRIM_MSG_BUFFER:
+      return (LRESULT)reportBuffer;
+    case KOVRIM_MSG_SHOW:
+      wcsncpy(lastReport, (const wchar_t *)wParam, sizeof lastReport / sizeof lastReport[0] - 1);
+      return 0;
+    case KOVRIM_MSG_DONE:
+      ++reportsDone;
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+/* A message-only window does: the reports come from the thread that calls the export, and a
+ * window of that same thread gets them at once, without a message loop. */
+static HWND CreateReportWindow(void) {
+  WNDCLASSW windowClass = {0};
+  windowClass.lpfnWndProc = ReportWindowProc;
+  windowClass.hInstance = GetModuleHandleW(NULL);
+  windowClass.lpszClassName = L"KovrimReports";
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, L"KovrimReports", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                         windowClass.hInstance, NULL);
+}
+
+/* Refusals are structured exceptions, which MinGW's C cannot catch with __try: a vectored
+ * handler sees a refusal's code (0xE04B52xx) and jumps back to the call. The DLL holds
+ * nothing any more when it refuses, so leaving without an unwind is safe; any other
+ * exception goes on to the handlers after this one. */
+static jmp_buf recover;
+static volatile DWORD refusal;
+
+static LONG CALLBACK OnRefusal(EXCEPTION_POINTERS *exception) {
+  DWORD code = exception->ExceptionRecord->ExceptionCode;
+  if ((code & 0xFFFFFF00u) != 0xE04B5200u) return EXCEPTION_CONTINUE_SEARCH;
+  refusal = code;
+  longjmp(recover, 1);
+}
+
 /* Host arrays: reference count and element count, then the elements; the host keeps the
  * address of element 0 in a variable and passes the address of that variable. */
-static struct { TKovArrayHeader Header; TModuleEntry Items[1]; } modules;
+static struct { TKovArrayHeader Header; TModuleEntry Items[1]; } modules, notLoaded;
 static struct { TKovArrayHeader Header; TCompoRec Items[1]; } compos;
 
 int main(void) {
-  TModuleEntry *moduleList = modules.Items;
+  TModuleEntry *moduleList = modules.Items, *notLoadedList = notLoaded.Items;
   TCompoRec *compoList = compos.Items;
+  HWND reportWindow;
+  PVOID handler;
   HMODULE numlib;
   HBITMAP picture = NULL;
+  HDC screen;
   BITMAP info;
   wchar_t text[128], values[64] = L"4k7;0.25;E12;100;;;;";
   uint8_t unused[4][4], version[8];
 
   SetUnhandledExceptionFilter(ExitOnUncaughtException);
-  modules.Header.RefCount = compos.Header.RefCount = 1;
-  modules.Header.Count = compos.Header.Count = 1;
+  modules.Header.RefCount = compos.Header.RefCount = notLoaded.Header.RefCount = 1;
+  modules.Header.Count = compos.Header.Count = notLoaded.Header.Count = 1;
+  reportWindow = CreateReportWindow();
+  Check(reportWindow != NULL, "the report window is made");
 
-  /* Bind: the host's list of loaded modules names its math library. */
+  /* A module list with an entry of handle 0 (a module that failed to load) is reported to
+   * the window and bound to nothing. */
+  memcpy(notLoaded.Items[0].ModName, L"numlib.dll", sizeof L"numlib.dll");
+  PElectro(NULL, reportWindow, 9, &notLoadedList, 0);
+  printf("Report: %ls\n", lastReport);
+  Check(reportsDone == 1 && wcscmp(lastReport, L"0101;Kovrim.dll; Handle=0, error = 1") == 0,
+        "a module of handle 0 is reported to the window");
+
+  /* Bind: the host's list of loaded modules names its math library; later reports go to
+   * the same window. */
   numlib = LoadLibraryW(L"numlib.dll");
   Check(numlib != NULL, "numlib.dll loads");
   memcpy(modules.Items[0].ModName, L"numlib.dll", sizeof L"numlib.dll");
   modules.Items[0].ModHandle = (uint32_t)(uintptr_t)numlib;
-  PElectro(NULL, NULL, 9, &moduleList, 0);
+  PElectro(NULL, reportWindow, 9, &moduleList, 0);
 
   Check(RInCompo(0, 0, 0, 0) == 5 && GetTypOp() == 2, "RInCompo gives 5, GetTypOp 2");
   Identity(unused[0], 0, unused[1], 0, version, 7, unused[2], 0, unused[3], 0);
@@ -71,11 +135,15 @@ int main(void) {
   Check(wcscmp(text, L"Valeur;ft1k;Ohm;Puissance;ft0;Watts;S\u00e9rie;stE24;Sans dimension;") == 0,
         "GetValCompo gives the French common descriptor");
 
-  /* The thermistor's picture: a bitmap the host owns and gives back. */
+  /* The thermistor's picture: a bitmap the host owns and gives back. Drawn in 16 colours, it
+   * comes as a bitmap in the screen's own format, of the screen's depth. */
   ImagCompo(4, (void **)&picture, 0);
   Check(picture != NULL && GetObjectW(picture, sizeof info, &info) == sizeof info &&
             info.bmWidth == 16 && info.bmHeight == 16,
         "ImagCompo gives a 16 x 16 picture");
+  screen = GetDC(NULL);
+  Check(info.bmBitsPixel == GetDeviceCaps(screen, BITSPIXEL), "in the screen's depth");
+  ReleaseDC(NULL, screen);
   SupImage((void **)&picture);
   Check(picture == NULL, "SupImage deletes it and clears the variable");
 
@@ -93,6 +161,14 @@ int main(void) {
             compos.Items[0].PointCount == 6 && compos.Items[0].Points[5].X == 15 &&
             compos.Items[0].Points[5].Y == 31,
         "MakeCompo sets up the potentiometer");
+
+  /* Instance 1 of an array of one is refused: nothing is written, and the host goes on. */
+  handler = AddVectoredExceptionHandler(1, OnRefusal);
+  if (setjmp(recover) == 0) MakeCompo(0, 1, &compoList, 0, 0, 0, 9);
+  RemoveVectoredExceptionHandler(handler);
+  printf("Refused: 0x%08lX\n", refusal);
+  Check(refusal == KOVRIM_E_RANGE, "an instance beyond the array is refused with KOVRIM_E_RANGE");
+  Check(reportsDone == 1, "nothing more was reported");
 
   printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

@@ -1,14 +1,17 @@
-// A small host of Kovrim.dll. It binds the plug-in to the host's math library, shows the
-// catalogue, checks the values a user typed for a standard resistor, writes the resistor's
-// circuit element and runs it for a few time steps, heating it and then overloading it. It
-// checks what it prints against the resistor's law and Newton cooling, and ends with
-// "N passed, M failed" (exit status 1 on a failure, 8 on a crash).
+// A small host of Kovrim.dll. It makes the window that takes the plug-in's error reports,
+// binds the plug-in to the host's math library, shows the catalogue, checks the values a user
+// typed for a standard resistor, writes the resistor's circuit element and runs it for a few
+// time steps, heating it and then overloading it, and meets a report and a refusal. It checks
+// what it prints against the resistor's law and Newton cooling, and ends with "N passed,
+// M failed" (exit status 1 on a failure, 8 on a crash).
 #include <windows.h>
 
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 #include "kovrim.h"
 
@@ -32,6 +35,64 @@ LONG WINAPI ExitOnUncaughtException(EXCEPTION_POINTERS* exception) {
               exception->ExceptionRecord->ExceptionCode);
   std::fflush(stdout);
   ExitProcess(8);
+}
+
+// Error reports: three messages sent to the window given to PElectro. The host answers 1029
+// with a buffer of 10000 bytes, copies the text (UTF-16) out of it at 1028, since the next
+// report writes the same buffer, and takes 1030 as the report's end.
+wchar_t reportBuffer[KOVRIM_REPORT_BUFFER_BYTES / sizeof(wchar_t)];
+wchar_t lastReport[128];
+int reportsDone = 0;
+
+LRESULT CALLBACK ReportWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case KOVRIM_MSG_BUFFER:
+      return reinterpret_cast<LRESULT>(reportBuffer);
+    case KOVRIM_MSG_SHOW:
+      std::wcsncpy(lastReport, reinterpret_cast<const wchar_t*>(wParam), std::size(lastReport) - 1);
+      return 0;
+    case KOVRIM_MSG_DONE:
+      ++reportsDone;
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+// A message-only window: the reports come from the thread that calls the export, and a window
+// of that thread gets them at once, without a message loop.
+HWND CreateReportWindow() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = ReportWindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"KovrimReports";
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, L"KovrimReports", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
+// Refusals are structured exceptions: MinGW's C++ has no __try, and catch (...) does not see
+// them. A vectored handler sees a refusal's code (0xE04B52xx) and jumps back to the call; the
+// DLL holds nothing any more when it refuses, so leaving without an unwind is safe. Only from
+// code with no destructors pending: the jump runs none.
+std::jmp_buf recover;
+volatile DWORD refusal = 0;
+
+LONG CALLBACK OnRefusal(EXCEPTION_POINTERS* exception) {
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  if ((code & 0xFFFFFF00u) != 0xE04B5200u) return EXCEPTION_CONTINUE_SEARCH;
+  refusal = code;
+  std::longjmp(recover, 1);
+}
+
+// The code of the refusal of call(), or 0.
+template <class Call>
+DWORD Refused(Call call) {
+  refusal = 0;
+  PVOID handler = AddVectoredExceptionHandler(1, OnRefusal);
+  if (setjmp(recover) == 0) call();
+  RemoveVectoredExceptionHandler(handler);
+  return refusal;
 }
 
 // A host array as the host's run-time lays it out: reference count and element count, then
@@ -68,13 +129,21 @@ bool Near(long double got, long double expected) {
 int main() {
   SetUnhandledExceptionFilter(ExitOnUncaughtException);
 
-  // 1. Bind: the host's list of loaded modules names its math library.
-  HMODULE numlib = LoadLibraryW(L"numlib.dll");
-  Check(numlib != nullptr, "numlib.dll loads");
+  // 1. Bind: the host's list of loaded modules names its math library, and its window takes
+  //    the reports. A list whose entry has handle 0 (a module that failed to load) is
+  //    reported to that window and binds nothing.
+  const HWND reportWindow = CreateReportWindow();
+  Check(reportWindow != nullptr, "the report window is made");
   HostArray<TModuleEntry, 1> modules;
   std::memcpy(modules[0].ModName, u"numlib.dll", sizeof u"numlib.dll");
+  PElectro(nullptr, reportWindow, kEnglish, modules.Variable(), 0);
+  std::printf("Report: %ls\n", lastReport);
+  Check(reportsDone == 1 && std::wcscmp(lastReport, L"0101;Kovrim.dll; Handle=0, error = 1") == 0,
+        "a module of handle 0 is reported to the window");
+  HMODULE numlib = LoadLibraryW(L"numlib.dll");
+  Check(numlib != nullptr, "numlib.dll loads");
   modules[0].ModHandle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(numlib));
-  PElectro(nullptr, nullptr, kEnglish, modules.Variable(), 0);
+  PElectro(nullptr, reportWindow, kEnglish, modules.Variable(), 0);
 
   // 2. The catalogue: a page entry (P) and one item (I) per kind.
   wchar_t catalogue[256];
@@ -165,6 +234,20 @@ int main() {
   std::printf("Messages: %ls\n", messages);
   Check(std::wcsncmp(messages, L"Resistor Res1 was destroyed (P) ", 32) == 0,
         "power above the rating destroys the resistor");
+
+  // 7. A step of an element beyond the array is refused, and writes nothing.
+  TExtended untouched;
+  Set(untouched, -1);
+  TExtended current = untouched;
+  const DWORD code = Refused([&] {
+    CalCompo(5, compos.Variable(), elems.Variable(), kEnglish, 0, 1, currents.Variable(),
+             lastVoltages.Variable(), &current, voltages.Variable(), 0, 0, temps.Variable(),
+             Slot(0), Slot(ambient), Slot(step), 0, messages, 255, 0, &status, TUnused8{});
+  });
+  std::printf("Refused: 0x%08lX\n", code);
+  Check(code == KOVRIM_E_RANGE, "an element beyond the array is refused with KOVRIM_E_RANGE");
+  Check(std::memcmp(&current, &untouched, sizeof current) == 0, "the refused step writes nothing");
+  Check(reportsDone == 1, "nothing more was reported");
 
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;

@@ -2,23 +2,30 @@
  * against Kovrim.lib): kovrim.h compiles there with every layout assert holding, and the
  * stdcall calls pass and remove their arguments, records by value and 12-byte extended slots
  * included, as the DLL expects. That ABI has no 80-bit type: the kit's kovrim_extended.c
- * converts the ten bytes of a TExtended. The host binds to the math library, reads the
- * catalogue, checks a values text, writes the element of a standard resistor, takes simulation
- * steps and catches a refusal, each against expectations computed here. Prints "N passed,
- * M failed"; exits 1 on a failure, 8 on a crash.
+ * converts the ten bytes of a TExtended. The host makes the window that takes the plug-in's
+ * error reports (and provokes one), binds to the math library, reads the catalogue, checks a
+ * values text, writes the element of a standard resistor, takes simulation steps and catches
+ * a refusal with __try, each against expectations computed here. Prints the report and the
+ * refusal it met, then "N passed, M failed"; exits 1 on a failure, 8 on a crash.
  *
  * Build (KIT: the unpacked kit) with MSVC and its run-time:
- *   cl /I KIT\include msvc_host.c KIT\share\kovrim\src\kovrim_extended.c KIT\lib\Kovrim.lib
- * or with clang and lld-link and MSVC's run-time libraries:
+ *   cl /I KIT\include msvc_host.c KIT\share\kovrim\src\kovrim_extended.c KIT\lib\Kovrim.lib user32.lib
+ * or with clang and lld-link and MSVC's run-time libraries (clang's driver names its objects
+ * .o, cl .obj):
  *   clang --target=i686-pc-windows-msvc -std=c11 -O2 -I KIT/include -c msvc_host.c \
  *       KIT/share/kovrim/src/kovrim_extended.c
- *   lld-link -machine:x86 -subsystem:console -out:msvc_host.exe msvc_host.obj kovrim_extended.obj \
- *       KIT/lib/Kovrim.lib
- * Without an MSVC run-time (as the kit's own test builds it, from Debian's mingw-w64 files): add
- * process_start.c, compile with -D__CRT__NO_INLINE -D__USE_MINGW_ANSI_STDIO=0 -idirafter
- * /usr/i686-w64-mingw32/include, and link with -nodefaultlib -safeseh:no and
- * /usr/i686-w64-mingw32/lib/libkernel32.a and libmsvcrt.a. Run it with Kovrim.dll and the math
- * library (KIT/tools/numlib.dll) beside it. */
+ *   lld-link -machine:x86 -subsystem:console -out:msvc_host.exe msvc_host.o kovrim_extended.o \
+ *       KIT/lib/Kovrim.lib user32.lib
+ * Without an MSVC run-time, from Debian's mingw-w64 C headers and msvcrt.dll (as the kit's own
+ * test builds it), add process_start.c:
+ *   clang --target=i686-pc-windows-msvc -std=c11 -O2 -I KIT/include -D__CRT__NO_INLINE \
+ *       -D__USE_MINGW_ANSI_STDIO=0 -idirafter /usr/i686-w64-mingw32/include -c msvc_host.c \
+ *       process_start.c KIT/share/kovrim/src/kovrim_extended.c
+ *   lld-link -nodefaultlib -safeseh:no -machine:x86 -subsystem:console -out:msvc_host.exe \
+ *       msvc_host.o process_start.o kovrim_extended.o KIT/lib/Kovrim.lib \
+ *       /usr/i686-w64-mingw32/lib/libkernel32.a /usr/i686-w64-mingw32/lib/libuser32.a \
+ *       /usr/i686-w64-mingw32/lib/libmsvcrt.a
+ * Run it with Kovrim.dll and the math library (KIT/tools/numlib.dll) beside it. */
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
@@ -28,12 +35,30 @@
 #include "kovrim.h"
 #include "kovrim_extended.h"
 
-/* The Win32 functions this host calls, declared here: it needs no Windows SDK. */
+/* The Win32 functions and types this host uses, declared here: it needs no Windows SDK. */
 typedef long(__stdcall *UnhandledExceptionFilter)(void *exceptionPointers);
+typedef long(__stdcall *WindowProcedure)(void *window, unsigned message, uintptr_t wParam,
+                                         intptr_t lParam);
+typedef struct WindowClass { /* WNDCLASSW */
+  unsigned style;
+  WindowProcedure procedure;
+  int classExtra, windowExtra;
+  void *instance, *icon, *cursor, *background;
+  const wchar_t *menuName, *className;
+} WindowClass;
+#define HWND_MESSAGE ((void *)(intptr_t)-3)
 __declspec(dllimport) void *__stdcall LoadLibraryW(const wchar_t *fileName);
+__declspec(dllimport) void *__stdcall GetModuleHandleW(const wchar_t *moduleName);
 __declspec(dllimport) UnhandledExceptionFilter __stdcall
 SetUnhandledExceptionFilter(UnhandledExceptionFilter filter);
 __declspec(dllimport) void __stdcall ExitProcess(unsigned exitCode);
+__declspec(dllimport) unsigned short __stdcall RegisterClassW(const WindowClass *windowClass);
+__declspec(dllimport) void *__stdcall CreateWindowExW(unsigned long exStyle, const wchar_t *className,
+                                                      const wchar_t *windowName, unsigned long style,
+                                                      int x, int y, int width, int height, void *parent,
+                                                      void *menu, void *instance, void *param);
+__declspec(dllimport) long __stdcall DefWindowProcW(void *window, unsigned message, uintptr_t wParam,
+                                                    intptr_t lParam);
 #define GetExceptionCode _exception_code /* as MSVC's excpt.h has it */
 
 enum { LANG_ENGLISH = 9, EXIT_CRASHED = 8 };
@@ -82,12 +107,56 @@ static const wchar_t *const kParTexts[7] = {L"100", L"5", L"E24", L"3900", L"2",
 static const double R0 = 100, kRating = 5, kCoefficientPpm = 3900, kSurface = 2, kTau = 10,
                     kNewton = 0.01;
 
+/* Error reports: three messages sent to the window given to PElectro. The host answers 1029
+ * with a buffer of 10000 bytes, copies the text (UTF-16) out of it at 1028, since the next
+ * report writes the same buffer, and takes 1030 as the report's end. */
+static wchar_t reportBuffer[KOVRIM_REPORT_BUFFER_BYTES / sizeof(wchar_t)];
+static wchar_t lastReport[128];
+static int reportsDone;
+
+static long __stdcall ReportWindowProc(void *window, unsigned message, uintptr_t wParam,
+                                       intptr_t lParam) {
+  switch (message) {
+    case KOVRIM_MSG_BUFFER:
+      return (long)(intptr_t)reportBuffer;
+    case KOVRIM_MSG_SHOW:
+      wcsncpy(lastReport, (const wchar_t *)wParam, sizeof lastReport / sizeof lastReport[0] - 1);
+      return 0;
+    case KOVRIM_MSG_DONE:
+      ++reportsDone;
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+/* A message-only window: the reports come from the thread that calls the export, and a window
+ * of that thread gets them at once, without a message loop. */
+static void *CreateReportWindow(void) {
+  WindowClass windowClass = {0};
+  windowClass.procedure = ReportWindowProc;
+  windowClass.instance = GetModuleHandleW(NULL);
+  windowClass.className = L"KovrimReports";
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, L"KovrimReports", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                         windowClass.instance, NULL);
+}
+
+/* A module list whose entry has handle 0 (a module that failed to load) is reported to the
+ * window and binds nothing; then the list with the math library binds it. */
 static void BindToTheMathLibrary(void) {
-  void *numlib = LoadLibraryW(L"numlib.dll");
-  Check(numlib != NULL, "numlib.dll loads");
+  void *reportWindow = CreateReportWindow(), *numlib;
+  Check(reportWindow != NULL, "the report window is made");
   memcpy(modules.Items[0].ModName, L"numlib.dll", sizeof L"numlib.dll");
+  PElectro(NULL, reportWindow, LANG_ENGLISH, &moduleList, 0);
+  printf("Report: %ls\n", lastReport);
+  Check(reportsDone == 1 && wcscmp(lastReport, L"0101;Kovrim.dll; Handle=0, error = 1") == 0,
+        "a module of handle 0 is reported to the window");
+
+  numlib = LoadLibraryW(L"numlib.dll");
+  Check(numlib != NULL, "numlib.dll loads");
   modules.Items[0].ModHandle = (uint32_t)(uintptr_t)numlib;
-  PElectro(NULL, NULL, LANG_ENGLISH, &moduleList, 0);
+  PElectro(NULL, reportWindow, LANG_ENGLISH, &moduleList, 0);
 }
 
 static void ReadTheCatalogue(void) {
@@ -193,6 +262,12 @@ static void TakeSteps(void) {
 
   Check(Step(2, 0, &out, msgBuf, &status) == 0, "CalCompo mode 2 completes");
   Check(Near(KovDoubleFromExtended(out), current12), "mode 2 gives the current");
+  /* The current runs the way the voltage drops: with PointA below PointB it comes out
+   * negative, from PointB to PointA. */
+  voltages.Items[0] = KovExtendedFromDouble(-kVolts);
+  Check(Step(2, 0, &out, msgBuf, &status) == 0 && Near(KovDoubleFromExtended(out), -current12),
+        "the current of a negative voltage is negative");
+  voltages.Items[0] = KovExtendedFromDouble(kVolts);
 
   Check(Step(5, 0, &out, msgBuf, &status) == 0, "CalCompo mode 5 completes");
   Check(Near(KovDoubleFromExtended(out), current5) &&
@@ -214,10 +289,12 @@ static void RefuseAnElementBeyondTheArray(void) {
     Step(3, 1, &out, msgBuf, &status);
   } __except (code = GetExceptionCode(), 1) {
   }
+  printf("Refused: 0x%08X\n", code);
   Check(code == KOVRIM_E_RANGE, "an element index beyond the array is refused with KOVRIM_E_RANGE");
   Check(KovDoubleFromExtended(out) == -1.0, "nothing is written after the refusal");
   Step(6, 0, &out, msgBuf, &status);
   Check(status == 4, "the next call goes through");
+  Check(reportsDone == 1, "nothing more was reported");
 }
 
 int main(void) {

@@ -1,14 +1,17 @@
 { A host of Kovrim.dll in Object Pascal, through the kit's unit Kovrim.pas alone, written as a
   Delphi host writes it: HBITMAP and HWND variables, string[N] buffers for Identity, records
-  and arrays passed as variables or through the pointers a host holds. It binds to the math
-  library (and calls it itself through the unit's prototypes), reads the catalogue, checks a
-  values text, writes the element of a standard resistor, takes a step and catches a refusal,
-  checking each result. Prints "N passed, M failed"; exits 1 on a failure.
+  and arrays passed as variables or through the pointers a host holds. It makes the window
+  that takes the plug-in's error reports (and provokes one), binds to the math library (and
+  calls it itself through the unit's prototypes), reads the catalogue, checks a values text,
+  writes the element of a standard resistor, takes a step and catches a refusal, checking each
+  result. Prints the report and the refusal it met, then "N passed, M failed"; exits 1 on a
+  failure.
 
   Build (KIT: the unpacked kit), with Delphi:
-    dcc32 -U KIT\share\kovrim\pascal KovrimHost.dpr
-  or with Free Pascal for i386-win32 in Delphi mode:
-    ppcross386 -Twin32 -Mdelphi -Fu KIT/share/kovrim/pascal KovrimHost.dpr
+    dcc32 -UKIT\share\kovrim\pascal KovrimHost.dpr
+  or with Free Pascal's i386-win32 cross compiler in FPC, as KIT/share/kovrim/pascal/fpc-cross.sh
+  makes it on Debian (its RTL units in FPC/rtl-units; every -Fu folder written without a space):
+    FPC/bin/ppcross386 -Twin32 -Mdelphi -FuFPC/rtl-units -FuKIT/share/kovrim/pascal KovrimHost.dpr
   and run KovrimHost.exe with Kovrim.dll (KIT/bin) and the math library (KIT/tools/numlib.dll)
   beside it. }
 program KovrimHost;
@@ -52,6 +55,43 @@ var
   Modules, Compos, Elems, Voltages, Currents, LastVoltages, Temps: Pointer;
   NumLib: HMODULE;
 
+{ Error reports: three messages sent to the window given to PElectro. The host answers 1029
+  with a buffer of 10000 bytes, copies the text (UTF-16) out of it at 1028, since the next
+  report writes the same buffer, and takes 1030 as the report's end. }
+var
+  ReportBuffer: array[0..KOVRIM_REPORT_BUFFER_BYTES div SizeOf(WideChar) - 1] of WideChar;
+  LastReport: WideString;
+  ReportsDone: Integer;
+
+function ReportWindowProc(Window: HWND; Message: UINT; WParam: WPARAM; LParam: LPARAM): LRESULT;
+  stdcall;
+begin
+  Result := 0;
+  case Message of
+    KOVRIM_MSG_BUFFER: Result := LRESULT(@ReportBuffer[0]);
+    KOVRIM_MSG_SHOW: LastReport := PWideChar(WParam);
+    KOVRIM_MSG_DONE: Inc(ReportsDone);
+  else
+    Result := DefWindowProcW(Window, Message, WParam, LParam);
+  end;
+end;
+
+{ A message-only window: the reports come from the thread that calls the export, and a window
+  of that thread gets them at once, without a message loop. }
+function CreateReportWindow: HWND;
+const
+  HWND_MESSAGE = HWND(-3);
+var
+  WindowClass: TWndClassW;
+begin
+  FillChar(WindowClass, SizeOf(WindowClass), 0);
+  WindowClass.lpfnWndProc := @ReportWindowProc;
+  WindowClass.hInstance := HInstance;
+  WindowClass.lpszClassName := 'KovrimReports';
+  RegisterClassW(WindowClass);
+  Result := CreateWindowExW(0, 'KovrimReports', '', 0, 0, 0, 0, 0, HWND_MESSAGE, 0, HInstance, nil);
+end;
+
 procedure Bind;
 const
   Name: WideString = 'numlib.dll';
@@ -61,14 +101,25 @@ var
   ToText: TStrToStrKyv;
   Text: array[0..15] of WideChar;
   Api: TKovrimApi;
+  ReportWindow: HWND;
 begin
-  NumLib := LoadLibrary('numlib.dll');
-  Check(NumLib <> 0, 'numlib.dll loads');
+  { A module list whose entry has handle 0 (a module that failed to load) is reported to the
+    window and binds nothing; then the list with the math library binds it. }
+  ReportWindow := CreateReportWindow;
+  Check(ReportWindow <> 0, 'the report window is made');
   Modules := KovNewArray(SizeOf(TModuleEntry), 1);
   Entry := @PModuleArray(Modules)^[0];
   Move(PWideChar(Name)^, Entry^.ModName, (Length(Name) + 1) * SizeOf(WideChar));
+  Entry^.ModHandle := 0;
+  PElectro(0, ReportWindow, English, Modules, 0);
+  WriteLn('Report: ', LastReport);
+  Check((ReportsDone = 1) and (LastReport = '0101;Kovrim.dll; Handle=0, error = 1'),
+    'a module of handle 0 is reported to the window');
+
+  NumLib := LoadLibrary('numlib.dll');
+  Check(NumLib <> 0, 'numlib.dll loads');
   Entry^.ModHandle := NumLib;
-  PElectro(0, 0, English, Modules, 0);
+  PElectro(0, ReportWindow, English, Modules, 0);
 
   { The math library's two exports, through the unit's prototypes of them }
   ToFloat := TStrKyvToFloat(GetProcAddress(NumLib, 'StrKyvToFloat'));
@@ -189,7 +240,9 @@ begin
     on E: EExternal do
       Code := E.ExceptionRecord^.ExceptionCode;
   end;
+  WriteLn('Refused: 0x', IntToHex(Code, 8));
   Check(Code = KOVRIM_E_RANGE, 'an index beyond the array is refused with KOVRIM_E_RANGE');
+  Check(ReportsDone = 1, 'nothing more was reported');
 end;
 
 begin

@@ -339,9 +339,12 @@ TEST(ControlledTransient, RowsFromTheStartToTheStopTime) {
     ASSERT_EQ(r.rows.size(), c.rows.size()) << c.tran;
     for (size_t k = 0; k < c.rows.size(); ++k) EXPECT_NEAR(r.rows[k].x, c.rows[k], 1e-15) << c.tran << " row " << k;
     EXPECT_EQ(r.rows.back().x, r.netlist.analysis.tstop) << c.tran;
-    if (c.lastStep) EXPECT_NEAR(p.mode5[0].back().second, c.lastStep, 1e-15) << c.tran;
-    if (r.netlist.analysis.tmax > 0)
+    if (c.lastStep) {
+      EXPECT_NEAR(p.mode5[0].back().second, c.lastStep, 1e-15) << c.tran;
+    }
+    if (r.netlist.analysis.tmax > 0) {
       for (size_t k = 1; k < p.mode5[0].size(); ++k) EXPECT_LE(p.mode5[0][k].second, 1e-6 * (1 + 1e-9)) << c.tran;
+    }
   }
 }
 

@@ -207,5 +207,40 @@ TEST(HostInstances, WrongNodeCountIsPlacedAtTheKind) {
   EXPECT_NE(fault.d.what.find("kind 2 (potentiometer) needs 6 nodes, 'x1' has 3"), std::string::npos) << fault.d.what;
 }
 
+// A typed field CtlValCompo replaces by its default is a fault placed at the field, for every
+// front end of the engine, unless mending is asked for; the same value in the plug-in's own
+// notation (4k7 as 4.7k, 0.25 as 250m, 1.0k as the default 1k) is none.
+TEST(HostInstances, AFieldThePluginWouldReplaceIsAFaultUnlessMended) {
+  Bench b;
+  const struct {
+    const char* values;
+    int column;  // 0: no fault
+    const char* what;
+  } cases[] = {
+      {"4k7;250m;", 0, ""},
+      {"1.0k;0.25;E12;", 0, ""},
+      {"1k;-1;", 40, "value 1 (Power) of 'x1', \"-1\", reads as -1 in the plug-in's notation"},
+      {"1k;1W;", 40, "value 1 (Power) of 'x1', \"1W\", is no number in the plug-in's notation"},
+      {"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;", 77, "'x1' has 21 values (expected at most 20 fields)"},
+  };
+  for (const auto& c : cases) {
+    const Netlist n = Read((std::string("t\nV1 a 0 1\nX1 a 0 kovrim kind=standard values=\"") + c.values + "\"\n.op\n").c_str());
+    for (const bool mend : {false, true}) {
+      HostCircuit host(b.plugin, 9);
+      host.SetMendValues(mend);
+      Circuit circuit;
+      BuildFault fault;
+      const bool built = host.Build(n, circuit, fault);
+      const bool faulty = c.column && (!mend || std::string(c.what).find("21 values") != std::string::npos);
+      EXPECT_EQ(built, !faulty) << c.values << (mend ? " mended" : "") << ": " << fault.d.what;
+      if (!faulty) continue;
+      EXPECT_EQ(fault.kind, BuildFault::Kind::Netlist) << c.values;
+      EXPECT_EQ(fault.d.at.line, 3) << c.values;
+      EXPECT_EQ(fault.d.at.column, c.column) << c.values;
+      EXPECT_NE(fault.d.what.find(c.what), std::string::npos) << fault.d.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace circuit

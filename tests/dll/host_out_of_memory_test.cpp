@@ -1,5 +1,7 @@
-// Out of memory, through the test build of the DLL (bin/allocation-faults/Kovrim.dll), whose
-// allocator fails every allocation from the k-th on when asked. For every export and k = 1,
+// Out of memory. A heap with no room left: the shipped DLL's own import of malloc answered from
+// a full heap, so that the module's allocation gets null from the heap itself. And through the
+// test build of the DLL (bin/allocation-faults/Kovrim.dll), whose allocator fails every
+// allocation from the k-th on when asked. For every export and k = 1,
 // 2, ...: the call either completes with the bytes of a call without the hook, or is refused
 // with KOVRIM_E_INTERNAL and every record of the host as it was. The refusal is raised when the
 // DLL holds nothing any more: a host handler that leaves it without an unwind (a vectored
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "refhost/host_window.h"
+#include "refhost/import_slot.h"
 #include "refhost/plugin.h"
 #include "refhost/seh.h"
 #include "refhost/x87_state.h"
@@ -207,6 +210,96 @@ TEST(HostOutOfMemory, TheShippedDllHasNoAllocationHook) {
   EXPECT_EQ(shipped.Address("KovrimTestFailAllocationsFrom"), nullptr);
   FaultingPlugin test;
   EXPECT_TRUE(test.HasHook());
+}
+
+// A heap that has run out: a private heap of at most 64 KiB (HeapCreate with a maximum size,
+// so it never grows), filled with small blocks until HeapAlloc gives null. The module's import
+// of msvcrt's malloc is pointed at an allocator of that heap, so the module's own allocations
+// reach a real heap that has no room and get its null, as in a process out of memory.
+HANDLE g_fullHeap = nullptr;
+volatile LONG g_asked = 0, g_served = 0;
+
+void* __cdecl MallocFromTheFullHeap(size_t size) {
+  InterlockedIncrement(&g_asked);
+  void* block = HeapAlloc(g_fullHeap, 0, size != 0 ? size : 1);
+  if (block != nullptr) InterlockedIncrement(&g_served);
+  return block;
+}
+
+class FullHeap {
+ public:
+  explicit FullHeap(HMODULE module)
+      : slot_(ImportSlot(module, "msvcrt.dll", "malloc")), heap_(HeapCreate(0, 0, 64 * 1024)) {
+    if (slot_ == nullptr || heap_ == nullptr) return;
+    while (HeapAlloc(heap_, 0, 1) != nullptr) {
+    }
+    g_fullHeap = heap_;
+    g_asked = g_served = 0;
+    original_ = *slot_;
+    WriteImportSlot(slot_, reinterpret_cast<void*>(&MallocFromTheFullHeap));
+  }
+  ~FullHeap() {
+    if (original_ != nullptr) WriteImportSlot(slot_, original_);
+    if (heap_ != nullptr && g_served == 0) HeapDestroy(heap_);  // else the module holds a block of it
+  }
+  FullHeap(const FullHeap&) = delete;
+  FullHeap& operator=(const FullHeap&) = delete;
+  bool Ready() const { return original_ != nullptr; }
+  LONG Asked() const { return g_asked; }   // allocations the module asked the heap for
+  LONG Served() const { return g_served; }
+
+ private:
+  void** slot_;
+  HANDLE heap_;
+  void* original_ = nullptr;
+};
+
+// The shipped DLL, freshly loaded, under a heap with no room left: every call that allocates
+// (the first PrintCompo after a load widens its identity line into a block) is refused with
+// KOVRIM_E_INTERNAL, the host's records as they were, CompoLock free and the host's control word
+// in force; nothing is reported. The other calls complete. With room again, PrintCompo works.
+TEST(HostOutOfMemory, AHeapWithNoRoomLeftGetsTheRefusalWithTheHostsRecordsUntouched) {
+  Plugin plugin;
+  HostWindow window;
+  plugin.Bind(window.Handle(), 9);
+  const Exports& api = plugin.Api();
+  const uint16_t saved = ControlWord();
+
+  std::vector<std::string> refused, expected;
+  {
+    FullHeap full(plugin.Module());
+    ASSERT_TRUE(full.Ready());
+    for (const Case& c : AllCases()) {
+      SCOPED_TRACE(c.name);
+      if (c.name.rfind("PrintCompo", 0) == 0) expected.push_back(c.name);
+      Records r;
+      c.prepare(r);
+      const std::vector<uint8_t> before = r.Bytes();
+      const LONG askedBefore = full.Asked();
+      SetControlWord(kHostControlWord);
+      const uint16_t host = ControlWord();
+      const uint32_t code = Refused([&] { c.call(api, r); });
+      EXPECT_EQ(ControlWord(), host);
+      SetControlWord(saved);
+      if (full.Asked() == askedBefore) {
+        EXPECT_NE(code, KOVRIM_E_INTERNAL);
+        continue;
+      }
+      refused.push_back(c.name);
+      EXPECT_EQ(code, KOVRIM_E_INTERNAL);
+      EXPECT_EQ(r.Bytes(), before);
+      EXPECT_TRUE(plugin.LockIsFree(1000));
+    }
+    EXPECT_EQ(full.Served(), 0);
+  }
+  EXPECT_EQ(refused, expected);
+  EXPECT_TRUE(window.Reports().empty());
+
+  wchar_t line[128];
+  TExtended a{}, b{};
+  uint8_t end = 0;
+  api.PrintCompo(0, line, 127, 7, 9, 0, &a, &b, &end, 0);
+  EXPECT_EQ(std::wstring(line).rfind(L"Kovrim ", 0), 0u) << std::string(line, line + std::wcslen(line));
 }
 
 TEST(HostOutOfMemory, EveryCallCompletesOrIsRefusedWithTheHostsRecordsUntouched) {

@@ -4,7 +4,9 @@
 // other for ever; each report is still complete when the worker's call returns, and reports
 // never interleave. A handler that waits for a thread that reports, or a window that does not
 // pump, holds up no report for ever, and none to another window at all; the handlers run under
-// the host's x87 state. A watchdog ends the process as a failure rather than let a deadlock
+// the host's x87 state. Reports waiting for one window are served in order, a report from the
+// window's thread goes out inside the one ahead only when it handles that report's message,
+// and a thread that ends inside its report leaves no turn behind. A watchdog ends the process as a failure rather than let a deadlock
 // hang the suite.
 #include <gtest/gtest.h>
 
@@ -414,4 +416,236 @@ TEST(BindingReports, AfterAWindowProcedureFailedDuringAReportNestedReportsGoOutA
     EXPECT_EQ(TraceOf(window.Messages()), expected);
     EXPECT_TRUE(plugin.LockIsFree());
   }
+}
+
+namespace {
+
+constexpr char16_t kHandleZero[] = u"0101;Kovrim.dll; Handle=0, error = 1";
+
+// Whether a message sent from another thread waits in this thread's queue.
+bool SentMessageWaiting() {
+  return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
+}
+
+// Handles the messages sent to this thread for `ms` milliseconds.
+void PumpFor(DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+}
+
+// PElectro with a zero module handle: error 1, reported to the window of that call.
+struct ZeroHandleBind {
+  ModuleList modules;
+  ZeroHandleBind() {
+    modules.Add(u"numlib.dll", 0);
+    modules.Commit();
+  }
+  void Report(const Exports& api, HWND window) { api.PElectro(0, window, 9, modules.Variable(), 0); }
+};
+
+// Reports one after the other, each as 1029, 1028, 1030 with its own text.
+void ExpectOneAtATime(const Trace& trace) {
+  ASSERT_EQ(trace.size() % 3, 0u);
+  for (size_t i = 0; i < trace.size(); i += 3) {
+    EXPECT_EQ(trace[i], Buffer) << i;
+    EXPECT_EQ(trace[i + 1].first, static_cast<UINT>(KOVRIM_MSG_SHOW)) << i;
+    EXPECT_EQ(trace[i + 2], Done(trace[i + 1].second.c_str())) << i;
+  }
+}
+
+}  // namespace
+
+// A worker's report has its buffer; before its 1028 the window's thread handles a message sent
+// from an unrelated thread and reports from that handler. That report waits for the worker's
+// to end, handling its messages meanwhile: both texts reach the host whole.
+TEST(BindingReports, AReportFromAnUnrelatedThreadsMessageWaitsForTheOneGoingOut) {
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  HostWindow window(true);
+  plugin.Bind(window.Handle(), 9);
+  UncalculatedElement windowElement;
+  HANDLE unrelated = nullptr;
+  window.OnBufferRequest([&] {
+    if (unrelated != nullptr) return;  // the worker's request only
+    unrelated = StartThread([&] {
+      window.RunSent([&] {
+        while (!SentMessageWaiting()) Sleep(1);  // the worker's 1028 is on its way
+        windowElement.circuit.CalCompo(api, 2);  // reports error 10
+      });
+    });
+    while (!SentMessageWaiting()) Sleep(1);  // the unrelated message comes before the 1028
+  });
+  RunWatched([&] {
+    UncalculatedElement element;
+    element.circuit.CalCompo(api, 5);  // reports error 11
+    WaitForSingleObject(unrelated, INFINITE);
+  }, "the report from the unrelated thread's message");
+  CloseHandle(unrelated);
+  EXPECT_EQ(TraceOf(window.Messages()),
+            (Trace{Buffer, Show(kStepElse), Done(kStepElse), Buffer, Show(kCurrentElse),
+                   Done(kCurrentElse)}));
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+// A thread that ends inside its report (ExitThread in the handler of its own window, or
+// TerminateThread from the handler of the window it reports to) leaves no turn behind: many
+// such threads hold up no later report, and two reports to one window still go out one after
+// the other.
+TEST(BindingReports, AThreadThatEndsInsideItsReportLeavesNoTurnBehind) {
+  constexpr int kEndedThreads = 100;  // more than the turns the table holds at once
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  HostWindow shared(true);
+  ZeroHandleBind bind;
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "TerminateThread from the window's handler of 1028"
+                            : "ExitThread in its own handler of 1028");
+    std::atomic<HANDLE> current{nullptr};
+    shared.OnShow(terminated ? std::function<void()>([&] {
+      HANDLE thread;
+      while ((thread = current.load()) == nullptr) Sleep(0);
+      TerminateThread(thread, 0);
+    }) : std::function<void()>());
+    RunWatched([&] {
+      for (int i = 0; i < kEndedThreads; ++i) {
+        HANDLE thread = StartThread([&] {
+          if (terminated) {
+            bind.Report(api, shared.Handle());
+          } else {
+            HostWindow* own = new HostWindow();  // lost with its thread, as in such a host
+            own->OnShow([] { ExitThread(0); });
+            bind.Report(api, own->Handle());
+          }
+        });
+        current = thread;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        current = nullptr;
+      }
+    }, "the reports after the ended threads");
+    shared.OnShow({});
+    shared.Clear();
+
+    // A second report, started while the first is inside its 1029, waits for it to end.
+    HANDLE second = nullptr;
+    shared.OnBufferRequest([&] {
+      if (second != nullptr) return;
+      second = StartThread([&] { bind.Report(api, shared.Handle()); });
+      PumpFor(300);  // its messages would come now if it did not wait
+    });
+    RunWatched([&] {
+      bind.Report(api, shared.Handle());
+      WaitForSingleObject(second, INFINITE);
+    }, "two reports to one window");
+    CloseHandle(second);
+    shared.OnBufferRequest({});
+    EXPECT_EQ(TraceOf(shared.Messages()),
+              (Trace{Buffer, Show(kHandleZero), Done(kHandleZero), Buffer, Show(kHandleZero),
+                     Done(kHandleZero)}));
+    shared.Clear();
+  }
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+// A report waits only for the reports ahead of it: while a worker reports time after time, as
+// a host stepping a chain element does, another thread's single report goes out within a
+// few of the worker's turns.
+TEST(BindingReports, AReportWaitsOnlyForTheReportsAheadOfIt) {
+  constexpr size_t kMostAhead = 4;  // the one going out, and the few taken while it came
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  HostWindow window(true);
+  window.OnBufferRequest([] { Sleep(2); });  // each turn lasts a little
+  plugin.Bind(window.Handle(), 9);
+  std::atomic<bool> stop{false};
+  std::thread looping([&] {
+    UncalculatedElement element;
+    while (!stop) element.circuit.CalCompo(api, 5);  // reports error 11
+  });
+  size_t arrived = 0;
+  RunWatched([&] {
+    while (CountOf(window.Messages(), KOVRIM_MSG_DONE, kStepElse) < 20) Sleep(1);
+    arrived = window.Messages().size();
+    UncalculatedElement element;
+    element.circuit.CalCompo(api, 2);  // reports error 10
+  }, "the single report");
+  stop = true;
+  looping.join();
+  const Trace trace = TraceOf(window.Messages());
+  size_t ahead = 0, i = arrived;
+  for (; i < trace.size() && trace[i] != Show(kCurrentElse); ++i) ahead += trace[i] == Show(kStepElse);
+  ASSERT_LT(i, trace.size());
+  EXPECT_LE(ahead, kMostAhead);
+  ExpectOneAtATime(trace);
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+// The holder's window procedure reports again while another thread waits for the same window:
+// the inner report goes out inside the holder's, and the waiting thread's after both, never
+// between them.
+TEST(BindingReports, AHolderThatReportsAgainKeepsItsTurnFromTheThreadWaiting) {
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  ZeroHandleBind bind;
+  std::unique_ptr<HostWindow> window;
+  RunWatched([&] {
+    window = std::make_unique<HostWindow>();  // on this thread: its handlers run inside the report
+    plugin.Bind(window->Handle(), 9);
+    UncalculatedElement outer, inner;
+    HANDLE waiting = nullptr;
+    window->OnBufferRequest([&] {
+      if (waiting != nullptr) return;
+      waiting = StartThread([&] { bind.Report(api, window->Handle()); });
+      PumpFor(50);                     // it waits for the turn meanwhile
+      inner.circuit.CalCompo(api, 2);  // reports error 10 inside the report going out
+      PumpFor(50);                     // the turn is still this thread's
+    });
+    outer.circuit.CalCompo(api, 5);  // reports error 11
+    WaitPumping(waiting);
+    CloseHandle(waiting);
+    window->OnBufferRequest({});
+  }, "the holder's reports and the waiting one");
+  EXPECT_EQ(TraceOf(window->Messages()),
+            (Trace{Buffer, Buffer, Show(kCurrentElse), Done(kCurrentElse), Show(kStepElse),
+                   Done(kStepElse), Buffer, Show(kHandleZero), Done(kHandleZero)}));
+  EXPECT_TRUE(plugin.LockIsFree());
+}
+
+// The window's thread, inside a worker's 1029, makes the worker report again (it sends to a
+// window of the worker's) and then reports itself: when the worker's inner report has ended,
+// its turn shows again that it waits inside its first 1029, so the window thread's report goes
+// out at once, time after time.
+TEST(BindingReports, AfterAHoldersInnerReportItsTurnShowsTheMessageItIsInside) {
+  constexpr int kRounds = 40;  // far beyond the watchdog if each waited a second
+  Plugin plugin;
+  const Exports& api = plugin.Api();
+  HostWindow window(true);
+  plugin.Bind(window.Handle(), 9);
+  UncalculatedElement workerInner, windowElement;
+  std::unique_ptr<HostWindow> workerWindow;
+  bool inside = false;
+  window.OnBufferRequest([&] {
+    if (inside) return;  // the requests of the two inner reports
+    inside = true;
+    workerWindow->RunSent([&] { workerInner.circuit.CalCompo(api, 2); });  // error 10
+    windowElement.circuit.CalCompo(api, 2);                                // error 10
+    inside = false;
+  });
+  RunWatched([&] {
+    workerWindow = std::make_unique<HostWindow>();
+    UncalculatedElement element;
+    for (int i = 0; i < kRounds; ++i) element.circuit.CalCompo(api, 5);  // error 11
+    workerWindow.reset();
+  }, "the inner reports");
+  Trace expected;
+  for (int i = 0; i < kRounds; ++i)
+    expected.insert(expected.end(), {Buffer, Buffer, Show(kCurrentElse), Done(kCurrentElse),
+                                     Buffer, Show(kCurrentElse), Done(kCurrentElse),
+                                     Show(kStepElse), Done(kStepElse)});
+  EXPECT_EQ(TraceOf(window.Messages()), expected);
+  EXPECT_TRUE(plugin.LockIsFree());
 }

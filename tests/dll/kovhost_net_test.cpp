@@ -16,7 +16,7 @@ using namespace kovhosttest;
 
 namespace {
 
-constexpr DWORD kStrictExit = 1, kUsageExit = 2, kNoSolutionExit = 4, kFileExit = 5;
+constexpr DWORD kUsageExit = 2, kNoSolutionExit = 4, kFileExit = 5;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -138,7 +138,7 @@ TEST(KovhostNet, FilesAppearOnlyWhenTheRunHasThem) {
     std::vector<std::string> options;
   } failures[] = {
       {"singular", "t\nv1 a 0 1\nr1 a b 1\nr2 b 0 -1\n.op\n", kUsageExit, {}},
-      {"strict", "t\nv1 a 0 1\nx1 a 0 kovrim kind=standard values=\"0;\"\n.op\n", kStrictExit, {"--strict"}},
+      {"a value CtlValCompo would replace", "t\nv1 a 0 1\nx1 a 0 kovrim kind=standard values=\"0;\"\n.op\n", kUsageExit, {}},
       {"no solution at the first point",
        "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;10;\" temp=5000\n.op\n", kNoSolutionExit, {}},
   };
@@ -170,6 +170,47 @@ TEST(KovhostNet, FilesAppearOnlyWhenTheRunHasThem) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.err.find("at point 1 (t = 1 s)"), std::string::npos) << run.err;
+}
+
+// An output that is the netlist, or another output of the same run, is refused before anything
+// runs, whatever its spelling: the file's identity decides for files that exist (another
+// case, a ".." in the path, a hard link), the full path for those that do not yet. The
+// netlist and the older file stay as they were, and nothing is written.
+TEST(KovhostNet, NoOutputOverwritesTheInputOrAnotherOutput) {
+  const Netlists n(L"net-self");
+  const std::string self = n.Write(L"self.cir", kDivider);
+  const std::wstring older = n.Path(L"older.csv");
+  WriteText(older, "older");
+  DeleteFileW(n.Path(L"link.cir").c_str());
+  ASSERT_TRUE(CreateHardLinkW(n.Path(L"link.cir").c_str(), n.Path(L"self.cir").c_str(), nullptr));
+  const std::string folder = Narrow(n.folder), fresh = folder + "\\fresh.csv";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"net", self, "--csv", self}, "--csv '" + self + "' is the same file as the netlist '" + self + "'"},
+      {{"net", self, "--svg", folder + "\\.\\SELF.CIR"}, "--svg '" + folder + "\\.\\SELF.CIR' is the same file as the netlist"},
+      {{"net", self, "--branches", folder + "\\sub\\..\\self.cir"}, "is the same file as the netlist"},
+      {{"net", self, "--csv", folder + "\\link.cir"}, "--csv '" + folder + "\\link.cir' is the same file as the netlist"},
+      {{"net", self, "--csv", Narrow(older), "--svg", folder + "\\OLDER.csv"}, "is the same file as --csv"},
+      {{"net", self, "--csv", fresh, "--branches", folder + "\\.\\FRESH.CSV"}, "--branches '" + folder + "\\.\\FRESH.CSV' is the same file as --csv '" + fresh + "'"},
+      {{"run", "--kind", "0", "--csv", fresh, "--svg", folder + "\\Fresh.csv"}, "--svg '" + folder + "\\Fresh.csv' is the same file as --csv"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunKovhost(c.args);
+    EXPECT_EQ(run.exitCode, kUsageExit) << c.says << "\n" << run.out << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("': nothing is run; allowed: a file of its own for each output"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.says;
+    EXPECT_EQ(ReadFileBytes(n.Path(L"self.cir")), kDivider);
+    EXPECT_EQ(ReadFileBytes(older), "older");
+    EXPECT_FALSE(Exists(n.Path(L"fresh.csv"))) << c.says;
+    EXPECT_FALSE(TemporaryFileLeft(n.folder)) << c.says;
+  }
+  // Distinct outputs beside the netlist run as before.
+  const auto run = RunKovhost({"net", self, "--csv", fresh, "--svg", folder + "\\fresh.svg", "--quiet"});
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_TRUE(Exists(n.Path(L"fresh.csv")));
 }
 
 // 10 V across 100 ohm is 1 W, twice the rating of 0.5 W, at every one of 2000 steps: the
@@ -209,14 +250,14 @@ TEST(KovhostNet, ADestructionEpisodeIsToldOncePerInstance) {
   EXPECT_EQ(Count(every.out, "Resistor Res1 was destroyed"), 4u) << every.out;
 }
 
-// Counts in the singular and the plural, each field as the check left it, what the model
-// leaves out; --strict runs nothing.
+// Under --mend-values: counts in the singular and the plural, each field as the check left it,
+// what the model leaves out. Without it, a value CtlValCompo replaces runs nothing.
 TEST(KovhostNet, SaysWhatItDidInRunsWords) {
   const Netlists n(L"net-words");
   const std::string netlist = n.Write(
       L"mended.cir", "t\nv1 a 0 1\nx1 a 0 kovrim kind=standard values=\"0;\"\nx2 a 0 kovrim kind=standard "
                      "values=\"1k;0.25;;0;2;10;0.05;\"\n.op\n");
-  auto run = RunKovhost({"net", netlist});
+  auto run = RunKovhost({"net", netlist, "--mend-values"});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   for (const char* line :
        {"\n  1 node, 3 elements, 2 plug-in instances; ambient 25 °C\n",
@@ -232,18 +273,21 @@ TEST(KovhostNet, SaysWhatItDidInRunsWords) {
   EXPECT_EQ(Count(run.out, "not modelled"), 2u) << "x2 is rated and cooled\n" << run.out;
 
   // --quiet keeps the instance whose values changed, and only that one.
-  run = RunKovhost({"net", netlist, "--quiet"});
+  run = RunKovhost({"net", netlist, "--quiet", "--mend-values"});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_NE(run.out.find("  x1: Res1,"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("  x2: Res2,"), std::string::npos) << "only rewritten in the host's notation\n" << run.out;
 
   const std::wstring csv = n.Path(L"strict.csv");
-  run = RunKovhost({"net", netlist, "--strict", "--csv", Narrow(csv)});
-  EXPECT_EQ(run.exitCode, kStrictExit) << run.out << run.err;
-  EXPECT_EQ(run.err, netlist + ":3:1: error: --strict: 1 field of 'x1' replaced by the default or cut off (expected "
-                               "values CtlValCompo keeps)\n");
+  run = RunKovhost({"net", netlist, "--csv", Narrow(csv)});
+  EXPECT_EQ(run.exitCode, kUsageExit) << run.out << run.err;
+  EXPECT_EQ(run.err, netlist + ":3:37: error: value 0 (Value) of 'x1', \"0\", reads as 0 in the plug-in's notation, and "
+                               "CtlValCompo would replace it by its default \"1k\" (expected a value above 0)\n");
   EXPECT_FALSE(Exists(csv));
   EXPECT_EQ(run.out.find("point"), std::string::npos) << run.out;
+  run = RunKovhost({"net", netlist, "--mend-values", "--strict"});
+  EXPECT_EQ(run.exitCode, kUsageExit) << run.out << run.err;
+  EXPECT_NE(run.err.find("--mend-values with --strict"), std::string::npos) << run.err;
 
   // With no rating anywhere, the summary says why there is no message.
   run = RunKovhost({"net", n.Write(L"unrated.cir", "t\nv1 a 0 1e6\nx1 a 0 kovrim kind=standard\n.op\n"), "--quiet"});

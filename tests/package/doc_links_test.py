@@ -8,17 +8,23 @@ Read from the ZIP as shipped:
   `share/kovrim/pascal/Kovrim.pas`), taken from the kit's root or the document's folder;
 - the HTML reference: every relative href and src;
 - every shipped text file (docs, headers, samples, the unit): the paths written as KIT/...
-  in build lines.
-Prints one line per dead reference and "N passed, M failed"; exits 1 when any is dead.
+  in build lines (also glued to an option, as -FuKIT/...);
+- the host guide's page of the HTML reference: every code span of the guide shows there as
+  code, with its text whole (Doxygen reads some markup, such as `...' quotes, its own way).
+Prints one line per dead reference or broken span and "N passed, M failed"; exits 1 when any
+fails.
 """
 import fnmatch
+import html
 import posixpath
 import re
 import sys
 import zipfile
 
-PATH_CODE = re.compile(r"^(?:KIT/)?[\w.\-]+(?:/[\w.\-*]*)+$")
+PATH_CODE = re.compile(r"^(?:KIT/)?[\w.][\w.\-]*(?:/[\w.\-*]*)+$")  # an option is no path
 TEXT_SUFFIXES = (".md", ".h", ".c", ".cpp", ".pas", ".dpr", ".txt", ".cmake")
+CODE_SPAN = re.compile(r"(`+)([^`\n]+?)\1")
+KIT_PATH = re.compile(r"(?:\b|(?<=-Fu)|(?<=-U)|(?<=-I))KIT[/\\]([\w.\-/\\]*[\w])")
 
 
 def main():
@@ -55,7 +61,7 @@ def main():
                 continue
             target = target.split("#")[0]
             check(doc, target, [posixpath.join(here, target)])
-        for code in re.findall(r"`([^`\n]+)`", prose):
+        for _, code in CODE_SPAN.findall(prose):
             if PATH_CODE.match(code):
                 path = code[4:] if code.startswith("KIT/") else code
                 check(doc, code, [path.rstrip("/"), posixpath.join(here, path).rstrip("/")])
@@ -70,8 +76,21 @@ def main():
                 check(page, target, [posixpath.join(here, target)])
 
     for name in sorted(f for f in files if f.endswith(TEXT_SUFFIXES)):
-        for path in re.findall(r"\bKIT[/\\]([\w.\-/\\]*[\w])", read(name)):
+        for path in KIT_PATH.findall(read(name)):
             check(name, "KIT/" + path, [path.replace("\\", "/")])
+
+    guide = "share/doc/kovrim/HOST-GUIDE.md"
+    page = "share/doc/kovrim/html/index.html"
+    if guide in files and page in files:
+        rendered = {html.unescape(re.sub(r"<[^>]+>", "", c))
+                    for c in re.findall(r"<code>(.*?)</code>", read(page), flags=re.S)}
+        prose = re.sub(r"^```.*?^```", "", read(guide), flags=re.S | re.M)
+        for _, code in CODE_SPAN.findall(prose):
+            if code.strip() in rendered:
+                passed += 1
+            else:
+                failed += 1
+                print(f"FAILED: {page} does not show `{code}` of {guide} as code")
 
     print(f"{passed} passed, {failed} failed")
     return 1 if failed else 0

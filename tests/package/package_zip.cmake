@@ -19,7 +19,7 @@ set(expected
   lib/cmake/Kovrim/KovrimConfig.cmake lib/cmake/Kovrim/KovrimConfigVersion.cmake
   include/kovrim.h include/kovrim_numlib.h include/kovrim_extended.h
   share/kovrim/src/kovrim_extended.c share/kovrim/cmake/mingw-i686.cmake
-  share/kovrim/pascal/Kovrim.pas
+  share/kovrim/pascal/Kovrim.pas share/kovrim/pascal/fpc-cross.sh
   share/doc/kovrim/README.md share/doc/kovrim/HOST-GUIDE.md share/doc/kovrim/CHANGELOG.md
   share/doc/kovrim/LICENSE share/doc/kovrim/html/index.html
   share/doc/kovrim/examples/c_host/c_host.c

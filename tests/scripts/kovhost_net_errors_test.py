@@ -50,7 +50,25 @@ CASES = [
     ("no solution", "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;10;\" temp=5000\n.op\n", 4, None,
      r"no solution: element 'x1' has a resistance of inf", []),
     ("mended values under --strict", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="abc;1;;0;0;0;0;"\n.op\n',
-     1, (3, 1), r"--strict: 1 field of 'x1' replaced by the default", ["--strict"]),
+     2, (3, 37), r"value 0 \(Value\) of 'x1', \"abc\", is no number in the plug-in's notation", ["--strict"]),
+    ("a later field in single quotes", "t\n" + SOURCE + "x1 a 0 kovrim kind=standard values='1k;-1;'\n.op\n", 2, (3, 40),
+     r"value 1 \(Power\) of 'x1', \"-1\", reads as -1 in the plug-in's notation, .*default \"0\" \(expected a value above 0\)",
+     []),
+    ("a series in the wrong case", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="1k;0;e12;"\n.op\n', 2, (3, 42),
+     r"\"e12\", is no series the plug-in knows", []),
+    ("70001 fields", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="' + "1k;" * 70_001 + '"\n.op\n', 2, (3, 97),
+     r"'x1' has 70001 values \(expected at most 20 fields\)", []),
+    ("mended values under --mend-values", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="1Meg;"\n.op\n', 0, None,
+     None, ["--mend-values"]),
+    ("single-quoted values", "t\n" + SOURCE + "x1 a 0 kovrim kind=standard values='1k;'\n.op\n", 0, None, None, []),
+] + [
+    (f"value {text}", "t\n" + SOURCE + f'x1 a 0 kovrim kind=standard values="{text};"\n.op\n', 2, (3, 37),
+     f"value 0 \\(Value\\) of 'x1', \"{re.escape(text)}\", {reads}", [])
+    for text, reads in [("1Meg", r"is no number in the plug-in's notation \('Meg' is SPICE's mega\)"),
+                        ("1MEG", r"is no number .*default \"1k\" \(expected .*mega 'M', milli 'm'; on element lines, as in SPICE, 'M' is milli\)"),
+                        ("2.2K", "is no number"), ("100R", "is no number"), ("2.2kohm", "is no number"),
+                        ("-1k", "reads as -1000"), ("0", "reads as 0")]
+] + [
     ("instance number out of range", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="1k;" number=65536\n.op\n',
      2, (3, 49), r"number '65536' is no instance number", []),
     ("instance number twice", "t\n" + SOURCE + 'x1 a 0 kovrim kind=0 values="1k;" number=4\n'
