@@ -265,16 +265,19 @@ bool Runner::AdvanceControlled() {
       if (verdict == StepControl::Verdict::Stop) return stop(control_->LimitedBy());
       continue;
     }
+    // A retry must be shorter by more than the rounding of the step's time, else it would
+    // try the same point again.
+    const auto shorter = [&](double step) { return step < at.step * (1 - 1e-9); };
     double share = 1;
     if (CrossesRating(share) && at.step * (1 - share) > resolution) {
       reject();
       control_->Retry(at.step * share + resolution / 2);
       continue;
     }
-    const double heating = HeatingStep(false, at.step);
-    if (at.step > heating && at.step > control_->HeatingFloor()) {
+    const double heating = std::max(HeatingStep(false, at.step), control_->HeatingFloor());
+    if (shorter(heating)) {
       reject();
-      control_->Retry(std::max(heating, control_->HeatingFloor()));
+      control_->Retry(heating);
       continue;
     }
     before_ = last_;
