@@ -114,7 +114,7 @@ void Runner::Commit(long index, double time, double step, bool isothermal, RunPo
     messages.push_back({index, time, instance, m.text, power});
   }
   ++end_.accepted;
-  if (pointSink_ && n_.analysis.type == Analysis::Type::Tran) pointSink_(point);
+  if (pointSink_) pointSink_(point);
 }
 
 bool Runner::Fail(long index, double x, const PointOutcome& outcome) {

@@ -27,8 +27,8 @@ struct RunRow {
   int iterations = 0;          // Newton iterations since the row before (rejected attempts too)
 };
 
-// An accepted point of a transient: its time, the step that reached it (the TimeStep mode 5
-// was given) and the columns' values there.
+// An accepted point: its time (a transient's; the swept value or 0 for .dc and .op), the step
+// that reached it (the TimeStep mode 5 was given) and the columns' values there.
 struct RunPoint {
   long index = 0;  // 0 is the operating point at t = 0
   double time = 0, step = 0;
@@ -70,7 +70,8 @@ class Runner {
   // point found no solution (End() says which).
   bool Next(RunRow& row, std::vector<RunMessage>& messages);
   const RunEnd& End() const { return end_; }
-  // Every accepted point of a transient as it is accepted (the rows interpolate them).
+  // Every accepted point as it is accepted, the solver at it (a transient's rows interpolate
+  // them; an .op or .dc point is its row).
   void OnPoint(PointSink sink) { pointSink_ = std::move(sink); }
   // Plug-in calls of the run so far: CalOpera and mode 5 (the share of the host's time).
   const MnaSolver& Solver() const { return solver_; }
@@ -114,8 +115,8 @@ class Runner {
 };
 
 using RowSink = std::function<void(const RunRow&, const std::vector<RunMessage>&)>;
-// Every row of the analysis, each handed to the sink as it is made; a transient's accepted
-// points to `points` as well, when given.
+// Every row of the analysis, each handed to the sink as it is made; the accepted points to
+// `points` as well, when given.
 RunEnd RunAll(const Circuit& c, const Netlist& n, const std::vector<Column>& columns, PluginSide& plugin,
               int maxIterations, const RowSink& sink, const PointSink& points = nullptr);
 

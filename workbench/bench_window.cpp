@@ -241,9 +241,12 @@ void BenchWindow::SetLanguage(uint16_t lang) {
   Build();  // every window again: the fonts of the script, the direction of the language
 }
 
-bool BenchWindow::PlaceItem(int item, POINT at) {
+bool BenchWindow::PlaceItem(int item, POINT at, std::string& why) {
   Instance* placed = model_->Place(item, at);
-  if (!placed) return false;
+  if (!placed) {
+    why = "the plug-in gave no instance";
+    return false;
+  }
   Part part;
   part.type = Part::Type::Plugin;
   part.name = text::ToUtf8(placed->Name());
@@ -251,7 +254,14 @@ bool BenchWindow::PlaceItem(int item, POINT at) {
   part.kind = item;
   part.at = {at.x, at.y};
   ShapePluginPart(part, *placed);
+  if (!CircuitSheet::OnSheet(part)) {
+    why = "a part at " + std::to_string(at.x) + " " + std::to_string(at.y) + " would leave the canvas";
+    model_->Remove(placed->Name());
+    model_->RestartNumbers();
+    return false;
+  }
   sheet_.AddPart(part);
+  RefreshLabels();
   Select(placed->Name());
   return true;
 }
@@ -471,10 +481,11 @@ LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LP
       return 0;
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      if (self->armedItem_ >= 0) {
-        self->PlaceItem(self->armedItem_, p);
-      } else if (self->armedHost_ >= 0) {
-        self->PlaceHostPart(kHostItems[self->armedHost_].type, p);
+      if (self->armedItem_ >= 0 || self->armedHost_ >= 0) {
+        std::string why;
+        const bool placed = self->armedItem_ >= 0 ? self->PlaceItem(self->armedItem_, p, why)
+                                                  : self->PlaceHostPart(kHostItems[self->armedHost_].type, p, why);
+        if (!placed) self->AddStatus(text::FromUtf8("Nothing placed: " + why));
       } else {
         self->CanvasClick(p, (w & MK_SHIFT) != 0);
         return 0;
@@ -482,6 +493,16 @@ LRESULT CALLBACK BenchWindow::CanvasProc(HWND window, UINT message, WPARAM w, LP
       self->armedItem_ = self->armedHost_ = -1;
       InvalidateRect(self->palette_, nullptr, TRUE);
       InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_MOUSEMOVE:  // a part held by the mouse follows it, its wires routed again
+      if (self->drag_ && (w & MK_LBUTTON)) {
+        std::string why;
+        const auto& [name, grip] = *self->drag_;
+        if (self->MovePart(name, {p.x - grip.x, p.y - grip.y}, why)) UpdateWindow(window);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      self->drag_.reset();
       return 0;
     case WM_LBUTTONDBLCLK:
       self->wireStart_.reset();

@@ -26,8 +26,8 @@ namespace workbench {
 // Geometry in the window's own (logical) pixels; Hebrew and Arabic mirror it.
 struct Layout {
   static constexpr int kWidth = 1100, kHeight = 700;
-  static constexpr int kPaletteWidth = 250, kTopHeight = 520;
-  static constexpr int kCanvasWidth = 500;
+  static constexpr int kPaletteWidth = 250, kTopHeight = kSheetHeight;
+  static constexpr int kCanvasWidth = kSheetWidth;
   static constexpr int kItemTop = 46, kItemHeight = 46, kPictureX = 12, kScale = 2;
   // The host's own parts under the plug-in's: a heading, then a row per part.
   static constexpr int kHostHeading = kItemTop + 6 * kItemHeight + 2, kHostTop = kHostHeading + 26, kHostHeight = 28;
@@ -93,7 +93,7 @@ class BenchWindow {
 
   // What the user (or the script) does.
   void SetLanguage(uint16_t lang);
-  bool PlaceItem(int item, POINT at);
+  bool PlaceItem(int item, POINT at, std::string& why);
   void Select(const std::u16string& name);
   void OpenEditForm(const std::u16string& name);
   void OpenPartForm(const std::string& name);
@@ -111,7 +111,13 @@ class BenchWindow {
   Part* PartAt(POINT canvasPoint);
 
   // The circuit (circuit_actions.cpp).
-  bool PlaceHostPart(Part::Type type, POINT at);
+  bool PlaceHostPart(Part::Type type, POINT at, std::string& why);
+  // A part moved or turned with its wires (and its instance's place), or refused.
+  bool MovePart(const std::string& name, Spot at, std::string& why);
+  bool RotatePart(const std::string& name, std::string& why);
+  // The plug-in instances' labels from their values now; the wires routed again round a
+  // label that changed.
+  void RefreshLabels();
   bool Join(const std::string& a, const std::string& b, std::string& why);
   void CanvasClick(POINT at, bool shift);
   void RemoveSelected();
@@ -167,6 +173,7 @@ class BenchWindow {
   std::optional<WireEnd> wireStart_;  // a point clicked, waiting for the wire's other end
   int armedHost_ = -1;                // a host part of the palette, waiting for a canvas click
   int selectedWire_ = 0;
+  std::optional<std::pair<std::string, Spot>> drag_;  // the part the mouse holds, and where
   double runDt_ = 1e-3, runStop_ = 0.1;  // the .tran of the next run
   // What an opened netlist had beyond the canvas, written back when saved.
   std::string title_;

@@ -19,10 +19,45 @@ void ShapePluginPart(Part& part, const Instance& instance) {
                            instance.record.Points[k].Y * Layout::kScale + Layout::kScale / 2});
 }
 
-bool BenchWindow::PlaceHostPart(Part::Type type, POINT at) {
-  const Part& part = sheet_.AddHostPart(type, {at.x, at.y});
-  Select(text::FromUtf8(part.name));
+bool BenchWindow::PlaceHostPart(Part::Type type, POINT at, std::string& why) {
+  Part part;
+  part.type = type;
+  part.at = {at.x, at.y};
+  ShapeHostPart(part);
+  if (!CircuitSheet::OnSheet(part)) {
+    why = "a part at " + std::to_string(at.x) + " " + std::to_string(at.y) + " would leave the canvas";
+    return false;
+  }
+  Select(text::FromUtf8(sheet_.AddHostPart(type, {at.x, at.y}).name));
   return true;
+}
+
+bool BenchWindow::MovePart(const std::string& name, Spot at, std::string& why) {
+  if (!sheet_.MovePart(name, at, why)) return false;
+  const Part* part = sheet_.FindPart(name);
+  if (Instance* i = model_->Find(text::FromUtf8(part->name))) i->at = {at.x, at.y};
+  InvalidateRect(canvas_, nullptr, TRUE);
+  return true;
+}
+
+bool BenchWindow::RotatePart(const std::string& name, std::string& why) {
+  if (!sheet_.RotatePart(name, why)) return false;
+  InvalidateRect(canvas_, nullptr, TRUE);
+  return true;
+}
+
+void BenchWindow::RefreshLabels() {
+  bool changed = false;
+  for (Part& part : sheet_.Parts()) {
+    const Instance* i = part.type == Part::Type::Plugin ? model_->Find(text::FromUtf8(part.name)) : nullptr;
+    if (!i) continue;
+    std::vector<std::string> values;
+    for (const std::u16string& v : model_->Values(*i)) values.push_back(text::ToUtf8(v));
+    const std::string text = PluginValueText(part.kind, values);
+    changed = changed || text != part.value;
+    part.value = text;
+  }
+  if (changed) sheet_.Reroute();
 }
 
 bool BenchWindow::Join(const std::string& a, const std::string& b, std::string& why) {
@@ -66,7 +101,10 @@ void BenchWindow::CanvasClick(POINT p, bool shift) {
     return;
   }
   selectedWire_ = 0;
-  if (const Part* part = PartAt(p)) Select(text::FromUtf8(part->name));
+  if (const Part* part = PartAt(p)) {
+    Select(text::FromUtf8(part->name));
+    drag_ = {part->name, {p.x - part->at.x, p.y - part->at.y}};  // held until the button is up
+  }
 }
 
 void BenchWindow::RemoveSelected() {

@@ -3,6 +3,7 @@
 
 #include "circuit/mna_solver.h"
 #include "circuit/probes.h"
+#include "text/number_text.h"
 
 namespace workbench {
 
@@ -42,16 +43,26 @@ long CircuitRun::Planned() const { return circuit::PlannedPoints(netlist_.analys
 bool CircuitRun::Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& messages) {
   if (Done()) return false;
   try {
-    if (runner_->Next(row, messages)) return true;
+    if (runner_->Next(row, messages)) {
+      // The host's own check of the chains, which the plug-in does not check.
+      for (circuit::RunMessage& m : circuit::ChainRatingMessages(circuit_, host_->ChainTracks(), runner_->Solver(), row.index, row.x))
+        messages.push_back(std::move(m));
+      return true;
+    }
   } catch (const circuit::PluginRefusal& refusal) {
     failure_ = refusal.what();
     return false;
   }
   done_ = true;
   const circuit::RunEnd& end = runner_->End();
-  if (!end.completed)
-    failure_ = "no solution at point " + std::to_string(end.failedIndex) + " (x = " + std::to_string(end.failedX) +
-               "): " + end.failure.what;
+  if (!end.completed) {
+    const circuit::Analysis& a = netlist_.analysis;
+    const std::string x = a.type == circuit::Analysis::Type::Tran ? "t = " + text::Engineering(end.failedX, "s")
+                          : a.type == circuit::Analysis::Type::Dc
+                              ? a.source + " = " + text::Engineering(end.failedX, a.source[0] == 'i' ? "A" : "V")
+                              : "the operating point";
+    failure_ = circuit::FailureText(end.failure) + " at point " + std::to_string(end.failedIndex) + " (" + x + ")";
+  }
   return false;
 }
 

@@ -15,18 +15,34 @@ namespace {
 std::string PointKey(const std::string& part, int point) { return part + ":" + std::to_string(point); }
 std::string WireKey(int number) { return "w" + std::to_string(number); }
 
-// Wires are drawn across, then down: the corner is at (b.x, a.y).
-Spot Corner(const Wire& w) { return {w.b.at.x, w.a.at.y}; }
-
-// The nearest spot on a wire's two legs.
+// The nearest spot on a wire's path, and how far it is.
 Spot Nearest(const Wire& w, Spot p, int* distance = nullptr) {
-  const Spot c = Corner(w);
-  const Spot first{std::clamp(p.x, std::min(w.a.at.x, c.x), std::max(w.a.at.x, c.x)), c.y};
-  const Spot second{c.x, std::clamp(p.y, std::min(c.y, w.b.at.y), std::max(c.y, w.b.at.y))};
-  const int d1 = std::abs(first.x - p.x) + std::abs(first.y - p.y);
-  const int d2 = std::abs(second.x - p.x) + std::abs(second.y - p.y);
-  if (distance) *distance = std::min(d1, d2);
-  return d1 <= d2 ? first : second;
+  Spot best = w.a.at;
+  int bestDistance = std::abs(p.x - best.x) + std::abs(p.y - best.y);
+  for (const Segment& s : SegmentsOf(w.path)) {
+    const Spot on{std::clamp(p.x, std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x)),
+                  std::clamp(p.y, std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y))};
+    const int d = std::abs(on.x - p.x) + std::abs(on.y - p.y);
+    if (d < bestDistance) best = on, bestDistance = d;
+  }
+  if (distance) *distance = bestDistance;
+  return best;
+}
+
+// The spot half way along a wire's path.
+Spot Middle(const Wire& w) {
+  int length = 0;
+  for (const Segment& s : SegmentsOf(w.path)) length += std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y);
+  int left = length / 2;
+  for (const Segment& s : SegmentsOf(w.path)) {
+    const int here = std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y);
+    if (left <= here) {
+      const int dx = s.b.x > s.a.x ? 1 : s.b.x < s.a.x ? -1 : 0, dy = s.b.y > s.a.y ? 1 : s.b.y < s.a.y ? -1 : 0;
+      return {s.a.x + dx * left, s.a.y + dy * left};
+    }
+    left -= here;
+  }
+  return w.a.at;
 }
 
 // Union-find over the keys of points and wires.
@@ -63,6 +79,68 @@ const char* HostPartLetter(Part::Type type) {
     case Part::Type::Plugin: break;
   }
   return "X";
+}
+
+void TurnPart(Part& part) {
+  for (Spot& p : part.points) p = {part.height - p.y, p.x};
+  std::swap(part.width, part.height);
+  part.turns = (part.turns + 1) % 4;
+}
+
+Direction Outward(const Part& part, size_t point) {
+  const Spot p = part.points[point];
+  const int distances[] = {part.width - p.x, part.height - p.y, p.x, p.y};  // right, down, left, up
+  int best = kLeft;  // a point in a corner leaves sideways
+  for (int d : {kRight, kUp, kDown})
+    if (distances[d] < distances[best]) best = d;
+  return static_cast<Direction>(best);
+}
+
+std::vector<std::string> ValueLines(const Part& part) {
+  std::vector<std::string> lines;
+  std::istringstream words(part.value);
+  for (std::string word; words >> word;) {
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= 12) lines.back() += " " + word;
+    else lines.push_back(word);
+  }
+  return lines;
+}
+
+Box LabelBox(const Part& part, const std::vector<Part>& parts) {
+  // The name in the 15 pixel face, the value in the 12 pixel one: widths are generous guesses
+  // (the bench notes any text that does not fit).
+  const std::vector<std::string> values = ValueLines(part);
+  int width = 11 * static_cast<int>(part.name.size()) + 4;
+  for (const std::string& line : values) width = std::max(width, 7 * static_cast<int>(line.size()) + 6);
+  const int height = 20 + 18 * static_cast<int>(values.size());
+  // Beside it on the right, else above, under, on the left: the first that stays on the
+  // canvas, clear of the wires' way out of its points, and clear of the other parts and their
+  // leads; where none is all that, the first that is most of it.
+  const Box places[] = {{part.at.x + part.width + 6, part.at.y, width, height},
+                        {part.at.x, part.at.y - height - 4, width, height},
+                        {part.at.x, part.at.y + part.height + 4, width, height},
+                        {part.at.x - 6 - width, part.at.y, width, height}};
+  const auto apart = [](const Box& a, const Box& b) {
+    return a.x >= b.x + b.w || a.x + a.w <= b.x || a.y >= b.y + b.h || a.y + a.h <= b.y;
+  };
+  Box best = places[0];
+  int bestFaults = 8;
+  for (const Box& box : places) {
+    int faults = box.x >= 0 && box.y >= 0 && box.x + box.w <= kSheetWidth && box.y + box.h <= kSheetHeight ? 0 : 4;
+    for (size_t k = 0; k < part.points.size(); ++k)
+      if (Enters({part.Point(k), Step(part.Point(k), Outward(part, k), 14)}, box.Inset(-4))) faults |= 2;
+    for (const Part& other : parts)
+      if (other.name != part.name && !apart(box, other.Body().Inset(-12))) faults |= 1;
+    if (faults < bestFaults) best = box, bestFaults = faults;
+  }
+  return best;
+}
+
+std::string PluginValueText(int kind, const std::vector<std::string>& values) {
+  const auto slot = [&](size_t k) { return k < values.size() ? values[k] : std::string(); };
+  if (kind == 4) return "K " + slot(0) + " n " + slot(2);
+  if (kind == 1 || kind == 2) return slot(0) + " at " + slot(3) + "%";
+  return slot(0);
 }
 
 void ShapeHostPart(Part& part) {
@@ -138,10 +216,10 @@ std::optional<WireEnd> CircuitSheet::EndOf(const std::string& text, std::optiona
       if (std::sscanf(text.c_str() + at + 1, "%d,%d", &x, &y) != 2) return std::nullopt;
       near = Spot{x, y};
     }
-    const Spot middle{(w->a.at.x + w->b.at.x) / 2, (w->a.at.y + w->b.at.y) / 2};
     WireEnd end;
     end.wire = number;
-    end.at = Nearest(*w, near.value_or(middle));
+    end.at = near ? Nearest(*w, *near) : Middle(*w);
+    end.anywhere = !near;
     return end;
   }
   const size_t colon = text.find(':');
@@ -191,8 +269,214 @@ int CircuitSheet::AddWire(WireEnd a, WireEnd b, std::string& why) {
   w.number = nextWire_++;
   w.a = a;
   w.b = b;
+  RouteWire(w);
   wires_.push_back(w);
   return w.number;
+}
+
+bool CircuitSheet::OnSheet(const Part& part) {
+  return part.at.x >= 0 && part.at.y >= 0 && part.at.x + part.width <= kSheetWidth && part.at.y + part.height <= kSheetHeight;
+}
+
+RouteField CircuitSheet::FieldFor(const std::vector<WireEnd>& ends, const std::vector<int>& crossable) const {
+  RouteField field;
+  field.bounds = {0, 0, kSheetWidth, kSheetHeight};
+  for (const Part& p : parts_) {
+    field.bodies.push_back(p.Body());
+    field.bodies.push_back(LabelBox(p, parts_));
+    for (size_t k = 0; k < p.points.size(); ++k) {
+      const bool own = std::any_of(ends.begin(), ends.end(),
+                                   [&](const WireEnd& e) { return e.part == p.name && e.point == static_cast<int>(k); });
+      if (own) continue;
+      // Another point and the way out of it: kept clear for its own wire.
+      const Spot at = p.Point(k);
+      const Spot stub = Step(at, Outward(p, k), 10);
+      field.pins.push_back(at);
+      field.bodies.push_back({std::min(at.x, stub.x) - 3, std::min(at.y, stub.y) - 3, std::abs(stub.x - at.x) + 6,
+                              std::abs(stub.y - at.y) + 6});
+    }
+  }
+  for (int number : crossable)
+    if (const Wire* w = FindWire(number))
+      for (const Segment& s : SegmentsOf(w->path)) field.others.push_back(s);
+  return field;
+}
+
+namespace {
+
+RouteEnd RouteEndOf(const CircuitSheet& sheet, const WireEnd& end) {
+  if (end.part.empty()) return {end.at, kAnyDirection};
+  const Part* p = sheet.FindPart(end.part);
+  return {end.at, p ? Outward(*p, static_cast<size_t>(end.point)) : kAnyDirection};
+}
+
+}  // namespace
+
+std::vector<Segment> CircuitSheet::WiresOnPoint(const WireEnd& end, int except) const {
+  std::vector<Segment> segments;
+  if (end.part.empty()) return segments;
+  for (const Wire& w : wires_)
+    if (w.number != except && !w.path.empty())
+      for (const WireEnd* e : {&w.a, &w.b})
+        if (e->part == end.part && e->point == end.point)
+          for (const Segment& s : SegmentsOf(w.path)) segments.push_back(s);
+  return segments;
+}
+
+void CircuitSheet::RouteWire(Wire& wire) const {
+  std::vector<int> others;
+  for (const Wire& w : wires_)
+    if (w.number != wire.number && !w.path.empty()) others.push_back(w.number);
+  // The route ends on a wire: the one named, anywhere on it, or those already on the point.
+  // It starts from the end that has no wire yet where one has.
+  const bool turned = wire.b.anywhere ? false : !WiresOnPoint(wire.b, wire.number).empty() ? false
+                                                                                            : !WiresOnPoint(wire.a, wire.number).empty();
+  const WireEnd& from = turned ? wire.b : wire.a;
+  const WireEnd& to = turned ? wire.a : wire.b;
+  std::vector<Segment> onto = WiresOnPoint(to, wire.number);
+  std::vector<std::pair<int, Segment>> node;  // a wire named without a spot: any wire of its node
+  if (to.anywhere) {
+    Joins joins;
+    for (const Wire& w : wires_)
+      if (!w.path.empty() && w.number != wire.number)
+        for (const WireEnd* e : {&w.a, &w.b}) joins.Join(e->part.empty() ? WireKey(e->wire) : PointKey(e->part, e->point), WireKey(w.number));
+    for (const Wire& w : wires_)
+      if (!w.path.empty() && w.number != wire.number && joins.Find(WireKey(w.number)) == joins.Find(WireKey(to.wire)))
+        for (const Segment& s : SegmentsOf(w.path)) node.push_back({w.number, s}), onto.push_back(s);
+  }
+  const RouteField field = FieldFor({wire.a, wire.b}, others);
+  std::vector<Spot> path = onto.empty() ? Route(field, RouteEndOf(*this, from), {RouteEndOf(*this, to)})
+                                        : Route(field, RouteEndOf(*this, from), {}, onto);
+  if (turned) std::reverse(path.begin(), path.end());
+  // No way around: straight across and down, which the drawing's check names.
+  if (path.empty()) path = Straightened({wire.a.at, {wire.b.at.x, wire.a.at.y}, wire.b.at});
+  wire.path = path;
+  if (wire.b.anywhere) {  // the spot taken, kept
+    wire.b.at = path.back();
+    wire.b.anywhere = false;
+    for (const auto& [number, s] : node)
+      if (OnSegment(wire.b.at, s)) {
+        wire.b.wire = number;
+        break;
+      }
+  }
+}
+
+int CircuitSheet::JoinToNode(const WireEnd& from, const std::vector<std::string>& node, std::string& why) {
+  // The node's wires: those joined to any of its points.
+  Joins joins;
+  for (const Wire& w : wires_)
+    for (const WireEnd* e : {&w.a, &w.b}) joins.Join(e->part.empty() ? WireKey(e->wire) : PointKey(e->part, e->point), WireKey(w.number));
+  std::set<std::string> groups;
+  std::vector<WireEnd> points;
+  for (const std::string& text : node)
+    if (const std::optional<WireEnd> end = EndOf(text); end && !end->part.empty()) {
+      if (end->part == from.part && end->point == from.point) continue;
+      groups.insert(joins.Find(PointKey(end->part, end->point)));
+      points.push_back(*end);
+    }
+  if (points.empty()) {
+    why = "the node has no other point";
+    return 0;
+  }
+  std::vector<int> own, others;
+  std::vector<Segment> onto;
+  for (const Wire& w : wires_) {
+    if (groups.count(joins.Find(WireKey(w.number)))) {
+      own.push_back(w.number);
+      for (const Segment& s : SegmentsOf(w.path)) onto.push_back(s);
+    } else {
+      others.push_back(w.number);
+    }
+  }
+  std::vector<RouteEnd> to;
+  for (const WireEnd& p : points) to.push_back(RouteEndOf(*this, p));
+  std::vector<WireEnd> ends = points;
+  ends.push_back(from);
+  const std::vector<Spot> path = Route(FieldFor(ends, others), RouteEndOf(*this, from), to, onto);
+  WireEnd end = points.front();
+  if (!path.empty()) {
+    const Spot reached = path.back();
+    const auto point = std::find_if(points.begin(), points.end(), [&](const WireEnd& p) { return p.at == reached; });
+    if (point != points.end()) {
+      end = *point;
+    } else {
+      for (int number : own)
+        for (const Segment& s : SegmentsOf(FindWire(number)->path))
+          if (end.part.size() && OnSegment(reached, s)) end = WireEnd{"", 0, number, reached};
+    }
+  }
+  Wire w;
+  w.number = nextWire_++;
+  w.a = from;
+  w.b = end;
+  if (!path.empty() && path.back() == end.at) w.path = path;
+  else RouteWire(w);
+  wires_.push_back(w);
+  return w.number;
+}
+
+bool CircuitSheet::MovePart(const std::string& name, Spot at, std::string& why) {
+  Part* part = FindPart(name);
+  if (!part) {
+    why = "no part named " + name;
+    return false;
+  }
+  Part moved = *part;
+  moved.at = at;
+  if (!OnSheet(moved)) {
+    why = "a part at " + std::to_string(at.x) + " " + std::to_string(at.y) + " would leave the canvas (" +
+          std::to_string(kSheetWidth) + " x " + std::to_string(kSheetHeight) + ")";
+    return false;
+  }
+  *part = moved;
+  Reroute();
+  return true;
+}
+
+bool CircuitSheet::RotatePart(const std::string& name, std::string& why) {
+  Part* part = FindPart(name);
+  if (!part) {
+    why = "no part named " + name;
+    return false;
+  }
+  Part turned = *part;
+  workbench::TurnPart(turned);
+  if (!OnSheet(turned)) {
+    why = "turned, " + part->name + " would leave the canvas";
+    return false;
+  }
+  *part = turned;
+  Reroute();
+  return true;
+}
+
+void CircuitSheet::Reroute() {
+  for (Wire& w : wires_) w.path.clear();
+  for (Wire& w : wires_) {
+    for (WireEnd* e : {&w.a, &w.b}) {
+      if (!e->part.empty()) {
+        if (const Part* p = FindPart(e->part)) e->at = p->Point(static_cast<size_t>(e->point));
+      } else if (const Wire* host = FindWire(e->wire)) {
+        e->at = Nearest(*host, e->at);  // routed before: wires end only on older ones
+      }
+    }
+    RouteWire(w);
+  }
+}
+
+std::vector<Spot> CircuitSheet::Dots() const {
+  std::set<Spot> dots;
+  std::map<Spot, int> endsOnPoint;
+  for (const Wire& w : wires_) {
+    if (w.path.empty()) continue;
+    const std::pair<const WireEnd*, Spot> ends[] = {{&w.a, w.path.front()}, {&w.b, w.path.back()}};
+    for (const auto& [end, drawn] : ends) {
+      if (end->part.empty() || drawn != end->at) dots.insert(drawn);  // on a wire
+      else if (++endsOnPoint[drawn] == 2) dots.insert(drawn);         // a second wire on a point
+    }
+  }
+  return {dots.begin(), dots.end()};
 }
 
 void CircuitSheet::RemoveWire(int number) {
@@ -312,7 +596,7 @@ std::vector<std::string> CircuitSheet::PlacementLines() const {
   const auto name = [&](const Part& p) { return p.type == Part::Type::Ground ? LowerCase(p.name) : p.netName; };
   for (const Part& p : parts_)
     lines.push_back(std::string("*@ ") + (p.type == Part::Type::Ground ? "ground " : "place ") + name(p) + " " +
-                    std::to_string(p.at.x) + " " + std::to_string(p.at.y));
+                    std::to_string(p.at.x) + " " + std::to_string(p.at.y) + (p.turns ? " r" + std::to_string(p.turns) : ""));
   const auto end = [&](const WireEnd& e) {
     if (e.part.empty()) return WireKey(e.wire) + "@" + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
     const Part* p = FindPart(e.part);
@@ -333,7 +617,12 @@ bool CircuitSheet::ReadPlacementLine(const std::string& line, Placement& placeme
   if (verb == "place" || verb == "ground") {
     std::string name;
     Spot at;
+    std::string turns;
     if (!(in >> name >> at.x >> at.y)) return false;
+    if (in >> turns) {  // a turned part: "r1" to "r3" quarter turns clockwise
+      if (turns.size() != 2 || turns[0] != 'r' || turns[1] < '0' || turns[1] > '3') return false;
+      placement.turns[LowerCase(name)] = turns[1] - '0';
+    }
     placement.places[LowerCase(name)] = at;
     if (verb == "ground") placement.grounds.push_back(LowerCase(name));
     return true;

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "workbench/wire_route.h"
+
 namespace workbench {
 
-struct Spot {
-  int x = 0, y = 0;
-};
+// The canvas, pixels: parts stay inside it.
+constexpr int kSheetWidth = 500, kSheetHeight = 520;
 
 // What sits on the canvas. A plug-in instance's points come from MakeCompo; the host's parts
 // have two points (top, bottom), the ground one.
@@ -25,12 +26,27 @@ struct Part {
   Spot at;              // top-left corner, canvas pixels
   int width = 0, height = 0;
   std::vector<Spot> points;  // connection points, relative to `at`
+  int turns = 0;             // quarter turns clockwise from the shape's own (TurnPart)
   // Host parts: the netlist's text after the nodes ("1k", "DC 10", "PULSE(0 5 0 1u 1u 1m 2m)").
   std::string value;
   int kind = 0;  // Plugin: the kind, 0 to 5
   std::string extra;  // Plugin: what the element line keeps after values= ("temp=40")
   Spot Point(size_t k) const { return {at.x + points[k].x, at.y + points[k].y}; }
+  Box Body() const { return {at.x, at.y, width, height}; }
 };
+
+// A quarter turn clockwise: the box's width and height swap, its top-left corner stays.
+void TurnPart(Part& part);
+// The way a wire leaves the point: away from the body, through its nearest edge.
+Direction Outward(const Part& part, size_t point);
+// The label beside the part: its name, then its value broken into lines of a few words; on
+// the side where it keeps clear of the canvas's edge, the part's leads and the other parts.
+std::vector<std::string> ValueLines(const Part& part);
+Box LabelBox(const Part& part, const std::vector<Part>& parts);
+// What a plug-in instance's label shows of its values (slot by slot, as the edit form has
+// them): the resistance, with a potentiometer's or variable resistor's setting; a varistor's K
+// and n.
+std::string PluginValueText(int kind, const std::vector<std::string>& values);
 
 // One end of a wire: a part's connection point, or a spot on another wire.
 struct WireEnd {
@@ -38,11 +54,15 @@ struct WireEnd {
   int point = 0;
   int wire = 0;  // the wire's number when `part` is empty
   Spot at;       // where the end is drawn
+  bool anywhere = false;  // a wire named without a spot: the route picks the spot
 };
 
 struct Wire {
   int number = 0;  // w1, w2, ...: never reused while the sheet lives
   WireEnd a, b;
+  // As drawn, from a.at to b.at, across and down around the parts; where other wires already
+  // end on b's point, onto the nearest of those instead (a junction, not a second lead).
+  std::vector<Spot> path;
 };
 
 struct ProbeRef {
@@ -64,11 +84,25 @@ class CircuitSheet {
   void AddPart(const Part& part) { parts_.push_back(part); }
   // Removes the part with its wires (and the wires ending on those) and its probes.
   void RemovePart(const std::string& name);
-  // Joins two ends; 0 (with `why`) when an end names no point or wire, or both are one point.
+  // Joins two ends, routed around the parts; 0 (with `why`) when an end names no point or
+  // wire, or both are one point.
   int AddWire(WireEnd a, WireEnd b, std::string& why);
+  // Joins a point to its node's nearest wire or point (one of `node`, "NAME:POINT"), routed.
+  int JoinToNode(const WireEnd& from, const std::vector<std::string>& node, std::string& why);
+  // Moves a part (or turns it a quarter clockwise), its wires routed again; false (with `why`)
+  // when it would leave the canvas.
+  bool MovePart(const std::string& name, Spot at, std::string& why);
+  bool RotatePart(const std::string& name, std::string& why);
+  // Every wire routed again, in the order drawn, around the parts as they are now.
+  void Reroute();
+  // Where the junction dots are drawn: where a wire ends on another, and on a point that two
+  // or more wires end on (three conductors with its lead).
+  std::vector<Spot> Dots() const;
   // Removes the wire, the wires that end on it, and their probes.
   void RemoveWire(int number);
   void Clear();
+  // Whether a part's box lies inside the canvas.
+  static bool OnSheet(const Part& part);
 
   // "Res1:0", "V1:1" or "GND1" (a ground's one point); "w3" for a spot on wire 3 (its middle,
   // or `near` projected onto it when given).
@@ -98,6 +132,7 @@ class CircuitSheet {
   // Reads one placement line into `placement`; false for a line that is no placement line.
   struct Placement {
     std::map<std::string, Spot> places;  // by netlist name, and grounds by their name
+    std::map<std::string, int> turns;    // the quarter turns of those written with "rN"
     std::vector<std::string> grounds;
     std::vector<std::pair<std::string, std::string>> wires;  // the two ends as written
     std::vector<int> wireNumbers;                            // as written: w1 is 1
@@ -106,6 +141,11 @@ class CircuitSheet {
   static bool ReadPlacementLine(const std::string& line, Placement& placement);
 
  private:
+  // The canvas as a router sees it for a wire from the given points, other wires to cross.
+  RouteField FieldFor(const std::vector<WireEnd>& ends, const std::vector<int>& crossable) const;
+  void RouteWire(Wire& wire) const;
+  // The segments of the routed wires (but `except`) that end on the part's point.
+  std::vector<Segment> WiresOnPoint(const WireEnd& end, int except) const;
   std::vector<Part> parts_;
   std::vector<Wire> wires_;
   std::vector<ProbeRef> probes_;

@@ -15,8 +15,9 @@ constexpr uint32_t kKeyColour = 0xFF00FF;  // the pictures' background, drawn tr
 
 // Each pixel as a scale x scale square at (x, y), keyed pixels left out. In a mirrored DC the
 // columns are laid out in reverse so that the picture keeps its own orientation (a drawing is
-// not text).
-void DrawKeyed(HDC dc, const refhost::Pixels& pixels, int x, int y, int scale, bool mirroredDc);
+// not text). `turns` quarter turns clockwise turn the picture in its box (x, y is still the
+// turned box's top-left corner).
+void DrawKeyed(HDC dc, const refhost::Pixels& pixels, int x, int y, int scale, bool mirroredDc, int turns = 0);
 
 // The pixels of a bitmap handle; empty when it is no bitmap.
 refhost::Pixels PixelsOf(HBITMAP bitmap);

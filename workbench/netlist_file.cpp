@@ -144,6 +144,7 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   }
   NewCircuit();
   if (!PlaceElements(opening, why)) return false;
+  RefreshLabels();  // before the wires are routed round them
   DrawWires(opening);
   TakeProbes(opening);
   title_ = opening.netlist.title;
@@ -190,6 +191,7 @@ bool BenchWindow::PlaceElements(NetlistOpening& opening, std::string& why) {
       part.value = ValueText(LogicalLine(opening.lines, e.at.line), e.nodes.size());
       ShapeHostPart(part);
     }
+    for (int k = 0; k < opening.placement.turns[e.name]; ++k) TurnPart(part);
     sheet_.AddPart(part);
     for (size_t k = 0; k < e.nodes.size(); ++k) {
       if (e.nodes[k].name == "0") opening.groundUsed = true;
@@ -202,6 +204,7 @@ bool BenchWindow::PlaceElements(NetlistOpening& opening, std::string& why) {
     ground.name = UpperCase(g);
     ground.at = opening.placement.places[g];
     ShapeHostPart(ground);
+    for (int k = 0; k < opening.placement.turns[g]; ++k) TurnPart(ground);
     sheet_.AddPart(ground);
   }
   return true;

@@ -15,6 +15,7 @@
 #include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
+#include "workbench/drawing_check.h"
 #include "workbench/screenshot.h"
 
 namespace workbench {
@@ -91,11 +92,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
       error = "ITEM is 0 to 5, X and Y are canvas pixels";
       return false;
     }
-    if (!PlaceItem(static_cast<int>(item), {x, y})) {
-      error = "the plug-in gave no instance";
-      return false;
-    }
-    return true;
+    return PlaceItem(static_cast<int>(item), {x, y}, error);
   }
   if (verb == "part" || verb == "ground") {
     long x = 0, y = 0;
@@ -110,7 +107,30 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
       error = ground ? "X and Y are canvas pixels" : "the part is V, I, R, C or L; X and Y are canvas pixels";
       return false;
     }
-    PlaceHostPart(*type, {x, y});
+    return PlaceHostPart(*type, {x, y}, error);
+  }
+  if (verb == "move") {
+    long x = 0, y = 0;
+    if (!need(4, "move NAME X Y")) return false;
+    if (!Integer(w[2], x) || !Integer(w[3], y)) {
+      error = "X and Y are canvas pixels";
+      return false;
+    }
+    return MovePart(w[1], {x, y}, error);
+  }
+  if (verb == "rotate") {
+    if (!need(2, "rotate NAME")) return false;
+    return RotatePart(w[1], error);
+  }
+  if (verb == "drag") {  // as the mouse does: down on a part, moved, up
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!need(5, "drag X0 Y0 X1 Y1") || !Integer(w[1], x0) || !Integer(w[2], y0) || !Integer(w[3], x1) || !Integer(w[4], y1)) {
+      error = "usage: drag X0 Y0 X1 Y1";
+      return false;
+    }
+    SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+    SendMessageW(canvas_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+    SendMessageW(canvas_, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
     return true;
   }
   if (verb == "wire") {
@@ -300,6 +320,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
 bool BenchWindow::WriteState(const std::wstring& path) {
   // Everything painted afresh, so that the texts that do not fit are the ones on screen now.
   clipped_.clear();
+  RefreshLabels();
   RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   std::string out;
   const auto put = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
@@ -358,6 +379,10 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     put(key + ".net", p.netName);
     put(key + ".at", std::to_string(p.at.x) + " " + std::to_string(p.at.y));
     put(key + ".size", std::to_string(p.width) + " " + std::to_string(p.height));
+    put(key + ".turns", std::to_string(p.turns));
+    const Box label = LabelBox(p, sheet_.Parts());
+    put(key + ".label", std::to_string(label.x) + " " + std::to_string(label.y) + " " + std::to_string(label.w) + " " +
+                            std::to_string(label.h));
     put(key + ".value", p.value);
     std::string names;
     for (const std::string& node : nodes.at(p.name)) names += (names.empty() ? "" : " ") + node;
@@ -375,7 +400,17 @@ bool BenchWindow::WriteState(const std::wstring& path) {
     put(key + ".a", end(wire.a));
     put(key + ".b", end(wire.b));
     put(key + ".node", sheet_.NodeOfWire(wire.number));
+    std::string path;
+    for (const Spot& s : wire.path) path += (path.empty() ? "" : ",") + std::to_string(s.x) + " " + std::to_string(s.y);
+    put(key + ".path", path);
   }
+  std::string dots;
+  for (const Spot& s : sheet_.Dots()) dots += (dots.empty() ? "" : ",") + std::to_string(s.x) + " " + std::to_string(s.y);
+  put("dots", dots);
+  // The drawing's own check: what a reader would misread.
+  const std::vector<std::string> faults = DrawingFaults(DrawingOf(sheet_));
+  put("drawing.faults", std::to_string(faults.size()));
+  for (size_t k = 0; k < faults.size(); ++k) put("drawing.fault." + std::to_string(k), faults[k]);
   std::string probes;
   for (const std::string& h : sheet_.ProbeHeadings()) probes += (probes.empty() ? "" : " ") + h;
   put("probes", probes);

@@ -58,41 +58,61 @@ void BenchWindow::PaintPalette(HDC dc) {
 
 void BenchWindow::PaintHostPart(HDC dc, const Part& part, int left, int top, int scale) {
   // Drawn in a box of 24 x 48 (a ground 24 x 20) units of `scale` / 2 pixels: leads from the
-  // points at the top and bottom middle, the body between.
-  const auto X = [&](int u) { return left + u * scale / 2; };
-  const auto Y = [&](int u) { return top + u * scale / 2; };
+  // points at the top and bottom middle, the body between; turned as the part is.
+  const int w = 24, h = part.type == Part::Type::Ground ? 20 : 48;
+  const auto at = [&](int u, int v) {
+    for (int k = 0; k < part.turns; ++k) {  // a quarter clockwise in a box of the turned size
+      const int height = k % 2 ? w : h;
+      const int turned = height - v;
+      v = u, u = turned;
+    }
+    return POINT{left + u * scale / 2, top + v * scale / 2};
+  };
   HPEN pen = CreatePen(PS_SOLID, std::max(1, scale), RGB(0, 0, 0));
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  const auto line = [&](int x0, int y0, int x1, int y1) {
-    MoveToEx(dc, X(x0), Y(y0), nullptr);
-    LineTo(dc, X(x1), Y(y1));
+  const auto line = [&](int u0, int v0, int u1, int v1) {
+    const POINT a = at(u0, v0), b = at(u1, v1);
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+  };
+  const auto box = [&](int u0, int v0, int u1, int v1) {
+    const POINT a = at(u0, v0), b = at(u1, v1);
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   };
   switch (part.type) {
     case Part::Type::Ground:
       line(12, 0, 12, 8), line(2, 8, 22, 8), line(6, 13, 18, 13), line(10, 18, 14, 18);
       break;
-    case Part::Type::Resistor:
+    case Part::Type::Resistor: {
       line(12, 0, 12, 12), line(12, 36, 12, 48);
-      Rectangle(dc, X(7), Y(12), X(17), Y(36));
+      const RECT r = box(7, 12, 17, 36);
+      Rectangle(dc, r.left, r.top, r.right, r.bottom);
       break;
+    }
     case Part::Type::Capacitor:
       line(12, 0, 12, 21), line(12, 27, 12, 48), line(3, 21, 21, 21), line(3, 27, 21, 27);
       break;
     case Part::Type::Inductor:
       line(12, 0, 12, 10), line(12, 38, 12, 48);
-      for (int k = 0; k < 4; ++k) Arc(dc, X(6), Y(10 + 7 * k), X(18), Y(17 + 7 * k), X(12), Y(17 + 7 * k), X(12), Y(10 + 7 * k));
+      for (int k = 0; k < 4; ++k) {
+        const RECT r = box(6, 10 + 7 * k, 18, 17 + 7 * k);
+        const POINT from = at(12, 17 + 7 * k), to = at(12, 10 + 7 * k);
+        Arc(dc, r.left, r.top, r.right, r.bottom, from.x, from.y, to.x, to.y);
+      }
       break;
     case Part::Type::VoltageSource:
-    case Part::Type::CurrentSource:
+    case Part::Type::CurrentSource: {
       line(12, 0, 12, 12), line(12, 36, 12, 48);
-      Ellipse(dc, X(0), Y(12), X(24), Y(36));
+      const RECT r = box(0, 12, 24, 36);
+      Ellipse(dc, r.left, r.top, r.right, r.bottom);
       if (part.type == Part::Type::VoltageSource) {
         line(12, 16, 12, 22), line(9, 19, 15, 19), line(9, 31, 15, 31);  // + above, - below
       } else {
         line(12, 31, 12, 17), line(8, 21, 12, 17), line(16, 21, 12, 17);  // an arrow, bottom to top
       }
       break;
+    }
     case Part::Type::Plugin:
       break;
   }
@@ -102,6 +122,7 @@ void BenchWindow::PaintHostPart(HDC dc, const Part& part, int left, int top, int
 }
 
 void BenchWindow::PaintCanvas(HDC dc) {
+  RefreshLabels();
   RECT client;
   GetClientRect(canvas_, &client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -114,20 +135,21 @@ void BenchWindow::PaintCanvas(HDC dc) {
   DeleteObject(dot);
   SetBkMode(dc, TRANSPARENT);
 
-  // The wires under the parts: across, then down; a dot where one ends on another.
+  // The wires under the parts, along their routes; a dot at each junction.
   for (const Wire& w : sheet_.Wires()) {
     HPEN pen = CreatePen(PS_SOLID, 2, w.number == selectedWire_ ? RGB(220, 0, 0) : RGB(0, 0, 140));
     HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, w.a.at.x, w.a.at.y, nullptr);
-    LineTo(dc, w.b.at.x, w.a.at.y);
-    LineTo(dc, w.b.at.x, w.b.at.y);
+    for (size_t k = 0; k < w.path.size(); ++k)
+      k ? LineTo(dc, w.path[k].x, w.path[k].y) : MoveToEx(dc, w.path[k].x, w.path[k].y, nullptr);
     SelectObject(dc, old);
     DeleteObject(pen);
-    for (const WireEnd* e : {&w.a, &w.b})
-      if (e->part.empty()) {
-        const RECT r{e->at.x - 3, e->at.y - 3, e->at.x + 4, e->at.y + 4};
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      }
+  }
+  for (const Spot& d : sheet_.Dots()) {
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, d.x - 4, d.y - 4, d.x + 5, d.y + 5);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
   }
 
   HBRUSH pointBrush = CreateSolidBrush(RGB(0, 160, 0));
@@ -135,7 +157,7 @@ void BenchWindow::PaintCanvas(HDC dc) {
   for (const Part& part : sheet_.Parts()) {
     if (part.type == Part::Type::Plugin) {
       if (const Instance* i = model_->Find(text::FromUtf8(part.name)))
-        DrawKeyed(dc, PixelsOf(i->symbol), part.at.x, part.at.y, Layout::kScale, false);
+        DrawKeyed(dc, PixelsOf(i->symbol), part.at.x, part.at.y, Layout::kScale, false, part.turns);
     } else {
       PaintHostPart(dc, part, part.at.x, part.at.y, 2);
     }
@@ -145,15 +167,18 @@ void BenchWindow::PaintCanvas(HDC dc) {
       const RECT r{p.x - 3, p.y - 3, p.x + 4, p.y + 4};
       FrameRect(dc, &r, armed ? armedBrush : pointBrush);
     }
-    const int right = part.at.x + part.width;
+    // The label: the name, then the value (the lines of ValueLines), in the sheet's box.
+    const Box label = LabelBox(part, sheet_.Parts());
     SetTextColor(dc, RGB(0, 0, 0));
-    Text(dc, *fonts_, text::FromUtf8(part.name), {right + 6, part.at.y, right + 150, part.at.y + 22}, false);
-    if (!part.value.empty()) {
-      SetTextColor(dc, RGB(90, 90, 90));
-      Text(dc, *smallFonts_, text::FromUtf8(part.value), {right + 6, part.at.y + 20, right + 150, part.at.y + 56}, false);
+    Text(dc, *fonts_, text::FromUtf8(part.name), {label.x, label.y, label.x + label.w, label.y + 20}, false);
+    SetTextColor(dc, RGB(90, 90, 90));
+    int y = label.y + 20;
+    for (const std::string& line : ValueLines(part)) {
+      Text(dc, *smallFonts_, text::FromUtf8(line), {label.x, y, label.x + label.w, y + 18}, false);
+      y += 18;
     }
     if (text::FromUtf8(part.name) == selected_) {
-      const RECT frame{part.at.x - 4, part.at.y - 4, right + 4, part.at.y + part.height + 4};
+      const RECT frame{part.at.x - 4, part.at.y - 4, part.at.x + part.width + 4, part.at.y + part.height + 4};
       DrawFocusRect(dc, &frame);
     }
   }
@@ -170,11 +195,15 @@ void BenchWindow::PaintCanvas(HDC dc) {
     if (probe.target[0] == 'w') {
       const Wire* w = sheet_.FindWire(std::atoi(probe.target.c_str() + 1));
       if (!w) continue;
-      // Beside the middle of the wire's longer leg: above one across, right of one down.
-      if (std::abs(w->b.at.x - w->a.at.x) >= std::abs(w->b.at.y - w->a.at.y))
-        anchor = {(w->a.at.x + w->b.at.x) / 2 - 20, w->a.at.y - 19};
+      // Beside the middle of the wire's longest segment: above one across, right of one down.
+      Segment longest{w->a.at, w->a.at};
+      for (const Segment& s : SegmentsOf(w->path))
+        if (std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y) > std::abs(longest.a.x - longest.b.x) + std::abs(longest.a.y - longest.b.y))
+          longest = s;
+      if (longest.a.y == longest.b.y)
+        anchor = {(longest.a.x + longest.b.x) / 2 - 20, longest.a.y >= 22 ? longest.a.y - 21 : longest.a.y + 3};
       else
-        anchor = {w->b.at.x + 5, (w->a.at.y + w->b.at.y) / 2 - 9};
+        anchor = {longest.a.x + 5, (longest.a.y + longest.b.y) / 2 - 9};
     } else if (const Part* part = sheet_.FindPart(probe.target)) {
       anchor = {part->at.x, part->at.y + part->height + 2};
       count = part->type == Part::Type::Plugin ? 3 : 1;
@@ -182,7 +211,7 @@ void BenchWindow::PaintCanvas(HDC dc) {
     std::string label;
     for (size_t k = 0; k < count && heading + k < headings.size(); ++k) label += (k ? " " : "") + headings[heading + k];
     SetTextColor(dc, TraceColour(heading));
-    Text(dc, *smallFonts_, text::FromUtf8(label), {anchor.x, anchor.y, anchor.x + 170, anchor.y + 36}, false);
+    Text(dc, *smallFonts_, text::FromUtf8(label), {anchor.x, anchor.y, anchor.x + 170, anchor.y + 18}, false);
     heading += count;
   }
 }

@@ -131,7 +131,7 @@ click 112 148
 click 112 300
 click 262 148
 click 112 220
-click 180 100 shift
+click 180 90 shift
 state mouse.state
 click 112 260
 key delete
@@ -160,6 +160,11 @@ def script():
 
 def state(name):
     return read_state(os.path.join(OUT, name))
+
+
+def faults(st):
+    """What the drawing's own check found misleading on the canvas."""
+    return [st[f"drawing.fault.{k}"] for k in range(int(st["drawing.faults"]))]
 
 
 def traces(st):
@@ -258,13 +263,13 @@ class Pictures(unittest.TestCase):
     def check(self, st, shot):
         cx, cy, _, _ = rect(st["canvas.rect"])
         boxes = [rect(st[f"part.{k}.at"] + " " + st[f"part.{k}.size"]) for k in range(int(st["parts"]))]
-        dots = [[int(v) for v in st[f"wire.{k}.{e}"].split(" at ")[1].split()]
-                for k in range(int(st["wires"])) for e in "ab" if st[f"wire.{k}.{e}"].startswith("w")]
-        # Each wire in its colour at the middle of its longer leg (across from its first end,
-        # then down to its second), unless a part or a junction's dot is drawn over that spot.
+        dots = [[int(v) for v in d.split()] for d in st["dots"].split(",") if d]
+        # Each wire in its colour at the middle of its path's longest segment, unless a part or
+        # a junction's dot is drawn over that spot.
         for k in range(int(st["wires"])):
-            (ax, ay), (bx, by) = ([int(v) for v in st[f"wire.{k}.{e}"].split(" at ")[1].split()] for e in "ab")
-            x, y = ((ax + bx) // 2, ay) if abs(bx - ax) >= abs(by - ay) else (bx, (ay + by) // 2)
+            path = [[int(v) for v in s.split()] for s in st[f"wire.{k}.path"].split(",")]
+            (ax, ay), (bx, by) = max(zip(path, path[1:]), key=lambda s: abs(s[0][0] - s[1][0]) + abs(s[0][1] - s[1][1]))
+            x, y = (ax + bx) // 2, (ay + by) // 2
             if any(px - 2 <= x <= px + w + 2 and py - 2 <= y <= py + h + 2 for px, py, w, h in boxes) or \
                     any(abs(x - dx) <= 5 and abs(y - dy) <= 5 for dx, dy in dots):
                 continue
@@ -277,6 +282,7 @@ class Pictures(unittest.TestCase):
             self.assertGreater(drawn, 30, st[f"plot.trace.{k}.name"])
         clipped = [st[f"clipped.{k}"] for k in range(int(st["clipped.count"]))]
         self.assertEqual(clipped, [])
+        self.assertEqual(faults(st), [])
 
     def test_the_three_circuits_with_their_plots_in_english_and_hebrew(self):
         for name in CIRCUITS:
