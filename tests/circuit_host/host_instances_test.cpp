@@ -151,7 +151,9 @@ TEST(ControlledTransient, HeatingReplaysAndStaysWithinItsBound) {
   double rise = 0;
   for (size_t k = 1; k < run.points.size(); ++k) {
     const double moved = std::fabs(run.points[k].values[2] - run.points[k - 1].values[2]);
-    if (run.points[k - 1].step > floor) EXPECT_LE(moved, 0.5 + 1e-9) << "at " << run.points[k].time;
+    if (run.points[k - 1].step > floor) {
+      EXPECT_LE(moved, 0.5 + 1e-9) << "at " << run.points[k].time;
+    }
     rise = std::max(rise, run.points[k].values[2] - 25);
   }
   EXPECT_GT(rise, 5) << "the bound is reached";

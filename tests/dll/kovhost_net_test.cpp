@@ -315,7 +315,7 @@ TEST(KovhostNet, TheHostChecksTheChainsAndSaysWhoCheckedWhich) {
                              "by nobody, without a power rating: x3.\n";
   const std::string isothermal = "Operating points are isothermal: x2 keeps its starting temperature here, and .tran "
                                  "shows the heating.\n";
-  auto run = RunKovhost({"net", netlist("0.25", ".tran 1 3")});
+  auto run = RunKovhost({"net", netlist("0.25", ".tran 1 3 fixed")});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_NE(run.out.find("   ! step 0 (t = 0 s): " + over + "\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\n  xr1: steps 0 to 3 (t = 0 s to 3 s), 4 steps, highest power 500 mW at step 0; \"" +
