@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxIterations = 100;  // as kovhost net's default
 }  // namespace
 
-CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist) {
+CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist, long mostSteps) {
   circuit::ReadResult read = circuit::ReadNetlist(netlist);
   if (!read.ok) {
     failure_ = circuit::FormatDiagnostic("circuit", read.error);
@@ -20,6 +20,10 @@ CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::
   netlist_ = std::move(read.netlist);
   if (netlist_.analysis.type == circuit::Analysis::Type::None) {
     failure_ = "the circuit has no analysis";
+    return;
+  }
+  if (circuit::PlannedPoints(netlist_.analysis) - 1 > mostSteps) {
+    failure_ = "more than " + std::to_string(mostSteps) + " steps (stop time / time step)";
     return;
   }
   host_ = std::make_unique<circuit::HostCircuit>(plugin, lang);

@@ -570,25 +570,20 @@ std::string CircuitSheet::NodeOfWire(int number) const {
 }
 
 std::vector<std::string> CircuitSheet::ProbeHeadings() const {
-  const auto nodes = Nodes();
   std::vector<std::string> headings;
-  for (const ProbeRef& probe : probes_) {
-    if (const auto it = nodes.find("#" + probe.target); it != nodes.end()) {
-      headings.push_back("v(" + it->second[0] + ")");
-      continue;
-    }
-    const Part* p = FindPart(probe.target);
-    if (!p) continue;
-    if (p->type != Part::Type::Plugin) {
-      headings.push_back("i(" + p->netName + ")");
-      continue;
-    }
-    const bool chain = p->kind == 1 || p->kind == 2;
-    headings.push_back("i(" + p->netName + (chain ? ".1" : "") + ")");
-    headings.push_back("p(" + p->netName + ")");
-    headings.push_back("t(" + p->netName + ")");
-  }
+  for (const ProbeRef& probe : probes_)
+    for (const std::string& h : HeadingsOf(probe)) headings.push_back(h);
   return headings;
+}
+
+std::vector<std::string> CircuitSheet::HeadingsOf(const ProbeRef& probe) const {
+  const auto nodes = Nodes();
+  if (const auto it = nodes.find("#" + probe.target); it != nodes.end()) return {"v(" + it->second[0] + ")"};
+  const Part* p = FindPart(probe.target);
+  if (!p) return {};
+  if (p->type != Part::Type::Plugin) return {"i(" + p->netName + ")"};
+  const bool chain = p->kind == 1 || p->kind == 2;
+  return {"i(" + p->netName + (chain ? ".1" : "") + ")", "p(" + p->netName + ")", "t(" + p->netName + ")"};
 }
 
 std::vector<std::string> CircuitSheet::PlacementLines() const {

@@ -126,6 +126,7 @@ class CircuitSheet {
   // The probes as written in .probe: v(NODE) for a wire; for a plug-in instance i, p and t
   // (a chain's current as that of its first element); i for a host part.
   std::vector<std::string> ProbeHeadings() const;
+  std::vector<std::string> HeadingsOf(const ProbeRef& probe) const;  // one probe's
 
   // The placement lines of the sheet ("*@ ...").
   std::vector<std::string> PlacementLines() const;
