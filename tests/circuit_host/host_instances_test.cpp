@@ -195,6 +195,7 @@ TEST(ControlledTransient, RatingsCrossedAreFoundWithinAStep) {
     EXPECT_GT(first->x, crossing) << name;
     EXPECT_LE(first->x, crossing + 1e-3 * tmax) << name;
   }
+}
 
 // A current into a steep varistor, through the plug-in's own law in extended precision: from
 // 1 uA to 10 kA and n from 2 to 50, the answer is the law's inverse (I/K)^(1/n).
