@@ -389,8 +389,9 @@ int CircuitSheet::JoinToNode(const WireEnd& from, const std::vector<std::string>
       others.push_back(w.number);
     }
   }
-  std::vector<RouteEnd> to;
-  for (const WireEnd& p : points) to.push_back(RouteEndOf(*this, p));
+  std::vector<RouteEnd> to;  // the points with no wire yet; the others are reached by their wires
+  for (const WireEnd& p : points)
+    if (WiresOnPoint(p, 0).empty()) to.push_back(RouteEndOf(*this, p));
   std::vector<WireEnd> ends = points;
   ends.push_back(from);
   const std::vector<Spot> path = Route(FieldFor(ends, others), RouteEndOf(*this, from), to, onto);

@@ -122,7 +122,7 @@ void BenchWindow::PaintHostPart(HDC dc, const Part& part, int left, int top, int
 }
 
 void BenchWindow::PaintCanvas(HDC dc) {
-  RefreshLabels();
+  SyncInstances();
   RECT client;
   GetClientRect(canvas_, &client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -155,7 +155,26 @@ def script():
         text += f"open {name}.cir\nrun\nstate {name}-he.state\nshot {name}-he.png\n"
     text += "lang English\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
+    for name in examples():  # every example opened: laid out by its topology
+        text += f"open {os.path.abspath(os.path.join(ARGS.examples, name + '.cir'))}\nstate example-{name}.state\nshot example-{name}.png\n"
     return text + "state end.state\nquit\n"
+
+
+def examples():
+    return sorted(f[:-4] for f in os.listdir(ARGS.examples) if f.endswith(".cir"))
+
+
+def element_nodes(path):
+    """The nodes of each element of a netlist, by its lower-case name (the element lines only)."""
+    nodes = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f.readlines()[1:]:  # after the title
+            words = line.split(";")[0].split()
+            if not words or words[0][0] in "*.+" or words[0][0].upper() not in "VIRCLX":
+                continue
+            name = words[0].lower()
+            nodes[name] = words[1:words.index("kovrim")] if name[0] == "x" else words[1:3]
+    return nodes
 
 
 def state(name):
@@ -291,6 +310,15 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(st["layout"], layout)
                 self.check(st, read_png(os.path.join(OUT, f"{name}{suffix}.png")))
         self.check(state("hand-run.state"), read_png(os.path.join(OUT, "hand.png")))
+
+    def test_every_example_opens_as_its_netlist_reads(self):
+        for name in examples():
+            st = state(f"example-{name}.state")
+            self.assertEqual(faults(st), [], name)
+            self.assertEqual(int(st["clipped.count"]), 0, name)
+            parts = {st[f"part.{k}.net"]: st[f"part.{k}.nodes"].split() for k in range(int(st["parts"]))
+                     if st[f"part.{k}.type"] != "GND"}
+            self.assertEqual(parts, element_nodes(os.path.join(ARGS.examples, name + ".cir")), name)
 
     def test_hebrew_mirrors_the_window_but_not_the_circuit(self):
         en, he = state("inrush.state"), state("inrush-he.state")
