@@ -138,6 +138,24 @@ key delete
 state mouse-removed.state
 """
 
+# Parts moved, turned and dragged, their wires following; saved and opened again as they are.
+MOVED = """\
+new
+part V 40 60
+part R 200 60
+ground 52 300
+wire V1:0 R1:0
+wire V1:1 GND1
+wire R1:1 w2
+move R1 300 150
+rotate R1
+drag 52 84 152 124
+state moved.state
+save moved.cir
+open moved.cir
+state moved-opened.state
+"""
+
 CIRCUITS = ["pot", "inrush", "clamp"]
 WIRE = (0, 0, 140)
 
@@ -146,7 +164,7 @@ OUT = None
 
 
 def script():
-    text = POT + INRUSH + CLAMP + MOUSE
+    text = POT + INRUSH + CLAMP + MOUSE + MOVED
     for name in CIRCUITS:  # opened again: the same placement, the same rows
         text += f"open {name}{'-after' if name == 'pot' else ''}.cir\nstate {name}-opened.state\n"
         text += f"run\nstate {name}-rerun.state\n"
@@ -276,6 +294,20 @@ class Mouse(unittest.TestCase):
         self.assertEqual((removed["wires"], removed["wire.0.number"]), ("1", "1"))
         self.assertEqual([removed[f"part.{k}.nodes"] for k in range(2)], ["n1 n2", "n1 n3"])
         self.assertEqual(removed["probes"], "v(n1)")
+
+
+class Moves(unittest.TestCase):
+    def test_moved_turned_and_dragged_parts_keep_their_wires(self):
+        for name in ("moved", "moved-opened"):
+            st = state(f"{name}.state")
+            parts = {st[f"part.{k}.name"]: (st[f"part.{k}.at"], st[f"part.{k}.size"], st[f"part.{k}.turns"])
+                     for k in range(int(st["parts"]))}
+            self.assertEqual(parts["V1"], ("140 100", "24 48", "0"), name)
+            self.assertEqual(parts["R1"], ("300 150", "48 24", "1"), name)
+            self.assertEqual([st[f"wire.{k}.a"] for k in range(3)],
+                             ["V1:0 at 152 100", "V1:1 at 152 148", "R1:1 at 300 162"], name)
+            self.assertEqual(faults(st), [], name)
+            self.assertEqual([st[f"part.{k}.nodes"] for k in range(3)], ["n1 0", "n1 0", "0"], name)
 
 
 class Pictures(unittest.TestCase):

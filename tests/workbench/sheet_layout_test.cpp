@@ -66,9 +66,12 @@ TEST(SheetLayout, EveryExampleReadsAsItsNetlist) {
     std::map<std::string, std::vector<std::string>> nodes;
     CircuitSheet sheet = Opened(lines, nodes);
     LayOut(sheet, nodes);
-    std::string faults;
-    for (const std::string& f : DrawingFaults(DrawingOf(sheet))) faults += f + "\n";
-    EXPECT_EQ(faults, "") << lines[1];
+    for (int pass = 0; pass < 2; ++pass) {  // as laid out, and routed again as a move does
+      std::string faults;
+      for (const std::string& f : DrawingFaults(DrawingOf(sheet))) faults += f + "\n";
+      EXPECT_EQ(faults, "") << lines[1] << (pass ? ", routed again" : "");
+      sheet.Reroute();
+    }
     // The canvas's nodes are the netlist's, each joined by its wires.
     const auto drawn = sheet.Nodes();
     for (const auto& [name, want] : nodes) EXPECT_EQ(drawn.at(name), want) << name;
