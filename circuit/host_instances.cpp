@@ -186,9 +186,15 @@ bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, 
     slotInstance_[static_cast<size_t>(b.slot)] = static_cast<int>(i);
     slotVaristor_[static_cast<size_t>(b.slot)] = r.ElemKind == KOVRIM_ELEM_VARISTOR;
     if (r.ElemKind == KOVRIM_ELEM_CHAIN) {
-      // The host's own element: a resistor of its share of the chain.
+      // The host's own element: a resistor of its share of the chain; the first part opens
+      // a track, the second closes it.
       b.type = Branch::Type::Resistor;
       b.value = ChainPartValue(r);
+      if (r.ParVal[9] == 0)
+        tracks_.push_back({static_cast<int>(circuit.instances.size()), static_cast<int>(circuit.branches.size()), -1,
+                           static_cast<double>(r.ParVal[1])});
+      else if (!tracks_.empty() && tracks_.back().second < 0)
+        tracks_.back().second = static_cast<int>(circuit.branches.size());
     } else if (r.ElemKind == 0 || r.ElemKind == 3 || r.ElemKind == 4 || r.ElemKind == 5) {
       b.type = Branch::Type::Plugin;
     } else {

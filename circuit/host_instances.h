@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/chain_rating.h"
 #include "circuit/circuit_model.h"
 #include "circuit/plugin_side.h"
 #include "kovrim.h"
@@ -74,6 +75,10 @@ class HostCircuit : public PluginSide {
   // default, and the front end tells it from Instances().
   void SetMendValues(bool on) { mendValues_ = on; }
 
+  // The chains of the variable resistors and potentiometers, with their ratings, for the
+  // host's own rating check (chain_rating.h).
+  const std::vector<ChainTrack>& ChainTracks() const { return tracks_; }
+
   void SetTiming(bool on) { timing_ = on; }
   const PluginCallCount& Calls() const { return calls_; }
 
@@ -86,6 +91,7 @@ class HostCircuit : public PluginSide {
   uint16_t lang_;
   double ambient_ = 25;
   std::vector<InstanceSetup> setups_;
+  std::vector<ChainTrack> tracks_;
   std::vector<int> slotInstance_;  // per slot: the instance
   std::vector<bool> slotVaristor_;  // per slot: a law that depends on the voltage
   uint16_t nextSlot_ = 0, counter_ = 0;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "text/number_text.h"
+
 namespace circuit {
 
 namespace {
@@ -27,6 +29,20 @@ constexpr double kRoundingShare = 1e3;
 constexpr int kStalledIterations = 4;
 // Above this count of unknowns a singular matrix is named by its column alone.
 constexpr int kDenseDiagnosisLimit = 2000;
+// A step into a voltage where the law gives no finite current (far past the answer) is
+// pulled back towards the last voltage where it gave one, halving the distance in the
+// logarithm, at most this often: 60 halvings bring 1e300 V to within a factor 1.0001.
+constexpr int kMostPullBacks = 60;
+// The share of a steep element's current that its linearisation resolves: the step of the
+// voltage is known to the rounding of the solve, which the slope magnifies s times.
+constexpr double kResolvedShare = 4e-15;
+// The load line's grid: voltages of either sign from 10^kLowestDecade to 10^kHighestDecade,
+// kGridPerDecade to a decade, and 0.
+constexpr int kLowestDecade = -12, kHighestDecade = 12, kGridPerDecade = 8;
+// The conductance that stands for the steep element in the load line's two solves: small
+// beside any conductance of the rest, so that the line's slope keeps its digits, and not 0,
+// so that a node the element alone holds stays solvable.
+constexpr double kLoadLineConductance = 1e-12;
 
 using Triplet = Eigen::Triplet<double>;
 
@@ -44,6 +60,9 @@ struct MnaSolver::Impl {
   std::vector<double> linearisedAt;  // per branch: where it was linearised (vdev, or kept off 0)
   std::vector<double> slope;     // per branch: its conductance there
   std::vector<double> steepness; // per branch: v I'/I there
+  std::vector<double> lawCurrent; // per branch: a steep element's current there
+  std::vector<double> definedAt;  // per branch: the last voltage where its law gave a current
+  int limitedSteps = 0;           // of the point being solved
   std::vector<double> fixedG;    // per branch: 1/R of the elements that a point holds fixed
   std::vector<double> vPrev, iPrev;  // C and L history
   std::vector<double> sourceNow;     // per branch: V and I at the solved point
@@ -135,6 +154,15 @@ struct MnaSolver::Impl {
     x = lu.solve(rhs);
     return true;
   }
+  // Assembles, factorises and solves for `rhs`; false when the matrix is singular.
+  bool FactoriseAndSolve(Eigen::VectorXd& x) {
+    if (Assemble()) analysed = false;  // a new pattern
+    if (!analysed) Analyse();
+    const auto factorStart = std::chrono::steady_clock::now();
+    const bool solvable = Factorise() && Solve(x);
+    factorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - factorStart).count();
+    return solvable;
+  }
   // |A x - b| (into `residual`) within 1e-12 of the largest |A| |x| + |b|: what a
   // backward-stable solve leaves.
   bool Accurate(const Eigen::VectorXd& x, Eigen::VectorXd& residual) const {
@@ -221,6 +249,7 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
   m.isSteep.assign(n, false);
   for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
   m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
+  m.lawCurrent.assign(n, 0), m.definedAt.assign(n, 0);
   m.vPrev.assign(n, 0), m.iPrev.assign(n, 0), m.sourceNow.assign(n, 0);
   x_.assign(static_cast<size_t>(m.unknowns), 0);
 }
@@ -271,53 +300,112 @@ void MnaSolver::Accept() {
 }
 
 PointOutcome MnaSolver::Solve(const PointInput& in, int maxIterations) {
+  Impl& m = *impl_;
+  m.limitedSteps = 0;
   const std::vector<double> start = x_;
-  const std::vector<double> startDev = impl_->vdev;
-  PointOutcome first = Newton(in, maxIterations);
-  if (first.Converged()) return first;
-  int spent = first.iterations;
-  const auto give = [&](PointOutcome o) {
+  const std::vector<double> startDev = m.vdev;
+  int spent = 0;  // the iterations of the tries before
+  const auto give = [&](PointOutcome o, PointOutcome::Fallback by, int stages) {
     o.iterations += spent;
+    o.fallback = by, o.fallbackStages = stages;
+    o.limitedSteps = m.limitedSteps;
+    o.sparseLu = !m.symmetric;
     return o;
   };
+  const auto restart = [&] { x_ = start, m.vdev = startDev; };
+  PointOutcome first = Newton(in, maxIterations);
+  if (first.Converged()) return give(first, PointOutcome::Fallback::None, 0);
+  spent = first.iterations;
+  // One steep element: the root of its load line, or the showing that there is none.
+  if (m.steep.size() == 1 && first.iterations > 0) {
+    restart();
+    const PointOutcome o = LoadLine(in, maxIterations);
+    if (o.Converged() || o.result == PointOutcome::Result::NoSolution) {
+      if (!o.Converged()) restart();
+      return give(o, PointOutcome::Fallback::LoadLine, o.Converged() ? 1 : 0);
+    }
+    spent += o.iterations;
+  }
   // gmin stepping: a conductance from every node to ground, lowered a decade at a time.
   PointInput step = in;
-  x_ = start, impl_->vdev = startDev;
+  restart();
   bool ok = true;
+  int stages = 0;
   for (double g = 1e-2; g >= 1e-13 && ok; g /= 10) {
     step.gmin = g;
     const PointOutcome o = Newton(step, maxIterations);
     spent += o.iterations;
     ok = o.Converged();
+    stages += ok;
   }
   if (ok) {
     step.gmin = 0;
     const PointOutcome o = Newton(step, maxIterations);
-    if (o.Converged()) return give(o);
+    if (o.Converged()) return give(o, PointOutcome::Fallback::GminStepping, stages + 1);
     spent += o.iterations;
   }
   // Source stepping: every source raised from 0, in steps that shrink where Newton fails.
+  // Each try either raises the sources or divides the stride by 4, so it ends.
   step = in;
   std::fill(x_.begin(), x_.end(), 0.0);
-  std::fill(impl_->vdev.begin(), impl_->vdev.end(), 0.0);
+  std::fill(m.vdev.begin(), m.vdev.end(), 0.0);
   double reached = 0, stride = 0.1;
+  stages = 0;
   while (reached < 1 && stride > 1e-6) {
-    const std::vector<double> keep = x_, keepDev = impl_->vdev;
+    const std::vector<double> keep = x_, keepDev = m.vdev;
     step.scale = std::min(1.0, reached + stride);
     const PointOutcome o = Newton(step, maxIterations);
-    spent += o.iterations;
     if (o.Converged()) {
       reached = step.scale;
       stride = std::min(stride * 2, 0.5);
-      if (reached >= 1) return give(o);
+      ++stages;
+      if (reached >= 1) return give(o, PointOutcome::Fallback::SourceStepping, stages);
     } else {
-      x_ = keep, impl_->vdev = keepDev;
+      x_ = keep, m.vdev = keepDev;
       stride /= 4;
     }
+    spent += o.iterations;
   }
-  x_ = start, impl_->vdev = startDev;
-  first.iterations = spent;
-  return first;
+  restart();
+  first.iterations = 0;
+  return give(first, PointOutcome::Fallback::None, 0);
+}
+
+void MnaSolver::StampLinear(const PointInput& in) {
+  Impl& m = *impl_;
+  const bool trap = in.method == Integration::Trapezoidal;
+  m.triplets.clear();
+  m.rhs = Eigen::VectorXd::Zero(m.unknowns);
+  for (int node = 1; node <= m.nodes; ++node) m.Add(node - 1, node - 1, in.gmin);
+  for (size_t b = 0; b < c_.branches.size(); ++b) {
+    const Branch& br = c_.branches[b];
+    const int a = br.from, z = br.to, k = m.extra[b];
+    switch (br.type) {
+      case Branch::Type::Resistor: m.Conductance(a, z, 1 / br.value); break;
+      case Branch::Type::Capacitor: {
+        const double g = in.dc ? 0 : (trap ? 2 : 1) * br.value / in.dt;
+        m.Conductance(a, z, g);
+        if (!in.dc) m.Current(a, z, -(g * m.vPrev[b] + (trap ? m.iPrev[b] : 0)));
+        break;
+      }
+      case Branch::Type::Inductor:
+      case Branch::Type::VoltageSource: {
+        m.Add(m.Row(a), k, 1), m.Add(m.Row(z), k, -1), m.Add(k, m.Row(a), 1), m.Add(k, m.Row(z), -1);
+        if (br.type == Branch::Type::VoltageSource) {
+          m.rhs[k] = m.sourceNow[b];
+        } else {
+          const double r = in.dc ? 0 : (trap ? 2 : 1) * br.value / in.dt;
+          m.Add(k, k, -r);
+          m.rhs[k] = in.dc ? 0 : -r * m.iPrev[b] - (trap ? m.vPrev[b] : 0);
+        }
+        break;
+      }
+      case Branch::Type::CurrentSource: m.Current(a, z, m.sourceNow[b]); break;
+      case Branch::Type::Plugin:
+        if (!m.isSteep[b]) m.Conductance(a, z, m.fixedG[b]);
+        break;
+    }
+  }
 }
 
 PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
@@ -335,82 +423,57 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       const double r = plugin_.Resistance(br.slot, BranchVoltage(static_cast<int>(b)), in.time);
       if (!std::isfinite(r) || r == 0) {
         out.result = PointOutcome::Result::NotANumber;
-        out.what = "element '" + br.name + "' has a resistance of " + std::to_string(r) + " ohm";
+        out.what = "element '" + br.name + "' has a resistance of " + text::Engineering(r, "Ω");
         return out;
       }
       m.fixedG[b] = 1 / r;
     }
   }
-  const bool trap = in.method == Integration::Trapezoidal;
   int worst = 0;  // the unknown that moved most against its tolerance
   int stalled = 0;
   double previousShare = INFINITY;
   for (int iteration = 1; iteration <= maxIterations; ++iteration) {
     out.iterations = iteration;
-    m.triplets.clear();
-    m.rhs = Eigen::VectorXd::Zero(m.unknowns);
-    for (int node = 1; node <= m.nodes; ++node) m.Add(node - 1, node - 1, in.gmin);
-    for (size_t b = 0; b < n; ++b) {
-      const Branch& br = c_.branches[b];
-      const int a = br.from, z = br.to, k = m.extra[b];
-      switch (br.type) {
-        case Branch::Type::Resistor: m.Conductance(a, z, 1 / br.value); break;
-        case Branch::Type::Capacitor: {
-          const double g = in.dc ? 0 : (trap ? 2 : 1) * br.value / in.dt;
-          m.Conductance(a, z, g);
-          if (!in.dc) m.Current(a, z, -(g * m.vPrev[b] + (trap ? m.iPrev[b] : 0)));
-          break;
+    StampLinear(in);
+    for (int b : m.steep) {
+      const Branch& br = c_.branches[static_cast<size_t>(b)];
+      double v0 = m.vdev[b];
+      if (std::fabs(v0) < kLeastSlopeVoltage) v0 = v0 < 0 ? -kLeastSlopeVoltage : kLeastSlopeVoltage;
+      double v1 = 0, i0 = 0, i1 = 0;
+      for (int back = 0;; ++back) {
+        v1 = v0 * (1 + kSlopeStep);
+        i0 = v0 / plugin_.Resistance(br.slot, v0, in.time);
+        i1 = v1 / plugin_.Resistance(br.slot, v1, in.time);
+        if (std::isfinite(i0) && std::isfinite(i1)) break;
+        // Beyond the law's range (a current that overflows far past the answer): back
+        // towards the last voltage of the same sign where it gave one.
+        const double good = m.definedAt[b];
+        if (back == kMostPullBacks || !(good * v0 > 0) || good == v0) {
+          out.result = PointOutcome::Result::NotANumber;
+          out.what = "element '" + br.name + "' gives no current at " + text::Engineering(v0, "V") +
+                     " (its law is not defined there)";
+          return out;
         }
-        case Branch::Type::Inductor:
-        case Branch::Type::VoltageSource: {
-          m.Add(m.Row(a), k, 1), m.Add(m.Row(z), k, -1), m.Add(k, m.Row(a), 1), m.Add(k, m.Row(z), -1);
-          if (br.type == Branch::Type::VoltageSource) {
-            m.rhs[k] = m.sourceNow[b];
-          } else {
-            const double r = in.dc ? 0 : (trap ? 2 : 1) * br.value / in.dt;
-            m.Add(k, k, -r);
-            m.rhs[k] = in.dc ? 0 : -r * m.iPrev[b] - (trap ? m.vPrev[b] : 0);
-          }
-          break;
-        }
-        case Branch::Type::CurrentSource: m.Current(a, z, m.sourceNow[b]); break;
-        case Branch::Type::Plugin: {
-          if (!m.isSteep[b]) {
-            m.Conductance(a, z, m.fixedG[b]);
-            break;
-          }
-          double v0 = m.vdev[b];
-          if (std::fabs(v0) < kLeastSlopeVoltage) v0 = v0 < 0 ? -kLeastSlopeVoltage : kLeastSlopeVoltage;
-          const double v1 = v0 * (1 + kSlopeStep);
-          const double i0 = v0 / plugin_.Resistance(br.slot, v0, in.time);
-          const double i1 = v1 / plugin_.Resistance(br.slot, v1, in.time);
-          if (!std::isfinite(i0) || !std::isfinite(i1)) {
-            out.result = PointOutcome::Result::NotANumber;
-            out.what = "element '" + br.name + "' gives no current at " + std::to_string(v0) +
-                       " V (its law is not defined there)";
-            return out;
-          }
-          double g = (i1 - i0) / (v1 - v0);
-          if (!(g > 0) || !std::isfinite(g)) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
-          m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
-          // Kept off 0, the law is taken as its chord through the origin, which it passes:
-          // a circuit at rest then solves to 0 exactly, as mode 5's current is there.
-          if (v0 != m.vdev[b]) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
-          m.slope[b] = g;
-          m.Conductance(a, z, g);
-          m.Current(a, z, v0 != m.vdev[b] ? 0 : i0 - g * v0);
-          m.linearisedAt[b] = v0;
-          break;
-        }
+        if (back == 0) ++m.limitedSteps;
+        v0 = m.vdev[b] = std::copysign(std::sqrt(std::fabs(v0)) * std::sqrt(std::fabs(good)), v0);
       }
+      m.definedAt[b] = v0;
+      // The slope keeps its sign: a law whose current falls as its voltage rises (an even
+      // power below zero) needs Newton's true step there.
+      double g = (i1 - i0) / (v1 - v0);
+      if (!std::isfinite(g) || g == 0) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
+      m.steepness[b] = i0 != 0 ? g * v0 / i0 : 1;
+      m.lawCurrent[b] = i0;
+      // Kept off 0, the law is taken as its chord through the origin, which it passes:
+      // a circuit at rest then solves to 0 exactly, as mode 5's current is there.
+      if (v0 != m.vdev[b]) g = i0 / v0 > 0 ? i0 / v0 : 1e-12;
+      m.slope[b] = g;
+      m.Conductance(br.from, br.to, g);
+      m.Current(br.from, br.to, v0 != m.vdev[b] ? 0 : i0 - g * v0);
+      m.linearisedAt[b] = v0;
     }
-    if (m.Assemble()) m.analysed = false;  // a new pattern
-    if (!m.analysed) m.Analyse();
     Eigen::VectorXd solved;
-    const auto factorStart = std::chrono::steady_clock::now();
-    const bool solvable = m.Factorise() && m.Solve(solved);
-    m.factorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - factorStart).count();
-    if (!solvable) {
+    if (!m.FactoriseAndSolve(solved)) {
       out.result = PointOutcome::Result::Singular;
       out.what = SingularUnknowns();
       return out;
@@ -437,13 +500,16 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       out.result = PointOutcome::Result::Converged;  // a linear point: one solve is the answer
       return out;
     }
-    // The steep elements. Where the linearised current q I0 grows (q > 0) past the point at
-    // which the element's conductance g0 (v/v0)^(s-1) outgrows the rest of its node's, the
-    // next voltage is the one at which the element's own law, taken as the power it shows
-    // here (s = v I'/I), gives that current: Newton's step in the logarithm of the voltage.
-    // Below that point the element cannot run away with the node, and the plain step stands;
-    // so it does where the step falls through zero (q <= 0: it came down the steep side from
-    // above and lands below the answer), and across a voltage the sources fix.
+    // The steep elements, limited in the logarithm of their voltage where the element
+    // governs its node. Going away from zero: where the linearised current q I0 grows (q > 0)
+    // past the voltage at which the element's conductance g0 (v/v0)^(s-1) outgrows the rest
+    // of its node's. Going towards zero: where its conductance at v0 is above the rest's
+    // (there Newton's plain step would shrink the voltage by only 1/s an iteration). The next
+    // voltage is the one at which the element's own law, taken as the power it shows here
+    // (s = v I'/I), gives the current q I0: Newton's step in the logarithm of the voltage,
+    // but not past the crossing. Elsewhere the plain step stands: where the rest governs,
+    // where the step falls through zero, and across a voltage the sources fix. From the
+    // chord near 0, the current it predicts at the proposal is q I0 with q = v/v0.
     for (int u = 0; u < m.nodes; ++u) m.diagonal[static_cast<size_t>(u)] = 0;
     for (const Triplet& t : m.triplets)
       if (t.row() == t.col() && t.row() < m.nodes) m.diagonal[static_cast<size_t>(t.row())] += t.value();
@@ -451,26 +517,29 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
     for (int b : m.steep) {
       const Branch& br = c_.branches[static_cast<size_t>(b)];
       const double proposed = BranchVoltage(b);
-      const double v0 = m.vdev[b], s = m.steepness[b], g0 = m.slope[b];
+      const double v0 = m.linearisedAt[b], s = m.steepness[b];
       double next = proposed;
-      // Near 0 the law was linearised a little off the iterate; no limit is taken from there.
       const bool fixed = m.fixedNode[static_cast<size_t>(br.from)] && m.fixedNode[static_cast<size_t>(br.to)];
-      if (s > 1 + 1e-9 && v0 == m.linearisedAt[b] && !fixed) {
+      if (s > 1 + 1e-9 && !fixed) {
+        const double g0 = std::fabs(s * m.lawCurrent[b] / v0);  // the law's own conductance at v0
         double rest = 0;  // the conductance of the rest of the element's nodes
         for (int node : {br.from, br.to})
-          if (!m.fixedNode[static_cast<size_t>(node)]) rest = std::max(rest, m.diagonal[static_cast<size_t>(node - 1)] - g0);
-        const double q = 1 + s * (proposed - v0) / v0;
+          if (!m.fixedNode[static_cast<size_t>(node)]) rest = std::max(rest, m.diagonal[static_cast<size_t>(node - 1)] - m.slope[b]);
         const double ratio = proposed / v0;  // above 1 when the step goes away from zero
-        if (q > 0 && ratio > 1 && (s - 1) * std::log(ratio) > std::log(std::max(rest, 1e-300) / g0)) {
-          // The voltage where the element's conductance meets the rest's, and the log step.
-          // In magnitudes, on the side of v0.
+        double q = v0 != m.vdev[b] ? ratio : 1 + s * (proposed - v0) / v0;
+        // Below its resolution the current is known only to be small: taken at it.
+        if (ratio > 0 && ratio < 1) q = std::max(q, s * kResolvedShare);
+        if (q > 0 && ratio > 0 && ratio != 1 &&
+            (s - 1) * std::log(std::max(ratio, 1.0)) > std::log(std::max(rest, 1e-300) / g0)) {
+          // In magnitudes, on the side of v0: the crossing, and the log step.
           const double a = std::fabs(v0);
-          const double meets = rest > g0 ? a * std::pow(rest / g0, 1 / (s - 1)) : a;
+          const double meets = rest > 0 ? a * std::pow(rest / g0, 1 / (s - 1)) : 0;
           next = std::copysign(std::max(a * std::pow(q, 1 / s), std::min(meets, std::fabs(proposed))), v0);
+          ++m.limitedSteps;
         }
       }
       const double tol = kRelativeTolerance * (std::fabs(proposed) + vScale) + 1e-15;
-      const double share = std::max(std::fabs(proposed - v0), std::fabs(next - proposed)) / tol;
+      const double share = std::max(std::fabs(proposed - m.vdev[b]), std::fabs(next - proposed)) / tol;
       if (share > 1) moved = true;
       worstShare = std::max(worstShare, share);
       m.vdev[b] = next;
@@ -492,6 +561,119 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
   out.result = PointOutcome::Result::NotConverged;
   out.what = "the last iteration still moved " + UnknownName(worst);
   return out;
+}
+
+// The circuit but its one steep element is linear at the point, so it holds the element's
+// current to a line of its voltage, i = line(v): two solves with the element as a small
+// conductance G carrying a current J find it. The point is a root of h(v) = line(v) - law(v).
+// The roots are bracketed on a grid of voltages; where h's slope changes sign between two
+// grid voltages its extremum is found first, so that two roots close together are not
+// missed. Newton refines the root nearest the start; no root is the reason the point has no
+// solution.
+PointOutcome MnaSolver::LoadLine(const PointInput& in, int maxIterations) {
+  Impl& m = *impl_;
+  const int b = m.steep[0];
+  const Branch& br = c_.branches[static_cast<size_t>(b)];
+  PointOutcome out;  // NotConverged: neither a root nor its absence shown
+  const double startVoltage = m.vdev[b];
+  StampLinear(in);
+  m.Conductance(br.from, br.to, kLoadLineConductance);
+  Eigen::VectorXd x0, x1;
+  if (!m.FactoriseAndSolve(x0)) return out;
+  m.Current(br.from, br.to, 1);
+  if (!m.Solve(x1)) return out;
+  const auto across = [&](const Eigen::VectorXd& x) {
+    return (br.from ? x[br.from - 1] : 0) - (br.to ? x[br.to - 1] : 0);
+  };
+  const double va = across(x0), perAmpere = across(x1) - va;  // v = va + J perAmpere
+  if (!(perAmpere != 0) || !std::isfinite(perAmpere) || !std::isfinite(va)) return out;  // a fixed voltage
+  const auto line = [&](double v) { return kLoadLineConductance * v + (v - va) / perAmpere; };
+  const auto law = [&](double v) { return v == 0 ? 0 : v / plugin_.Resistance(br.slot, v, in.time); };
+  struct Sample {
+    double v, h, dh;
+  };
+  const auto sample = [&](double v) {
+    const double v1 = v == 0 ? kLeastSlopeVoltage : v * (1 + kSlopeStep);
+    const double i = law(v);
+    return Sample{v, line(v) - i, kLoadLineConductance + 1 / perAmpere - (law(v1) - i) / (v1 - v)};
+  };
+  const auto defined = [](const Sample& s) { return std::isfinite(s.h) && std::isfinite(s.dh); };
+  // Bisection of [lo, hi] for the sign change of h (or of its slope, `slope`).
+  const auto bisect = [&](Sample lo, Sample hi, bool slope) {
+    const auto value = [slope](const Sample& s) { return slope ? s.dh : s.h; };
+    for (int k = 0; k < 200; ++k) {
+      const double mid = lo.v + (hi.v - lo.v) / 2;
+      if (mid == lo.v || mid == hi.v) break;
+      const Sample s = sample(mid);
+      if (!defined(s)) break;
+      ((value(s) > 0) == (value(lo) > 0) ? lo : hi) = s;
+    }
+    return std::fabs(value(lo)) < std::fabs(value(hi)) ? lo : hi;
+  };
+  std::vector<double> grid;
+  const int most = (kHighestDecade - kLowestDecade) * kGridPerDecade;
+  for (int k = most; k >= 0; --k) grid.push_back(-std::pow(10.0, kLowestDecade + static_cast<double>(k) / kGridPerDecade));
+  grid.push_back(0);
+  for (int k = 0; k <= most; ++k) grid.push_back(std::pow(10.0, kLowestDecade + static_cast<double>(k) / kGridPerDecade));
+  std::vector<double> roots;
+  double lowest = INFINITY, highest = -INFINITY;  // where the law is defined
+  Sample before{};
+  bool haveBefore = false;
+  for (double v : grid) {
+    const Sample s = sample(v);
+    if (!defined(s)) {
+      haveBefore = false;
+      continue;
+    }
+    lowest = std::min(lowest, v), highest = std::max(highest, v);
+    if (haveBefore) {
+      const auto sign = [](double x) { return x > 0; };
+      if (s.h == 0) {
+        roots.push_back(s.v);
+      } else if (sign(before.h) != sign(s.h) && before.h != 0) {
+        roots.push_back(bisect(before, s, false).v);
+      } else if (sign(before.dh) != sign(s.dh)) {
+        const Sample turn = bisect(before, s, true);
+        if (sign(turn.h) != sign(s.h) || turn.h == 0)
+          roots.push_back(bisect(before, turn, false).v), roots.push_back(bisect(turn, s, false).v);
+      }
+    }
+    before = s, haveBefore = true;
+  }
+  if (roots.empty()) {
+    if (!(lowest <= highest)) return out;
+    out.result = PointOutcome::Result::NoSolution;
+    const double at0 = line(0), perVolt = kLoadLineConductance + 1 / perAmpere;
+    std::string held = "i = " + text::Engineering(at0, "A");
+    if (std::fabs(perVolt) >= kLoadLineConductance * 1e-3)
+      held += std::string(perVolt < 0 ? " - " : " + ") + "v / " + text::Engineering(1 / std::fabs(perVolt), "Ω");
+    const bool everywhere = lowest == grid.front() && highest == grid.back();
+    out.what = "the rest of the circuit holds the current of '" + br.name + "' to " + held +
+               ", which its law meets at no voltage " + (everywhere ? "" : "where it is defined, ") + "from " +
+               text::Engineering(lowest, "V") + " to " + text::Engineering(highest, "V");
+    return out;
+  }
+  // The root nearest the start; of two as near (an even power's), the one where the element
+  // takes power, as a resistor does.
+  const auto distance = [&](double r) {
+    const bool gives = r * law(r) < 0;
+    return std::fabs(r - startVoltage) * (gives ? 1 + 1e-9 : 1);
+  };
+  double root = roots.front();
+  for (double r : roots)
+    if (distance(r) < distance(root)) root = r;
+  const double j = (root - va) / perAmpere;  // the current J that puts the element at the root
+  for (int u = 0; u < m.unknowns; ++u) x_[static_cast<size_t>(u)] = x0[u] + j * (x1[u] - x0[u]);
+  m.vdev[b] = root;
+  return Newton(in, maxIterations);
+}
+
+std::string FailureText(const PointOutcome& o) {
+  switch (o.result) {
+    case PointOutcome::Result::Singular: return "singular matrix at " + o.what;
+    case PointOutcome::Result::NotConverged: return "no convergence: " + o.what;
+    default: return "no solution: " + o.what;
+  }
 }
 
 std::string MnaSolver::UnknownName(int u) const {

@@ -2,8 +2,9 @@
 // currents of the voltage sources and inductors as unknowns, the matrix in Eigen's sparse
 // form, factored by a sparse LDL^T (the sparse LU where that fails), and Newton-Raphson over
 // the plug-in's elements. A steep element (a varistor) is limited in the logarithm of its
-// voltage; a point that does not converge is tried again with gmin stepping, then with
-// source stepping.
+// voltage; a point that does not converge is solved on the load line of its steep element
+// when it has one alone (which also shows where there is no solution), else tried again with
+// gmin stepping, then with source stepping.
 #pragma once
 
 #include <memory>
@@ -25,11 +26,23 @@ struct PointInput {
 };
 
 struct PointOutcome {
-  enum class Result { Converged, NotConverged, Singular, NotANumber } result = Result::NotConverged;
+  // NoSolution: the engine's own check showed that the point has none (not a Newton that
+  // failed, which is NotConverged).
+  enum class Result { Converged, NotConverged, Singular, NotANumber, NoSolution } result = Result::NotConverged;
   int iterations = 0;  // Newton iterations, fallbacks included
   std::string what;    // for the failures: the nodes or the element, in words
+  // The aids the point needed, counted as they serve (what a test or a log asks of a hard point).
+  enum class Fallback { None, LoadLine, GminStepping, SourceStepping } fallback = Fallback::None;  // the one that found it
+  int fallbackStages = 0;  // the levels of gmin or of the sources that fallback solved
+  int limitedSteps = 0;    // steps of steep elements limited in the logarithm or pulled back
+  bool sparseLu = false;   // the sparse LU factors: an LDL^T pivot or residual failed, here or before
   bool Converged() const { return result == Result::Converged; }
 };
+
+// A failed point in words, for a message: "singular matrix at node 'b'", "no solution: ..."
+// (shown, or where the law has no current), "no convergence: ..." (Newton and its fallbacks
+// gave up, which shows nothing about a solution).
+std::string FailureText(const PointOutcome& o);
 
 // Convergence: every unknown moved by less than this, relative (plus the same share of the
 // largest unknown of its sort, and 1e-15 absolute), in the last iteration.
@@ -62,6 +75,8 @@ class MnaSolver {
  private:
   struct Impl;
   PointOutcome Newton(const PointInput& in, int maxIterations);
+  PointOutcome LoadLine(const PointInput& in, int maxIterations);
+  void StampLinear(const PointInput& in);
   std::string UnknownName(int u) const;
   std::string SingularUnknowns() const;
   const Circuit& c_;

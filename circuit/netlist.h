@@ -23,6 +23,8 @@ struct Diagnostic {
 };
 // "FILE:LINE:COL: error: WHAT"
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d);
+// "FILE:LINE:COL: note: WHAT", for what the reader took otherwise than it may look.
+std::string FormatNote(const std::string& file, const Diagnostic& d);
 
 struct NodeRef {
   std::string name;  // lower case; "0" for ground (also when written gnd)
@@ -82,6 +84,9 @@ struct ReadResult {
   Netlist netlist;
   bool ok = false;
   Diagnostic error;  // the first fault, when not ok
+  // What was read otherwise than it may look, in the order of the text: a first line that
+  // reads as an element (it is the title), an AC value (no .ac is run).
+  std::vector<Diagnostic> notes;
 };
 
 // Reads a netlist; stops at its first fault. Checks what the text alone decides: the syntax,

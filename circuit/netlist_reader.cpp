@@ -16,9 +16,14 @@
 
 namespace circuit {
 
-std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) {
-  return file + ":" + std::to_string(d.at.line) + ":" + std::to_string(d.at.column) + ": error: " + d.what;
+namespace {
+std::string Formatted(const std::string& file, const Diagnostic& d, const char* level) {
+  return file + ":" + std::to_string(d.at.line) + ":" + std::to_string(d.at.column) + ": " + level + ": " + d.what;
 }
+}  // namespace
+
+std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) { return Formatted(file, d, "error"); }
+std::string FormatNote(const std::string& file, const Diagnostic& d) { return Formatted(file, d, "note"); }
 
 namespace {
 
@@ -78,7 +83,9 @@ void Tokenize(std::string_view text, size_t from, int line, std::vector<Token>& 
       continue;
     }
     const Position at{line, column};
-    if (c == ';') return;  // a comment to the end of the line
+    // A comment to the end of the line: ';' anywhere, '$' at the start of a word, as ngspice
+    // reads them.
+    if (c == ';' || c == '$') return;
     if (c == '(' || c == ')' || c == '=') {
       out.push_back({c == '(' ? Token::Type::Open : c == ')' ? Token::Type::Close : Token::Type::Equals, std::string(1, c), at});
       advance(i + 1);
@@ -150,14 +157,25 @@ NodeRef Node(Reader& r) {
   return {name, t.at};
 }
 
-void ReadSource(Reader& r, Waveform& w) {
+using Notes = std::vector<Diagnostic>;
+
+void ReadSource(Reader& r, const std::string& name, Waveform& w, Notes& notes) {
   if (r.AtEnd()) Fail(r.Where(), "the line ends early (expected a DC value or PULSE, SIN or PWL)");
+  Diagnostic ac;
   while (!r.AtEnd()) {
     const Token& t = r.Word("a DC value or PULSE, SIN or PWL");
     const std::string word = Lower(t.text);
     double v = 0;
     if (word == "dc") {
       w.dc = r.Number("the DC value"), w.hasDc = true;
+    } else if (word == "ac") {
+      // An AC analysis's magnitude and phase: read and set aside, as there is no .ac here.
+      std::string value = r.Word("the AC magnitude").text;
+      double ignored = 0;
+      if (!ReadSpiceNumber(value, ignored)) Fail(t.at, "'AC " + value + "' has no magnitude (expected AC and a number)");
+      if (!r.AtEnd() && r.Peek().type == Token::Type::Word && ReadSpiceNumber(r.Peek().text, ignored))
+        value += " " + r.Take("the AC phase").text;
+      ac = {t.at, "'" + name + "': 'AC " + value + "' is for an AC analysis, which is not run here (there is no .ac); "};
     } else if (ReadSpiceNumber(t.text, v)) {
       if (w.hasDc) Fail(t.at, "a second DC value '" + t.text + "' (expected PULSE, SIN or PWL)");
       w.dc = v, w.hasDc = true;
@@ -185,6 +203,9 @@ void ReadSource(Reader& r, Waveform& w) {
       Fail(t.at, "unknown source value '" + t.text + "' (expected a DC value, DC, PULSE, SIN or PWL)");
     }
   }
+  if (ac.what.empty()) return;
+  ac.what += w.hasDc ? "the DC value " + text::Number(w.dc) + " stands" : "the source is what the rest of its line says";
+  notes.push_back(ac);
 }
 
 void ReadInstance(Reader& r, NetElement& e) {
@@ -228,7 +249,7 @@ void ReadInstance(Reader& r, NetElement& e) {
   if (!hasKind) Fail(model, "the instance '" + e.name + "' has no kind (expected kind=0 to 5 after 'kovrim')");
 }
 
-void ReadElement(Reader& r, const Token& head, NetElement& e) {
+void ReadElement(Reader& r, const Token& head, NetElement& e, Notes& notes) {
   e.name = Lower(head.text);
   e.at = head.at;
   switch (e.name[0]) {
@@ -245,7 +266,7 @@ void ReadElement(Reader& r, const Token& head, NetElement& e) {
   if (e.type == NetElement::Type::Instance) return ReadInstance(r, e);
   e.nodes.push_back(Node(r));
   e.nodes.push_back(Node(r));
-  if (e.type == NetElement::Type::VoltageSource || e.type == NetElement::Type::CurrentSource) return ReadSource(r, e.source);
+  if (e.type == NetElement::Type::VoltageSource || e.type == NetElement::Type::CurrentSource) return ReadSource(r, e.name, e.source, notes);
   const Position at = r.Where();
   e.value = r.Number(e.type == NetElement::Type::Resistor ? "the resistance" : e.type == NetElement::Type::Capacitor ? "the capacitance" : "the inductance");
   if (e.type == NetElement::Type::Resistor && e.value == 0) Fail(at, "a resistance of 0 (expected a value other than 0; use a 0 V source for a short)");
@@ -338,18 +359,35 @@ bool ReadCommand(Reader& r, const Token& head, Netlist& n) {
 }
 
 // False at .end.
-bool ReadStatement(const Statement& s, Netlist& n, std::map<std::string, Position>& names) {
+bool ReadStatement(const Statement& s, Netlist& n, std::map<std::string, Position>& names, Notes& notes) {
   Reader r(s);
   const Token& head = r.Take("an element or a command");
   if (head.type != Token::Type::Word) Fail(head.at, "unexpected '" + head.text + "' (expected an element or a command)");
   if (head.text[0] == '.') return ReadCommand(r, head, n);
   NetElement e;
-  ReadElement(r, head, e);
+  ReadElement(r, head, e, notes);
   const auto [it, fresh] = names.emplace(e.name, e.at);
   if (!fresh) Fail(e.at, "duplicate name '" + e.name + "' (expected a name not used before; the first is at line " +
                             std::to_string(it->second.line) + ")");
   n.elements.push_back(std::move(e));
   return true;
+}
+
+// A first line that would be an element if it were not the title: "V1 in 0 5".
+bool ReadsAsElement(std::string_view line) {
+  try {
+    Statement s;
+    Tokenize(line, 0, 1, s);
+    if (s.empty() || s[0].type != Token::Type::Word || s[0].text[0] == '.') return false;
+    Reader r(s);
+    const Token& head = r.Take("an element");
+    NetElement e;
+    Notes notes;
+    ReadElement(r, head, e, notes);
+    return true;
+  } catch (const Fault&) {
+    return false;
+  }
 }
 
 void Check(Netlist& n) {
@@ -397,7 +435,7 @@ ReadResult ReadNetlist(std::string_view text) {
     size_t start = 0;
     int line = 0;
     const auto flush = [&] {
-      if (!statement.empty() && !ended) ended = !ReadStatement(statement, result.netlist, names);
+      if (!statement.empty() && !ended) ended = !ReadStatement(statement, result.netlist, names, result.notes);
       statement.clear();
     };
     while (start <= text.size() && !ended) {
@@ -408,6 +446,11 @@ ReadResult ReadNetlist(std::string_view text) {
       ++line;
       if (line == 1) {
         result.netlist.title = std::string(physical);
+        if (ReadsAsElement(physical))
+          result.notes.push_back({{1, 1}, "the first line, '" + std::string(physical) +
+                                              "', is the title, as the first line always is, though it reads as an "
+                                              "element line: that element is not in the circuit (expected a title "
+                                              "line before it)"});
       } else {
         size_t first = 0;
         while (first < physical.size() && (physical[first] == ' ' || physical[first] == '\t')) ++first;

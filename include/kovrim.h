@@ -434,7 +434,7 @@ KOVRIM_ASSERT_SIZE(TUnused24, 24);
  * A report goes to the window given to PElectro (to that call's own window for error 1):
  * \code
  * p = SendMessageW(HostWnd, KOVRIM_MSG_BUFFER, 10000, 0);  // the host answers with a buffer
- * // the text, UTF-16 with its null, is copied to p (nothing is copied or sent further when p is 0)
+ * // the text, UTF-16 with its null, is copied to p (when p is 0, nothing is copied or sent)
  * SendMessageW(HostWnd, KOVRIM_MSG_SHOW, p, 0);
  * SendMessageW(HostWnd, KOVRIM_MSG_DONE, p, 0);
  * \endcode
@@ -621,8 +621,9 @@ void KOVRIM_STDCALL GetValCompo(wchar_t *Dest, int32_t MaxLen, int32_t Kind, uin
  * A new bitmap (HBITMAP) of 16 x 16 pixels, magenta background; the caller owns it and
  * gives it back through SupImage. The pictures are drawn in 16 colours (4-bit resources); the
  * bitmap is one in the screen's format, made from such a resource (LoadImage without
- * LR_CREATEDIBSECTION): GetObject reports the screen's depth, such as 32 bits per pixel. An entry outside 0 to 6 writes nothing. Removes 12 bytes;
- * no lock; refuses nothing; reports nothing.
+ * LR_CREATEDIBSECTION): GetObject reports the screen's depth, such as 32 bits per pixel.
+ * An entry outside 0 to 6 writes nothing. Removes 12 bytes; no lock; refuses nothing;
+ * reports nothing.
  * \param Entry   catalogue entry.
  * \param Bitmap  out: the caller's bitmap-handle variable (0 if loading failed).
  * \param Unused3 not read.
@@ -638,8 +639,9 @@ void KOVRIM_STDCALL ImagCompo(int32_t Entry, void **Bitmap, uint32_t Unused3);
  * \brief The symbol picture of an instance; with \p WithPoints also what PointCompo writes.
  *
  * A new bitmap of SymWidth x SymHeight pixels (16 x 16; 29 x 29 for kind 1; 16 x 32 for
- * kind 2), in the screen's format as ImagCompo's, owned by the caller (give it back through SupImage). A Kind outside 0 to 5
- * writes nothing. Removes 12 bytes; takes CompoLock; refuses nothing; reports nothing.
+ * kind 2), in the screen's format as ImagCompo's, owned by the caller (give it back through
+ * SupImage). A Kind outside 0 to 5 writes nothing. Removes 12 bytes; takes CompoLock;
+ * refuses nothing; reports nothing.
  * \param Bitmap     out: the caller's bitmap-handle variable.
  * \param Compo      in (Kind), out with WithPoints: one TCompoRec.
  * \param WithPoints low byte non-zero: also set the symbol size and connection points.

@@ -134,17 +134,60 @@ void ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
   }
 }
 
-// True when the circuit has elements the plug-in steps and none of them has a power rating:
-// no destruction message can come. (The chains are the host's and are never tested.)
-bool NoRating(const circuit::HostCircuit& host) {
-  bool stepped = false;
-  for (const circuit::InstanceSetup& i : host.Instances())
+// Who checks each instance's power rating: the plug-in (mode 5's destruction messages),
+// kovhost (the chains of variable resistors and potentiometers, which the plug-in does not
+// check: chain_rating.h), or nobody (a rating of 0).
+struct RatingChecks {
+  std::vector<std::string> plugin, host, none;
+  // No instance has a rating: no destruction message can come.
+  bool NoRating() const { return plugin.empty() && host.empty() && !none.empty(); }
+};
+
+RatingChecks WhoChecks(const circuit::HostCircuit& host) {
+  RatingChecks checks;
+  for (const circuit::InstanceSetup& i : host.Instances()) {
+    bool chain = false, rated = false;
     for (const TElemRec& e : i.elements) {
-      if (e.ElemKind == KOVRIM_ELEM_CHAIN) continue;
-      if (!RatingSwitchedOff(e)) return false;
-      stepped = true;
+      chain = chain || e.ElemKind == KOVRIM_ELEM_CHAIN;
+      rated = rated || !RatingSwitchedOff(e);
     }
-  return stepped;
+    (!rated ? checks.none : chain ? checks.host : checks.plugin).push_back(i.name);
+  }
+  return checks;
+}
+
+// "x1, x2, x3 and 5 more"
+std::string Names(const std::vector<std::string>& names) {
+  constexpr size_t kShown = 8;
+  std::string out;
+  for (size_t k = 0; k < names.size() && k < kShown; ++k) out += (k ? ", " : "") + names[k];
+  if (names.size() > kShown) out += " and " + std::to_string(names.size() - kShown) + " more";
+  return out;
+}
+
+// "Power ratings checked by the plug-in: x1; by kovhost, ...: xp1; by nobody, ...: x3."
+std::string ChecksLine(const RatingChecks& c) {
+  std::string line;
+  const auto add = [&](const std::vector<std::string>& names, const char* by) {
+    if (!names.empty()) line += std::string(line.empty() ? "" : "; ") + by + ": " + Names(names);
+  };
+  add(c.plugin, "by the plug-in");
+  add(c.host, "by kovhost, as the plug-in checks no chain");
+  add(c.none, "by nobody, without a power rating");
+  return "Power ratings checked " + line + ".";
+}
+
+// In .op and .dc, once: the points are isothermal, so an instance that heats keeps its starting
+// temperature; empty when no instance heats or the analysis is .tran.
+std::string IsothermalNote(const circuit::HostCircuit& host, const circuit::Netlist& n) {
+  if (n.analysis.type == circuit::Analysis::Type::Tran) return "";
+  std::vector<std::string> heated;
+  for (const circuit::InstanceSetup& i : host.Instances())
+    if (std::any_of(i.elements.begin(), i.elements.end(), [](const TElemRec& e) { return Heated(e); }))
+      heated.push_back(i.name);
+  if (heated.empty()) return "";
+  return "Operating points are isothermal: " + Names(heated) + (heated.size() == 1 ? " keeps its" : " keep their") +
+         " starting temperature here, and .tran shows the heating.";
 }
 
 std::string XUnit(const circuit::Netlist& n, const circuit::Circuit& c) {
@@ -262,13 +305,14 @@ class NetLog {
   long Planned() const { return planned_; }
 
   // The counts of the run and its destruction episodes.
-  void Summary(const circuit::RunEnd& end, bool noRating) const {
+  void Summary(const circuit::RunEnd& end, const RatingChecks& checks) const {
     OutLine();
     OutLine(text::Counted(end.points, "point", "points") + ", " + text::Counted(iterations_, "Newton iteration", "Newton iterations"));
     std::vector<std::string> lines = episodes_.Summary(10, wording_);
-    if (!episodes_.Messages() && noRating)
+    if (!episodes_.Messages() && checks.NoRating())
       lines = {"No destruction message: no instance has a power rating, so destruction is not checked."};
     for (const std::string& line : lines) OutLine(line);
+    if (!checks.NoRating() && !(checks.plugin.empty() && checks.host.empty())) OutLine(ChecksLine(checks));
   }
 
   // The plot, into its file.
@@ -317,6 +361,7 @@ int RunNet(const Arguments& arguments) {
   const circuit::ReadResult read = circuit::ReadNetlist(text);
   text.clear();
   text.shrink_to_fit();
+  for (const circuit::Diagnostic& note : read.notes) OutLine(circuit::FormatNote(s.netlist, note));
   if (!read.ok) {
     ErrLine(circuit::FormatDiagnostic(s.netlist, read.error));
     return kExitUsage;
@@ -354,6 +399,7 @@ int RunNet(const Arguments& arguments) {
             "; ambient " + text::Number(netlist.ambient) + " °C");
   }
   ShowInstances(host, s);
+  if (const std::string note = IsothermalNote(host, netlist); !note.empty()) OutLine(note);
 
   NetFiles files;
   if (!files.Open(s)) {
@@ -365,10 +411,17 @@ int RunNet(const Arguments& arguments) {
   const circuit::Analysis& a = netlist.analysis;
   circuit::RunEnd end;
   try {
-    end = circuit::RunAll(circuit, netlist, columns, host, s.maxIterations,
-                          [&](const circuit::RunRow& row, const std::vector<circuit::RunMessage>& arrived) {
-                            log.Add(row, arrived);
-                          });
+    // Each point with the plug-in's messages and those of kovhost's own check of the chains.
+    circuit::Runner runner(circuit, netlist, columns, host, s.maxIterations);
+    circuit::RunRow row;
+    std::vector<circuit::RunMessage> arrived;
+    while (runner.Next(row, arrived)) {
+      for (circuit::RunMessage& m :
+           circuit::ChainRatingMessages(circuit, host.ChainTracks(), runner.Solver(), row.index, row.x))
+        arrived.push_back(std::move(m));
+      log.Add(row, arrived);
+    }
+    end = runner.End();
   } catch (const circuit::PluginRefusal& r) {
     session.ShowReports();
     const int x = circuit.FindInstance(r.instance);
@@ -377,12 +430,12 @@ int RunNet(const Arguments& arguments) {
     return kExitRefused;
   }
   session.ShowReports();
-  log.Summary(end, NoRating(host));
+  log.Summary(end, WhoChecks(host));
   int status = kExitOk;
   if (!end.completed) {
     const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
     ErrLine(circuit::FormatDiagnostic(
-        s.netlist, {a.at, std::string(singular ? "singular matrix at " : "no solution: ") + end.failure.what + " at point " +
+        s.netlist, {a.at, circuit::FailureText(end.failure) + " at point " +
                               std::to_string(end.failedIndex) + " (" + log.Place(end.failedX) + ") after " +
                               text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") +
                               (singular ? " (expected a circuit whose nodes are all fixed)" : "; the run stops here")}));
@@ -429,13 +482,17 @@ Command NetCommand() {
              {"max-iter", "N", "Newton iterations per point before the fallbacks (default 100)", WholeFrom(1, 100000)},
              {"print-every", "N", "print every N-th point (default: about 20 rows)", WholeFrom(1, 1000000000)},
              LanguageOption()},
-            "The netlist format is in docs/NETLIST.md. Each instance's fields are told as CtlValCompo left\n"
-            "them, and what its model leaves out (no power rating, no cooling). While an element's power\n"
-            "stays above its rating the plug-in repeats its destruction message every step; the run\n"
-            "shows the first of each episode and sums them up at the end. The instances are numbered\n"
-            "by number= or the digits their names end with (X4 is Res4 in the plug-in's messages).\n"
-            "The files are written only when the run has them: none is left when one fails or the run\n"
-            "fails; a run that stops early without a solution keeps the points it had and says so.\n"
+            "The netlist format is in docs/NETLIST.md. A values text is in the plug-in's notation (mega\n"
+            "M, milli m); a typed value CtlValCompo would replace by its default or cut off is an error\n"
+            "placed at the field, unless --mend-values runs the default. Each instance's fields are told\n"
+            "as CtlValCompo left them, and what its model leaves out (no power rating, no cooling).\n"
+            "While an element's power stays above its rating the plug-in repeats its destruction message\n"
+            "every step; the run shows the first of each episode and sums them up at the end. kovhost\n"
+            "checks the rating of the chains of variable resistors and potentiometers itself, as the\n"
+            "plug-in does not. The instances are numbered by number= or the digits their names end\n"
+            "with (X4 is Res4 in the plug-in's messages). The files are written only when the run has\n"
+            "them: none is left when one fails or the run fails, none may be the netlist or another\n"
+            "output; a run that stops early without a solution keeps the points it had and says so.\n"
             "examples:\n"
             "  kovhost net examples/circuits/divider.cir --csv divider.csv\n"
             "  kovhost net examples/circuits/inrush.cir --svg inrush.svg\n"

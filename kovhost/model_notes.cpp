@@ -14,6 +14,15 @@ bool Off(double v) { return v == 0 || std::isnan(v); }
 
 bool RatingSwitchedOff(const TElemRec& element) { return Off(element.ParVal[1]); }
 
+bool Heated(const TElemRec& element) {
+  switch (element.ElemKind) {
+    case 0:
+    case 5: return !Off(element.ParVal[5]) && !Off(element.ParVal[3]);
+    case 3: return !Off(element.ParVal[3]);
+    default: return false;
+  }
+}
+
 std::vector<std::string> NotModelled(const TElemRec& element, double startTemperature) {
   std::vector<std::string> lines;
   if (RatingSwitchedOff(element)) lines.push_back("no power rating: destruction is not checked");
@@ -21,12 +30,10 @@ std::vector<std::string> NotModelled(const TElemRec& element, double startTemper
   switch (element.ElemKind) {
     case 0:
     case 5:
-      if (Off(element.ParVal[5]) || Off(element.ParVal[3]))
-        lines.push_back("no cooling surface or Newton cooling coefficient: no heating, " + stays);
+      if (!Heated(element)) lines.push_back("no cooling surface or Newton cooling coefficient: no heating, " + stays);
       break;
     case 3:
-      if (Off(element.ParVal[3]))
-        lines.push_back("a thermal resistance of 0: no heating, the temperature is the ambient's");
+      if (!Heated(element)) lines.push_back("a thermal resistance of 0: no heating, the temperature is the ambient's");
       break;
     case 4:
       lines.push_back("a varistor is not heated: " + stays + ", which its law does not use");

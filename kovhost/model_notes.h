@@ -16,6 +16,10 @@ namespace kovhost {
 // an unheated element keeps.
 std::vector<std::string> NotModelled(const TElemRec& element, double startTemperature);
 
+// True when mode 5 heats the element: a thermistor with a thermal resistance, a standard or
+// time-variable resistor with a cooling surface and a Newton coefficient.
+bool Heated(const TElemRec& element);
+
 // True when the element's rating is 0 (or not a number): no destruction message can come.
 bool RatingSwitchedOff(const TElemRec& element);
 

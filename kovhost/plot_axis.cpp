@@ -9,24 +9,13 @@ namespace kovhost {
 
 namespace {
 
-// SI prefixes from femto (10^-15) to tera (10^12), by the power of 1000.
-const char* const kPrefixes[] = {"f", "p", "n", "µ", "m", "", "k", "M", "G", "T"};
-constexpr int kLowestThousand = -5, kHighestThousand = 4;
-
-int ThousandOf(double magnitude) {
-  if (!(magnitude > 0) || !std::isfinite(magnitude)) return 0;
-  const int k = static_cast<int>(std::floor(std::log10(magnitude) / 3 + 1e-9));
-  return std::clamp(k, kLowestThousand, kHighestThousand);
-}
+using text::ThousandOf;
+using text::WithPrefix;
 
 std::string Fixed(double v, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", std::max(0, decimals), v);
   return text;
-}
-
-std::string WithUnit(const std::string& number, int thousand, const std::string& unit) {
-  return number + " " + kPrefixes[thousand - kLowestThousand] + unit;
 }
 
 }  // namespace
@@ -56,7 +45,7 @@ std::vector<Tick> LinearTicks(const AxisRange& r, int count, const std::string& 
   // Enough decimals to tell neighbouring ticks apart, and no more.
   const int decimals = static_cast<int>(std::ceil(-std::log10(step / scale) - 1e-9));
   std::vector<Tick> ticks;
-  for (double v : values) ticks.push_back({v, WithUnit(v == 0 ? "0" : Fixed(v / scale, decimals), thousand, unit)});
+  for (double v : values) ticks.push_back({v, WithPrefix(v == 0 ? "0" : Fixed(v / scale, decimals), thousand, unit)});
   return ticks;
 }
 
@@ -67,23 +56,6 @@ std::vector<Tick> DecadeTicks(const AxisRange& r, int count, const std::string& 
   std::vector<Tick> ticks;
   for (int e = first; e <= last; e += stride) ticks.push_back({static_cast<double>(e), Engineering(std::pow(10.0, e), unit)});
   return ticks;
-}
-
-std::string Engineering(double v, const std::string& unit, int significant) {
-  if (std::isnan(v)) return "not a number";
-  if (std::isinf(v)) return (v > 0 ? "∞ " : "−∞ ") + unit;
-  if (v == 0) return "0 " + unit;
-  const double magnitude = std::fabs(v);
-  const bool outside = magnitude >= 1e15 || magnitude < 1e-15;
-  if (outside) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*g", significant, v);
-    return std::string(text) + " " + unit;
-  }
-  const int thousand = ThousandOf(magnitude);
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*g", significant, v / std::pow(1000.0, thousand));
-  return WithUnit(text, thousand, unit);
 }
 
 }  // namespace kovhost

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/number_text.h"
+
 namespace kovhost {
 
 struct AxisRange {
@@ -27,7 +29,6 @@ std::vector<Tick> LinearTicks(const AxisRange& range, int count, const std::stri
 // Decades inside the range [10^low, 10^high] of a logarithmic axis, at most `count` of them.
 std::vector<Tick> DecadeTicks(const AxisRange& logRange, int count, const std::string& unit);
 
-// One value in engineering notation: "4.7 kΩ", "-20 mA", "0 V".
-std::string Engineering(double v, const std::string& unit, int significant = 4);
+using text::Engineering;
 
 }  // namespace kovhost

@@ -11,6 +11,12 @@ std::string Number(double v, int significant = 6);  // %g with `significant` dig
 std::string RoundTripNumber(double v);
 // "1 step", "2 steps": a count with its noun in the singular or the plural.
 std::string Counted(long n, const char* one, const char* many);
-// Engineering notation with a unit ("998 MW", "2.2 MΩ"): Engineering in kovhost/plot_axis.h.
+// One value in engineering notation with its unit: "4.7 kΩ", "-20 mA", "0 V", "998 MW";
+// beyond femto and tera in %g ("1e+20 Ω"). Every number of a message is written so.
+std::string Engineering(double v, const std::string& unit, int significant = 4);
+// The power of 1000 whose SI prefix (femto to tera) suits a magnitude; 0 for 0 or not finite.
+int ThousandOf(double magnitude);
+// "number prefix+unit": WithPrefix("4.7", 1, "Ω") is "4.7 kΩ".
+std::string WithPrefix(const std::string& number, int thousand, const std::string& unit);
 
 }  // namespace text

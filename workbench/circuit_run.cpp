@@ -3,6 +3,7 @@
 
 #include "circuit/mna_solver.h"
 #include "circuit/probes.h"
+#include "text/number_text.h"
 
 namespace workbench {
 
@@ -49,9 +50,14 @@ bool CircuitRun::Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& me
   }
   done_ = true;
   const circuit::RunEnd& end = runner_->End();
-  if (!end.completed)
-    failure_ = "no solution at point " + std::to_string(end.failedIndex) + " (x = " + std::to_string(end.failedX) +
-               "): " + end.failure.what;
+  if (!end.completed) {
+    const circuit::Analysis& a = netlist_.analysis;
+    const std::string x = a.type == circuit::Analysis::Type::Tran ? "t = " + text::Engineering(end.failedX, "s")
+                          : a.type == circuit::Analysis::Type::Dc
+                              ? a.source + " = " + text::Engineering(end.failedX, a.source[0] == 'i' ? "A" : "V")
+                              : "the operating point";
+    failure_ = circuit::FailureText(end.failure) + " at point " + std::to_string(end.failedIndex) + " (" + x + ")";
+  }
   return false;
 }
 

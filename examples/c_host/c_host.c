@@ -162,7 +162,7 @@ int main(void) {
             compos.Items[0].Points[5].Y == 31,
         "MakeCompo sets up the potentiometer");
 
-  /* Instance 1 of an array of one is refused: nothing is written, and the host goes on. */
+  /* Instance 1 of an array of one is refused, and the host goes on. */
   handler = AddVectoredExceptionHandler(1, OnRefusal);
   if (setjmp(recover) == 0) MakeCompo(0, 1, &compoList, 0, 0, 0, 9);
   RemoveVectoredExceptionHandler(handler);

@@ -53,12 +53,14 @@ __declspec(dllimport) UnhandledExceptionFilter __stdcall
 SetUnhandledExceptionFilter(UnhandledExceptionFilter filter);
 __declspec(dllimport) void __stdcall ExitProcess(unsigned exitCode);
 __declspec(dllimport) unsigned short __stdcall RegisterClassW(const WindowClass *windowClass);
-__declspec(dllimport) void *__stdcall CreateWindowExW(unsigned long exStyle, const wchar_t *className,
-                                                      const wchar_t *windowName, unsigned long style,
-                                                      int x, int y, int width, int height, void *parent,
+__declspec(dllimport) void *__stdcall CreateWindowExW(unsigned long exStyle,
+                                                      const wchar_t *className,
+                                                      const wchar_t *windowName,
+                                                      unsigned long style, int x, int y,
+                                                      int width, int height, void *parent,
                                                       void *menu, void *instance, void *param);
-__declspec(dllimport) long __stdcall DefWindowProcW(void *window, unsigned message, uintptr_t wParam,
-                                                    intptr_t lParam);
+__declspec(dllimport) long __stdcall DefWindowProcW(void *window, unsigned message,
+                                                    uintptr_t wParam, intptr_t lParam);
 #define GetExceptionCode _exception_code /* as MSVC's excpt.h has it */
 
 enum { LANG_ENGLISH = 9, EXIT_CRASHED = 8 };

@@ -155,25 +155,119 @@ TEST(Analysis, SteepVaristorsBehindASourceResistance) {
   }
 }
 
-// Newton alone gets one iteration fewer than it needs: the steep point is then found by the
-// gmin and source stepping.
-TEST(Analysis, HardPointsFallBackOnSteppingGminAndSources) {
+// A current into a steep varistor, as varistors are rated: the law's own inverse is the
+// answer, from 1 uA to 10 kA and n from 2 to 50; Newton finds it from 0 V, limited in the
+// logarithm of the voltage (the chord from 0 alone would put it at 1e265 V).
+TEST(Analysis, CurrentsIntoSteepVaristors) {
+  for (double n : {2.0, 5.0, 12.0, 30.0, 50.0})
+    for (double current = 1e-6; current <= 1e4 * 1.0001; current *= 10) {
+      StandIn p;
+      p.laws[0].k = 1e-4, p.laws[0].n = n;
+      char text[160];
+      std::snprintf(text, sizeof text, "t\nI1 0 a %.17g\nX1 a 0 kovrim kind=4\n.probe v(a)\n.op\n", current);
+      const RunResult r = Prepare(text);
+      MnaSolver solver(r.circuit, p);
+      const PointOutcome o = solver.Solve(PointInput{}, 100);
+      ASSERT_TRUE(o.Converged()) << current << " A, n " << n << ": " << o.what;
+      const double expected = std::pow(current / 1e-4, 1 / n);
+      EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode("a")), expected, 1e-11 * expected) << current << " A, n " << n;
+      EXPECT_EQ(o.fallback, PointOutcome::Fallback::None) << current << " A, n " << n;
+      EXPECT_GT(o.limitedSteps, 0) << current << " A, n " << n;
+      EXPECT_LE(o.iterations, 40) << current << " A, n " << n;
+    }
+}
+
+// An even power below zero: the current K v^n keeps its sign and grows as v falls, so behind
+// a negative source the node equation (vs - v)/rs = K v^2 has two roots or none. Where it has
+// them, the run finds the one nearer 0 V; where it has none, the load line shows it and says so.
+TEST(Analysis, EvenPowerBelowZeroSolvesWhereItCan) {
+  const struct {
+    double vs;
+    bool solvable;
+  } cases[] = {{-2.4869, true}, {-1, true}, {-2.4999, true}, {-2.5001, false}, {-3, false}, {-1000, false}};
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].k = 1e-3, p.laws[0].n = 2;
+    char text[200];
+    std::snprintf(text, sizeof text, "t\nV1 in 0 %.17g\nR1 in a 100\nX1 a 0 kovrim kind=4\n.probe v(a)\n.op\n", c.vs);
+    const RunResult r = Prepare(text);
+    MnaSolver solver(r.circuit, p);
+    const PointOutcome o = solver.Solve(PointInput{}, 100);
+    if (!c.solvable) {
+      EXPECT_EQ(o.result, PointOutcome::Result::NoSolution) << c.vs << ": " << o.what;
+      EXPECT_EQ(o.fallback, PointOutcome::Fallback::LoadLine) << c.vs;
+      EXPECT_NE(o.what.find("holds the current of 'x1' to i = "), std::string::npos) << o.what;
+      EXPECT_NE(o.what.find(" - v / 100 Ω, which its law meets at no voltage from -1 TV to 1 TV"), std::string::npos) << o.what;
+      continue;
+    }
+    ASSERT_TRUE(o.Converged()) << c.vs << ": " << o.what;
+    EXPECT_EQ(o.fallback, PointOutcome::Fallback::None) << c.vs;  // Newton alone, with the law's falling slope
+    // 1e-3 v^2 + 0.01 v - vs / 100 = 0, the root nearer 0.
+    const double expected = (-10 + std::sqrt(100 + 4 * 10 * c.vs)) / 2;
+    EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode("a")), expected, 1e-9 * std::fabs(expected)) << c.vs;
+  }
+}
+
+// Each aid of the solver on a point that needs it, with Newton cut short where a fallback
+// must take over: which aid served, its stages, the iterations in all, and the answer at a
+// probe that the aid's slip would move (v(c) is v(a)/2 only once gmin is back to 0).
+TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
+  using Fallback = PointOutcome::Fallback;
+  const char* current = "t\nI1 0 a 1\nX1 a 0 kovrim kind=4\n.op\n";
+  const char* series = "t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\nR3 a c 1G\nR4 c 0 1G\n.op\n";
+  const char* parallel = "t\nV1 in 0 1000\nR1 in a 50\nX1 a 0 kovrim kind=4\nX2 a 0 kovrim kind=4\n.op\n";
+  // V5 and V4 fix c and b; the LDL^T's pivots through the 10 nOhm and 1 TOhm leave its
+  // solve 1 V off at c, which only its residual shows.
+  const char* illConditioned = "t\nV5 0 c 7\nV4 b c 2\nR3 c b 1e12\nR2 b a 1e-8\nR1 a 0 1e-4\nI1 0 c 1m\n.op\n";
+  const double parallelVa = static_cast<double>(Bisect(1000, 50, 1.01e-4, 30));
+  const struct {
+    const char* what;
+    const char* text;
+    int maxIterations;
+    Fallback fallback;
+    int stages, iterations;
+    bool limited, lu;
+    const char* probe;
+    double expected;
+  } cases[] = {
+      {"limiting alone", current, 100, Fallback::None, 0, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
+      {"load line", current, 2, Fallback::LoadLine, 1, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
+      {"gmin stepping", series, 6, Fallback::GminStepping, 13, 38, true, false, "c", 0},
+      {"source stepping", parallel, 6, Fallback::SourceStepping, 12, 94, true, true, "a", parallelVa},
+      {"sparse LU for a residual", illConditioned, 100, Fallback::None, 0, 1, false, true, "c", -7},
+      {"sparse LU for a pivot", "t\nV1 a 0 1\nV2 b a 2\nR1 b 0 1k\nV3 b c 1\nR2 c 0 1k\n.op\n", 100, Fallback::None, 0, 1, false, true, "c", 2},
+  };
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].k = 1e-4, p.laws[0].n = 30, p.laws[1].k = 1e-6, p.laws[1].n = 30;
+    const RunResult r = Prepare(c.text);
+    MnaSolver solver(r.circuit, p);
+    const PointOutcome o = solver.Solve(PointInput{}, c.maxIterations);
+    ASSERT_TRUE(o.Converged()) << c.what << ": " << o.what;
+    EXPECT_EQ(o.fallback, c.fallback) << c.what;
+    EXPECT_EQ(o.fallbackStages, c.stages) << c.what;
+    EXPECT_EQ(o.iterations, c.iterations) << c.what;
+    EXPECT_EQ(o.limitedSteps > 0, c.limited) << c.what;
+    EXPECT_EQ(o.sparseLu, c.lu) << c.what;
+    const double va = solver.NodeVoltage(r.circuit.FindNode("a"));
+    const double expected = std::string(c.probe) == "c" && c.expected == 0 ? va / 2 : c.expected;
+    EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode(c.probe)), expected, 1e-10 * std::fabs(expected)) << c.what;
+  }
+}
+
+// A point without a solution that no check shows (two steep elements): every fallback gives
+// up in a bounded number of iterations, source stepping too, whose strides shrink to an end.
+TEST(Analysis, FallbacksEndWhereThereIsNoSolution) {
   StandIn p;
-  p.laws[0].k = 1e-150, p.laws[0].n = 50;
-  const RunResult r = Prepare("t\nV1 in 0 1k\nR1 in a 50\nX1 a 0 kovrim kind=4\n.probe v(a)\n.op\n");
-  ASSERT_FALSE(HasFailure());
-  Runner plain(r.circuit, r.netlist, r.columns, p, 100);
-  RunRow row;
-  std::vector<RunMessage> messages;
-  ASSERT_TRUE(plain.Next(row, messages));
-  const double expected = static_cast<double>(Bisect(1000, 50, 1e-150, 50));
-  EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
-  const int needed = row.iterations;
-  ASSERT_GT(needed, 2);
-  Runner hard(r.circuit, r.netlist, r.columns, p, needed - 1);
-  ASSERT_TRUE(hard.Next(row, messages)) << hard.End().failure.what;
-  EXPECT_NEAR(row.values[0], expected, 1e-10 * expected);
-  EXPECT_GT(row.iterations, needed);  // the first try's iterations and the stepping's
+  p.laws[0].k = p.laws[1].k = 1e-3, p.laws[0].n = p.laws[1].n = 2;
+  // (-3 - v)/100 = 2e-3 v^2 has no root; at a third of the source it has.
+  const RunResult r = Prepare("t\nV1 in 0 -3\nR1 in a 100\nX1 a 0 kovrim kind=4\nX2 a 0 kovrim kind=4\n.op\n");
+  MnaSolver solver(r.circuit, p);
+  const PointOutcome o = solver.Solve(PointInput{}, 100);
+  EXPECT_EQ(o.result, PointOutcome::Result::NotConverged);
+  EXPECT_EQ(o.fallback, PointOutcome::Fallback::None);
+  EXPECT_LT(o.iterations, 20000);
+  EXPECT_EQ(solver.NodeVoltage(r.circuit.FindNode("a")), 0);  // the start, not a half-way point
 }
 
 // A node that nothing holds (a circuit the topology check would refuse): the solver names it.

@@ -175,6 +175,45 @@ TEST(NetlistReader, PlacesTheFirstFault) {
   EXPECT_EQ(FormatDiagnostic("a.cir", {{4, 2}, "what (expected x)"}), "a.cir:4:2: error: what (expected x)");
 }
 
+// What reads otherwise than it may look is said in a note, and the reading stays SPICE's: a
+// first line is the title even when it reads as an element, '$' at the start of a word begins
+// a comment as ';' does, an AC value is set aside (there is no .ac) and the DC value stands,
+// a values text in single quotes is the one in double quotes.
+TEST(NetlistReader, NotesWhatItReadsOtherwiseThanItMayLook) {
+  const struct {
+    std::string text;
+    size_t elements;  // read into the circuit
+    double dc;        // of the first source
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"V1 in 0 5\nR1 in 0 1k\n.op\n", 1, 0,
+       {"1:1: the first line, 'V1 in 0 5', is the title, as the first line always is, though it reads as an element "
+        "line: that element is not in the circuit (expected a title line before it)"}},
+      {"Voltage divider 10 V\nV1 in 0 5\n.op\n", 1, 5, {}},
+      {"t\nV1 in 0 5 $ the supply\nR1 in 0 1k $ no; more\n.op $ the point\n", 2, 5, {}},
+      {"t\nV1 in 0 DC 5 AC 1\nR1 in 0 1k\n.op\n", 2, 5,
+       {"2:14: 'v1': 'AC 1' is for an AC analysis, which is not run here (there is no .ac); the DC value 5 stands"}},
+      {"t\nV1 in 0 AC 1 90 DC 2\nR1 in 0 1k\n.op\n", 2, 2, {"2:9: 'v1': 'AC 1 90' is for an AC analysis"}},
+      {"t\nV1 in 0 1\nX1 in 0 kovrim kind=0 values='1k;2;'\n.op\n", 2, 1, {}},
+  };
+  for (const auto& c : cases) {
+    const ReadResult r = ReadNetlist(c.text);
+    ASSERT_TRUE(r.ok) << c.text << " -> " << r.error.what;
+    ASSERT_EQ(r.netlist.elements.size(), c.elements) << c.text;
+    if (c.dc) EXPECT_EQ(r.netlist.elements[0].source.dc, c.dc) << c.text;
+    ASSERT_EQ(r.notes.size(), c.notes.size()) << c.text;
+    for (size_t k = 0; k < c.notes.size(); ++k)
+      EXPECT_EQ((std::to_string(r.notes[k].at.line) + ":" + std::to_string(r.notes[k].at.column) + ": " + r.notes[k].what)
+                    .rfind(c.notes[k], 0),
+                0u)
+          << r.notes[k].what;
+  }
+  const ReadResult quoted = ReadNetlist("t\nV1 in 0 1\nX1 in 0 kovrim kind=0 values='1k;2;'\n.op\n");
+  EXPECT_EQ(quoted.netlist.elements[1].values, u"1k;2;");
+  EXPECT_EQ(quoted.netlist.elements[1].valuesAt.column, 31);
+  EXPECT_EQ(FormatNote("a.cir", {{1, 1}, "what"}), "a.cir:1:1: note: what");
+}
+
 TEST(NetlistReader, TakesALongLineAndManyNodes) {
   std::string text = "title\nV1 n0 0 1\n";
   for (int i = 0; i < 100000; ++i) text += "R" + std::to_string(i) + " n" + std::to_string(i) + " n" + std::to_string(i + 1) + " 1\n";

@@ -297,6 +297,42 @@ TEST(KovhostNet, SaysWhatItDidInRunsWords) {
       << run.out;
 }
 
+// The plug-in checks no chain: kovhost checks a variable resistor's track itself, each part
+// against its share of the rating, in its own words, and the summary says who checked which
+// instance. 10 V through half of a 100 ohm rheostat and 50 ohm is 0.5 W in the half that
+// carries it, whose share of a 0.25 W rating is 0.125 W (of a 1 W rating 0.5 W: not above).
+// An operating point of an instance that heats says once that it is isothermal.
+TEST(KovhostNet, TheHostChecksTheChainsAndSaysWhoCheckedWhich) {
+  const Netlists n(L"net-chains");
+  const auto netlist = [&](const char* rating, const char* analysis) {
+    return n.Write(L"rheostat.cir", std::string("t\nv1 a 0 10\nxr1 b a b kovrim kind=variable values=\"100;") + rating +
+                                        ";;50;false;\"\nr1 b 0 50\nx2 a 0 kovrim kind=standard values=\"1k;1;;0;2;10;0.01;\"\n"
+                                        "x3 a 0 kovrim kind=standard values=\"1k;\"\n" + analysis + "\n");
+  };
+  const std::string over = "xr1: the host's rating check of a chain, which the plug-in does not check: xr1.1 takes 0.5 W, "
+                           "above 0.125 W, its 50 % share of the track's 0.25 W";
+  const std::string checks = "\nPower ratings checked by the plug-in: x2; by kovhost, as the plug-in checks no chain: xr1; "
+                             "by nobody, without a power rating: x3.\n";
+  const std::string isothermal = "Operating points are isothermal: x2 keeps its starting temperature here, and .tran "
+                                 "shows the heating.\n";
+  auto run = RunKovhost({"net", netlist("0.25", ".tran 1 3")});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_NE(run.out.find("   ! step 0 (t = 0 s): " + over + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  xr1: steps 0 to 3 (t = 0 s to 3 s), 4 steps, highest power 500 mW at step 0; \"" +
+                         over.substr(5) + "\"\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(checks), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("isothermal"), std::string::npos) << run.out;
+
+  run = RunKovhost({"net", netlist("1", ".op"), "--quiet"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(run.out.find("rating check"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nNo destruction message.\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(checks), std::string::npos) << run.out;
+  EXPECT_EQ(Count(run.out, isothermal), 1u) << run.out;
+}
+
 // A thermistor with a large B and Rth behind 100 ohm on 30 V alternates between a hot and a
 // cool step for ever; the circuit says so once, as kovhost run says it for the same circuit,
 // with the same step and the same two temperatures.

@@ -55,7 +55,7 @@ run_host() {  # run_host NAME FOLDER EXE
 }
 
 # The build line written in FILE from its first line holding PATTERN, with the lines that
-# continue it (a trailing "\\"), as one line: comment leaders dropped, KIT and FPC as they are.
+# continue it (ending in a backslash), as one line: comment leaders dropped, KIT and FPC kept.
 written_line() {  # written_line FILE PATTERN
   awk -v pattern="$2" '
     !found && index($0, pattern) { found = 1 }
@@ -146,15 +146,18 @@ mkdir msvc && printf '#include "kovrim.h"\n#include "kovrim_numlib.h"\n#include 
   "$clang_path" "${msvc[@]}" -nostdlibinc -c "$kit/share/kovrim/src/kovrim_extended.c" \
     -o msvc/kovrim_extended.obj
 result "the headers and the extended helper compile without a C library" $?
-# The host with MSVC's run-time, by the README's lines: mingw-w64's C headers in place of MSVC's,
-# and its msvcrt.dll start-up and import libraries in place of MSVC's libraries.
-mkdir msvc-crt && cp "$examples/msvc_host/"*.c msvc-crt/ && cp "$mingw/lib/libuser32.a" msvc-crt/user32.lib &&
+# The host with MSVC's run-time, by the lines of its source and the README: mingw-w64's C headers
+# in place of MSVC's, and msvcrt.dll's start-up and import libraries in place of MSVC's libraries.
+mkdir msvc-crt && cp "$examples/msvc_host/"*.c msvc-crt/ &&
+  cp "$mingw/lib/libuser32.a" msvc-crt/user32.lib &&
   "$clang_path" "${msvc[@]}" -c msvc-crt/process_start.c -o msvc-crt/process_start.o
-run_written_line "MSVC-ABI host's compile" "$examples/msvc_host/msvc_host.c" "-O2 -I KIT/include -c msvc_host.c" msvc-crt \
-  -Wall -Wextra -Werror -Wno-missing-field-initializers \
+run_written_line "MSVC-ABI host's compile" "$examples/msvc_host/msvc_host.c" \
+  "-O2 -I KIT/include -c msvc_host.c" msvc-crt -Wall -Wextra -Werror -Wno-missing-field-initializers \
   -D__CRT__NO_INLINE -D__USE_MINGW_ANSI_STDIO=0 -idirafter "$mingw/include"
 run_written_line "MSVC-ABI host's link" "$examples/msvc_host/msvc_host.c" "lld-link -machine" msvc-crt \
   -nodefaultlib -safeseh:no process_start.o "$mingw/lib/libkernel32.a" "$mingw/lib/libmsvcrt.a"
+[ -f msvc-crt/msvc_host.exe ] &&
+  run_host "the MSVC-ABI host by the README's lines" msvc-crt msvc_host.exe
 # Without an MSVC run-time, by the source's lines.
 cp "$examples/msvc_host/"*.c msvc/
 run_written_line "MSVC-ABI host's compile without a run-time" "$examples/msvc_host/msvc_host.c" \

@@ -48,7 +48,14 @@ CASES = [
     ("plug-in refusal", many_potentiometers(16384), 6, (16386, 1),
      r"Kovrim\.dll refused InitParCompo for 'xp16383' with exception 0x[0-9A-F]{8}", []),
     ("no solution", "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;10;\" temp=5000\n.op\n", 4, None,
-     r"no solution: element 'x1' has a resistance of inf", []),
+     r"no solution: element 'x1' has a resistance of ∞ Ω", []),
+    # One varistor: its load line shows that no voltage solves the point, in engineering notation.
+    ("no solution shown by the load line", "t\nv1 in 0 -3\nr1 in a 100\nx1 a 0 kovrim kind=varistor values=\"1e-3;0;2;\"\n.op\n",
+     4, (5, 1), r"no solution: the rest of the circuit holds the current of 'x1' to i = -30 mA - v / 100 Ω, which its law "
+     r"meets at no voltage from -1 TV to 1 TV at point 0 \(op = 0\) after 100 Newton iterations", []),
+    ("no solution where the law is defined", "t\ni1 a 0 1\nx1 a 0 kovrim kind=varistor values=\"1e-4;0;2.5;\"\n.op\n",
+     4, (4, 1), r"no solution: the rest of the circuit holds the current of 'x1' to i = -1 A, which its law meets at no "
+     r"voltage where it is defined, from 0 V to 1 TV at point 0", []),
     ("mended values under --strict", "t\n" + SOURCE + 'x1 a 0 kovrim kind=standard values="abc;1;;0;0;0;0;"\n.op\n',
      2, (3, 37), r"value 0 \(Value\) of 'x1', \"abc\", is no number in the plug-in's notation", ["--strict"]),
     ("a later field in single quotes", "t\n" + SOURCE + "x1 a 0 kovrim kind=standard values='1k;-1;'\n.op\n", 2, (3, 40),

@@ -298,4 +298,25 @@ CIRCUITS = [
         Source("v1", "in", "0", 0.0), Passive("rs", "in", "a", 10),
         instance("xv1", ("a", "0"), "varistor", varistor(1e-18, 0, 7)),
     ], ("dc", "v1", -500, 500, 12.5), ["p(xv1)"]),
+
+    # Currents into a steep varistor, as varistors are rated: from 0 V, where the chord alone
+    # would put the node at 1e265 V.
+    Circuit("currents into a varistor of n = 30", [
+        Source("i1", "0", "a", 1.0),
+        instance("xv1", ("a", "0"), "varistor", varistor(1e-4, 0, 30)),
+    ], ("dc", "i1", 0.5, 10, 0.5), ["p(xv1)"]),
+
+    # An even power below zero: K v^2 stays positive and grows as v falls; of the node
+    # equation's two roots (-4.638 V and -5.362 V) the one nearer 0 V.
+    Circuit("varistor of even n below zero behind a resistor", [
+        Source("v1", "in", "0", -2.4869), Passive("r1", "in", "a", 100),
+        instance("xv1", ("a", "0"), "varistor", varistor(1e-3, 0, 2)),
+    ], ("op",), ["r(xv1)"]),
+
+    # v5 and v4 fix c and b; through the 10 nOhm and the 1 TOhm the LDL^T's solve is 1 V off at
+    # c, which only its residual shows (the sparse LU takes over).
+    Circuit("sources fixed through 10 nOhm and 1 TOhm", [
+        Source("v5", "0", "c", 7.0), Source("v4", "b", "c", 2.0), Passive("r3", "c", "b", 1e12),
+        Passive("r2", "b", "a", 1e-8), Passive("r1", "a", "0", 1e-4), Source("i1", "0", "c", 1e-3),
+    ], ("op",)),
 ]
