@@ -172,6 +172,18 @@ target_link_libraries(c_contract_test PRIVATE Kovrim kovrim_crash_exit user32)
 target_link_options(c_contract_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_contract_test "^[0-9]+ passed, 0 failed")
 
+# The loader: a DLL that imports the plug-in and calls it from its DllMain, and a host that ends
+# its process with that DLL loaded; dll_host_loader_test drives both.
+add_library(loader_probe SHARED tests/loader/loader_probe.c)
+set_target_properties(loader_probe PROPERTIES PREFIX "" C_STANDARD 11 C_STANDARD_REQUIRED ON)
+target_include_directories(loader_probe PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+target_link_libraries(loader_probe PRIVATE Kovrim user32)
+target_link_options(loader_probe PRIVATE ${KOVRIM_STATIC_LINK})
+add_executable(loader_exit_host tests/loader/exit_host.c)
+target_link_libraries(loader_exit_host PRIVATE kovrim_crash_exit)
+target_link_options(loader_exit_host PRIVATE ${KOVRIM_STATIC_LINK})
+add_dependencies(dll_host_loader_test loader_probe loader_exit_host)
+
 # The test of the harness: a program that ends a thread and then faults must be reported failed.
 include(tests/harness/harness.cmake)
 kovrim_add_tests(core kovrim_core kovrim_extended)

@@ -5,7 +5,8 @@
 // The reports waiting for a window's turn are served in the order they came (a ticket each),
 // so that a report waits only for those ahead of it, however often another thread reports.
 // A turn whose thread has ended (inside its report) or whose window no longer exists is
-// freed as soon as a report looks at it.
+// freed as soon as a report looks at it. Every copy of the module in a process (the DLL
+// loaded under another name) uses the one table of the process.
 //
 // A turn is only waited for a bounded time: when the reports ahead have made no progress for
 // kReportTurnPatienceMs (the window's thread is hung, or waits for this very thread in a way
@@ -53,5 +54,9 @@ void EndSending(const ReportTurn& turn, uint32_t before);
 
 // Ends the turn recorded in `turn`, if it is held; also on the way out of a fault.
 void GiveUpReportTurn(ReportTurn& turn);
+
+// When the module is unloaded: frees the turns whose thread or window is gone, with the
+// thread handles they keep (the table itself outlives the module, for the other copies).
+void ReleaseAbandonedReportTurns();
 
 }  // namespace kovrim

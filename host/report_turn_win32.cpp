@@ -23,22 +23,78 @@ struct Claim {
   uint32_t progress;     // changes whenever the turn is taken or one of its messages returns
 };
 
-// Guards the table; held across no wait and no message.
-SRWLOCK g_tableLock = SRWLOCK_INIT;
-std::array<Claim, 128> g_claims{};
-uint32_t g_events = 0;  // tickets and progress marks alike: each event has its own number
+// The table of one process, shared by every copy of the module loaded in it (under another
+// name), so that the reports of all of them to one window take turns.
+struct Table {
+  uintptr_t home;  // where every copy uses it: the view of the copy that first asked
+  SRWLOCK lock;    // guards the claims; held across no wait and no message
+  uint32_t events; // tickets and progress marks alike: each event has its own number
+  std::array<Claim, 128> claims;
+};
+
+Table g_ownTable;           // when no shared table can be had
+Table* g_table = nullptr;   // set once, on the first report of this copy
+INIT_ONCE g_tableOnce = INIT_ONCE_STATIC_INIT;
+
+// The name of the process's table; a table of another layout has another name.
+void TableName(wchar_t (&name)[64]) {
+  constexpr wchar_t kPrefix[] = L"Local\\KovrimReportTurns-";
+  size_t n = 0;
+  for (const wchar_t* p = kPrefix; *p; ++p) name[n++] = *p;
+  for (const uint32_t value : {static_cast<uint32_t>(GetCurrentProcessId()),
+                               static_cast<uint32_t>(sizeof(Table))}) {
+    for (int shift = 28; shift >= 0; shift -= 4) name[n++] = L"0123456789abcdef"[(value >> shift) & 15];
+    name[n++] = L'-';
+  }
+  name[n - 1] = L'\0';
+}
+
+// Finds the process's table, or makes it: the first view to claim it stays mapped, with its
+// handle, for the life of the process, so that copies loaded later still find it.
+BOOL CALLBACK FindTable(PINIT_ONCE, PVOID, PVOID*) {
+  g_table = &g_ownTable;
+  wchar_t name[64];
+  TableName(name);
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(Table), name);
+  if (mapping == nullptr) return TRUE;
+  auto* view = static_cast<Table*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Table)));
+  if (view == nullptr) {
+    CloseHandle(mapping);
+    return TRUE;
+  }
+  const LONG home = InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(&view->home),
+                                               static_cast<LONG>(reinterpret_cast<uintptr_t>(view)), 0);
+  if (home == 0) {
+    g_table = view;
+  } else {  // another copy's view: the one address whose lock all copies share
+    g_table = reinterpret_cast<Table*>(static_cast<uintptr_t>(home));
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+  }
+  return TRUE;
+}
+
+Table& TheTable() {
+  InitOnceExecuteOnce(&g_tableOnce, &FindTable, nullptr, nullptr);
+  return *g_table;
+}
 
 class TableHold {
  public:
-  TableHold() { AcquireSRWLockExclusive(&g_tableLock); }
-  ~TableHold() { ReleaseSRWLockExclusive(&g_tableLock); }
+  TableHold() : table_(TheTable()) { AcquireSRWLockExclusive(&table_.lock); }
+  ~TableHold() { ReleaseSRWLockExclusive(&table_.lock); }
   TableHold(const TableHold&) = delete;
   TableHold& operator=(const TableHold&) = delete;
+
+ private:
+  Table& table_;
 };
 
 uint32_t NextEvent() {
-  if (++g_events == 0) ++g_events;  // 0 means "none"
-  return g_events;
+  uint32_t& events = g_table->events;
+  if (++events == 0) ++events;  // 0 means "none"
+  return events;
 }
 
 bool Before(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
@@ -56,13 +112,13 @@ bool Abandoned(const Claim& c) {
 }
 
 Claim* ClaimOf(HWND window, DWORD thread) {
-  for (Claim& c : g_claims)
+  for (Claim& c : g_table->claims)
     if (c.thread == thread && c.window == window) return &c;
   return nullptr;
 }
 
 Claim* HolderOf(HWND window) {
-  for (Claim& c : g_claims)
+  for (Claim& c : g_table->claims)
     if (c.thread != 0 && c.window == window && c.depth > 0) return &c;
   return nullptr;
 }
@@ -70,7 +126,7 @@ Claim* HolderOf(HWND window) {
 // Frees the abandoned claims, then gives a free one (null when all are in use).
 Claim* FreeClaim() {
   Claim* free = nullptr;
-  for (Claim& c : g_claims) {
+  for (Claim& c : g_table->claims) {
     if (c.thread != 0 && Abandoned(c)) Free(c);
     if (c.thread == 0 && free == nullptr) free = &c;
   }
@@ -80,7 +136,7 @@ Claim* FreeClaim() {
 // The first claim waiting for `mine`'s window, the abandoned ones ahead of it freed.
 Claim* FirstInLine(const Claim& mine) {
   Claim* first = nullptr;
-  for (Claim& c : g_claims) {
+  for (Claim& c : g_table->claims) {
     if (c.thread == 0 || c.window != mine.window || c.depth > 0) continue;
     if (&c != &mine && Before(c.ticket, mine.ticket) && Abandoned(c)) {
       Free(c);
@@ -139,7 +195,7 @@ Outcome Look(HWND window, DWORD windowThread, Waiter& w) {
   TableHold hold;
   Claim* mine = ClaimOf(window, w.self);
   if (!IsWindow(window)) {  // its turns can never be given up; the report reaches nothing
-    for (Claim& c : g_claims)
+    for (Claim& c : g_table->claims)
       if (c.thread != 0 && c.window == window && &c != mine) Free(c);
     LeaveLine(mine, w);
     return Outcome::Without;
@@ -154,7 +210,7 @@ Outcome Look(HWND window, DWORD windowThread, Waiter& w) {
       if (!w.haveHandle) return Outcome::NeedHandle;
       mine = FreeClaim();
       if (mine == nullptr)  // every claim is in use: wait for one while others progress
-        return OutOfPatience(g_events, w, GetTickCount()) ? Outcome::Without : Outcome::Wait;
+        return OutOfPatience(g_table->events, w, GetTickCount()) ? Outcome::Without : Outcome::Wait;
       *mine = Claim{window, w.self, w.selfHandle, NextEvent(), 0, 0, windowThread, 0, 0};
       w.selfHandle = nullptr;
     }
@@ -263,6 +319,12 @@ void EndSending(const ReportTurn& turn, uint32_t before) {
   if (c == nullptr || c->depth == 0) return;
   c->sending = before;
   c->progress = NextEvent();
+}
+
+void ReleaseAbandonedReportTurns() {
+  if (g_table == nullptr) return;
+  TableHold hold;
+  FreeClaim();
 }
 
 void GiveUpReportTurn(ReportTurn& turn) {

@@ -93,6 +93,17 @@ typedef uint16_t KovUtf16;
  * CompoLock is left and the host's x87 state is back, before the export returns; the export
  * then returns its error result.
  *
+ * \par Loading and unloading
+ * The module starts no thread and installs no hook or window class. Its exports may be
+ * called from another DLL's DllMain, under the loader lock: at process attach, at the detach
+ * of an unload and at the end of the process (a report from there waits for the window's
+ * thread like any report, so that thread must not be waiting for the loader lock). FreeLibrary
+ * is safe, from any thread, once every export call (with its report) has returned; while
+ * another thread is inside an export, unloading takes the code from under it and is the
+ * host's fault, as with any DLL. The next load starts afresh (bind again with PElectro). A copy
+ * of the DLL loaded under another name is a module of its own (its own binding, language and
+ * CompoLock); the reports of all copies to one window still take turns.
+ *
  * \par Stack
  * Every export but RInCompo and GetTypOp first touches the 32 KiB of stack below its entry:
  * on a thread with less left, the host's own stack-overflow exception (0xC00000FD) is raised

@@ -14,9 +14,10 @@ std::wstring ExecutableFolder() {
   return slash == std::wstring::npos ? L"." : folder.substr(0, slash);
 }
 
-Plugin::Plugin(const std::wstring& kovrimFolder, const std::wstring& numlibFolder) {
+Plugin::Plugin(const std::wstring& kovrimFolder, const std::wstring& numlibFolder,
+               const std::wstring& kovrimName) {
   numlib_ = LoadLibraryW((numlibFolder + L"\\numlib.dll").c_str());
-  kovrim_ = LoadLibraryW((kovrimFolder + L"\\Kovrim.dll").c_str());
+  kovrim_ = LoadLibraryW((kovrimFolder + L"\\" + kovrimName).c_str());
   if (!numlib_ || !kovrim_) throw std::runtime_error("cannot load Kovrim.dll or numlib.dll");
 #define KOVRIM_LOOK_UP(name) \
   api_.name = reinterpret_cast<decltype(api_.name)>(reinterpret_cast<void*>(GetProcAddress(kovrim_, #name)))

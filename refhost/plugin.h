@@ -40,8 +40,10 @@ class Plugin {
  public:
   // Loads Kovrim.dll and numlib.dll from `folder` (the executable's folder by default).
   explicit Plugin(const std::wstring& folder = ExecutableFolder()) : Plugin(folder, folder) {}
-  // The two DLLs from folders of their own, as an installed layout keeps them.
-  Plugin(const std::wstring& kovrimFolder, const std::wstring& numlibFolder);
+  // The two DLLs from folders of their own, as an installed layout keeps them; the plug-in
+  // under `kovrimName` (a copy under another name is a module of its own).
+  Plugin(const std::wstring& kovrimFolder, const std::wstring& numlibFolder,
+         const std::wstring& kovrimName = L"Kovrim.dll");
   ~Plugin();
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
