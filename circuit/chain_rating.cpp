@@ -21,8 +21,8 @@ std::vector<RunMessage> ChainRatingMessages(const Circuit& c, const std::vector<
       if (!(power > allowed)) continue;
       messages.push_back({index, x, c.instances[static_cast<size_t>(t.instance)].name,
                           "the host's rating check of a chain, which the plug-in does not check: " + part.name + " takes " +
-                              text::Number(power) + " W, above " + text::Number(allowed) + " W, its " +
-                              text::Number(100 * share) + " % share of the track's " + text::Number(t.rating) + " W",
+                              text::Engineering(power, "W") + ", above " + text::Engineering(allowed, "W") + ", its " +
+                              text::Number(100 * share) + " % share of the track's " + text::Engineering(t.rating, "W"),
                           power});
     }
   }

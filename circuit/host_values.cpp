@@ -70,6 +70,14 @@ Reason ReasonFor(const refhost::Plugin& plugin, const std::u16string& typed, con
   return NumberReason(plugin, typed);
 }
 
+// A field as the message quotes it: a long one cut, so that the message stays a line to read.
+std::string Shown(const std::u16string& field) {
+  constexpr size_t kLongest = 60;
+  if (field.size() <= kLongest) return text::ToUtf8(field);
+  const bool pairCut = field[kLongest - 1] >= 0xD800 && field[kLongest - 1] <= 0xDBFF;
+  return text::ToUtf8(field.substr(0, kLongest - (pairCut ? 1 : 0))) + "...";
+}
+
 }  // namespace
 
 std::vector<Position> FieldPositions(const std::u16string& values, Position first) {
@@ -91,7 +99,7 @@ bool LostField(const refhost::Plugin& plugin, const NetElement& e, size_t typed,
   for (size_t i = 0; i < typed && i < before.size(); ++i) {
     const std::string field = "value " + std::to_string(i) +
                               (i < labels.size() ? " (" + text::ToUtf8(labels[i].label) + ")" : "") + " of '" +
-                              e.name + "', \"" + text::ToUtf8(before[i]) + "\",";
+                              e.name + "', \"" + Shown(before[i]) + "\",";
     if (i >= after.size()) {
       fault = {at[i], field + " is cut off: CtlValCompo keeps the first " + std::to_string(check.textAfter.size()) +
                           " characters of the values text (expected a shorter values text)"};

@@ -20,6 +20,7 @@
 #include "workbench/script.h"
 #include "workbench/circuit_run.h"
 #include "workbench/circuit_sheet.h"
+#include "workbench/netlist_document.h"
 
 namespace workbench {
 
@@ -35,6 +36,9 @@ struct Layout {
 };
 
 struct NetlistOpening;
+
+// The analysis of a new canvas.
+inline constexpr char kNewAnalysis[] = ".tran 1m 100m";
 
 // The palette's host parts, in their order there.
 struct HostItem {
@@ -102,6 +106,9 @@ class BenchWindow {
   bool PressOk();
   bool StorePartValues();
   bool StartRun();
+  // The .tran of the next run with the numbers and the fixed word given (empty: as they are);
+  // another analysis becomes a .tran.
+  bool SetTran(const std::string& dt, const std::string& stop, const std::string& fixed, std::string& why);
   void Slide(int position);
   void RemoveInstance(const std::u16string& name);
   void RefreshControl();
@@ -125,6 +132,8 @@ class BenchWindow {
   void AskForNetlist(bool save);
   // The netlist of kovhost net that the canvas is saved as and run with.
   std::string Netlist() const;
+  CanvasLines CanvasText() const;
+  std::string PartLine(const Part& part, const std::vector<std::string>& nodes) const;
   void NewCircuit();
   bool SaveNetlist(const std::wstring& path, std::string& why);
   bool OpenNetlist(const std::wstring& path, std::string& why);
@@ -174,11 +183,9 @@ class BenchWindow {
   int armedHost_ = -1;                // a host part of the palette, waiting for a canvas click
   int selectedWire_ = 0;
   std::optional<std::pair<std::string, Spot>> drag_;  // the part the mouse holds, and where
-  double runDt_ = 1e-3, runStop_ = 0.1;  // the .tran of the next run
-  // What an opened netlist had beyond the canvas, written back when saved.
-  std::string title_;
-  double ambient_ = 25;  // .temp
-  bool euler_ = false;   // .options method=euler
+  // The opened netlist's lines, written back when saved, and the analysis of the next run.
+  NetlistDocument document_;
+  std::string analysis_ = kNewAnalysis;
   std::unique_ptr<CircuitRun> circuitRun_;
   long pauseAt_ = -1;  // the run waits after this many points (a script's run pause=N)
   std::map<std::string, long> lastMessage_;  // per instance: the point of its last message

@@ -123,9 +123,8 @@ void BenchWindow::NewCircuit() {
   circuitRun_.reset();
   while (!model_->Instances().empty()) RemoveInstance(model_->Instances().front().Name());
   sheet_.Clear();
-  title_.clear();
-  ambient_ = 25;
-  euler_ = false;
+  document_ = NetlistDocument();
+  analysis_ = kNewAnalysis;
   model_->RestartNumbers();
   Select(u"");
   selectedWire_ = 0;

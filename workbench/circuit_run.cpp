@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxIterations = 100;  // as kovhost net's default
 }  // namespace
 
-CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist) {
+CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist, long mostSteps) {
   circuit::ReadResult read = circuit::ReadNetlist(netlist);
   if (!read.ok) {
     failure_ = circuit::FormatDiagnostic("circuit", read.error);
@@ -20,6 +20,10 @@ CircuitRun::CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::
   netlist_ = std::move(read.netlist);
   if (netlist_.analysis.type == circuit::Analysis::Type::None) {
     failure_ = "the circuit has no analysis";
+    return;
+  }
+  if (circuit::PlannedPoints(netlist_.analysis) - 1 > mostSteps) {
+    failure_ = "more than " + std::to_string(mostSteps) + " steps (stop time / time step)";
     return;
   }
   host_ = std::make_unique<circuit::HostCircuit>(plugin, lang);
@@ -43,7 +47,12 @@ long CircuitRun::Planned() const { return circuit::PlannedPoints(netlist_.analys
 bool CircuitRun::Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& messages) {
   if (Done()) return false;
   try {
-    if (runner_->Next(row, messages)) return true;
+    if (runner_->Next(row, messages)) {
+      // The host's own check of the chains, which the plug-in does not check.
+      for (circuit::RunMessage& m : circuit::ChainRatingMessages(circuit_, host_->ChainTracks(), runner_->Solver(), row.index, row.x))
+        messages.push_back(std::move(m));
+      return true;
+    }
   } catch (const circuit::PluginRefusal& refusal) {
     failure_ = refusal.what();
     return false;

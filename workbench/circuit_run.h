@@ -18,7 +18,8 @@ namespace workbench {
 
 class CircuitRun {
  public:
-  CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist);
+  // A run of more than `mostSteps` steps (its points but the first) fails before the circuit is built.
+  CircuitRun(const refhost::Plugin& plugin, uint16_t lang, const std::string& netlist, long mostSteps);
   ~CircuitRun();
 
   bool Failed() const { return !failure_.empty(); }

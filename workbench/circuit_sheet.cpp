@@ -594,17 +594,17 @@ std::string CircuitSheet::NodeOfWire(int number) const {
 }
 
 std::vector<std::string> CircuitSheet::ProbeHeadings() const {
-  const auto nodes = Nodes();
   std::vector<std::string> headings;
-  for (const ProbeRef& probe : probes_) {
-    if (const auto it = nodes.find("#" + probe.target); it != nodes.end()) {
-      headings.push_back("v(" + it->second[0] + ")");
-      continue;
-    }
-    if (const Part* p = FindPart(probe.target))
-      for (const std::string& h : PartProbeHeadings(*p)) headings.push_back(h);
-  }
+  for (const ProbeRef& probe : probes_)
+    for (const std::string& h : HeadingsOf(probe)) headings.push_back(h);
   return headings;
+}
+
+std::vector<std::string> CircuitSheet::HeadingsOf(const ProbeRef& probe) const {
+  const auto nodes = Nodes();
+  if (const auto it = nodes.find("#" + probe.target); it != nodes.end()) return {"v(" + it->second[0] + ")"};
+  const Part* p = FindPart(probe.target);
+  return p ? PartProbeHeadings(*p) : std::vector<std::string>{};
 }
 
 std::vector<std::string> PartProbeHeadings(const Part& p) {

@@ -133,6 +133,7 @@ class CircuitSheet {
   // Where a wire's probe is named, `width` pixels wide: beside its longest segment where that is
   // clear of parts, labels and wires.
   Box ProbeLabelBox(const Wire& wire, int width) const;
+  std::vector<std::string> HeadingsOf(const ProbeRef& probe) const;  // one probe's
 
   // The placement lines of the sheet ("*@ ...").
   std::vector<std::string> PlacementLines() const;

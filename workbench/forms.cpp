@@ -16,6 +16,7 @@
 #include "kovhost/transient_run.h"
 #include "text/utf8.h"
 #include "workbench/bench_window.h"
+#include "workbench/netlist_document.h"
 #include "workbench/drawing.h"
 
 namespace workbench {
@@ -103,9 +104,39 @@ void BenchWindow::OpenPartForm(const std::string& name) {
 void BenchWindow::OpenRunForm() {
   CloseForm();
   form_.kind = Form::Kind::Run;
-  form_.rows = {{u"Time step", u"", u"s", u"ft"}, {u"Stop time", u"", u"s", u"ft"}};
-  form_.texts = {text::FromUtf8(text::Number(runDt_)), text::FromUtf8(text::Number(runStop_))};
+  TranLine tran;
+  if (analysis_.empty() || TranLine::Read(analysis_, tran)) {
+    if (analysis_.empty()) TranLine::Read(kNewAnalysis, tran);
+    form_.rows = {{u"Time step (of the rows)", u"", u"s", u"ft"},
+                  {u"Stop time", u"", u"s", u"ft"},
+                  {u"Fixed step: true, or false for a step the engine controls", u"", u"", u"st"}};
+    form_.texts = {text::FromUtf8(tran.words[1]), text::FromUtf8(tran.words[2]), tran.fixed ? u"true" : u"false"};
+  } else {  // the netlist's own analysis, as its line
+    form_.rows = {{u"Analysis: .op, .dc SOURCE START STOP STEP or .tran TSTEP TSTOP", u"", u"", u"st"}};
+    form_.texts = {text::FromUtf8(analysis_)};
+  }
   BuildForm();
+}
+
+bool BenchWindow::SetTran(const std::string& dt, const std::string& stop, const std::string& fixed, std::string& why) {
+  TranLine tran;
+  if (!TranLine::Read(analysis_, tran)) TranLine::Read(kNewAnalysis, tran);
+  double number = 0;
+  for (const std::string* text : {&dt, &stop})
+    if (!text->empty() && !(circuit::ReadSpiceNumber(*text, number) && number > 0)) {
+      why = "the time step and the stop time are numbers above 0 (1m, 20u, 0.5), not '" + *text + "'";
+      return false;
+    }
+  const std::string choice = LowerCase(fixed);
+  if (!choice.empty() && choice != "true" && choice != "false") {
+    why = "the fixed step is true or false, not '" + fixed + "'";
+    return false;
+  }
+  if (!dt.empty()) tran.words[1] = dt;
+  if (!stop.empty()) tran.words[2] = stop;
+  if (!choice.empty()) tran.fixed = choice == "true";
+  analysis_ = tran.Text();
+  return true;
 }
 
 void BenchWindow::CloseForm() {
@@ -148,7 +179,7 @@ void BenchWindow::BuildForm() {
   SetWindowPos(formWindow_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   const std::u16string title = edit ? instance->Name() + u" \u2014 " + model_->Items()[instance->record.Kind].name
                                : form_.kind == Form::Kind::Part ? form_.instance
-                                                                : std::u16string(u"Run the circuit (.tran)");
+                                                                : u"Run the circuit (" + text::FromUtf8(LowerCase(analysis_.substr(0, analysis_.find(' ')))) + u")";
   formHeading_ = Child(formWindow_, L"STATIC", Wide(title), 0, 12, 6, width - 24, 38);
   form_.edits.clear();
   form_.notes.clear();
@@ -243,24 +274,19 @@ bool BenchWindow::StorePartValues() {
 
 bool BenchWindow::StartRun() {
   if (form_.kind == Form::Kind::Run) {
-    double dt = 0, stop = 0;
-    const std::string dtText = text::ToUtf8(ReadText(form_.edits[0]));
-    const std::string stopText = text::ToUtf8(ReadText(form_.edits[1]));
-    if (!circuit::ReadSpiceNumber(dtText, dt) || !(dt > 0) || !circuit::ReadSpiceNumber(stopText, stop) || !(stop > 0)) {
-      AddStatus(u"Run not started: the time step and the stop time are numbers above 0 (1m, 20u, 0.5)");
+    std::vector<std::string> texts;
+    for (HWND edit : form_.edits) texts.push_back(text::ToUtf8(ReadText(edit)));
+    std::string why;
+    if (texts.size() == 1) analysis_ = texts[0];
+    else if (!SetTran(texts[0], texts[1], texts[2], why)) {
+      AddStatus(text::FromUtf8("Run not started: " + why));
       return false;
     }
-    runDt_ = dt;
-    runStop_ = stop;
     CloseForm();
   }
-  // As many steps as kovhost's runs take, from the form or from a script.
-  if (runStop_ / runDt_ > static_cast<double>(kovhost::kMostSteps)) {
-    AddStatus(text::FromUtf8("Run not started: more than " + std::to_string(kovhost::kMostSteps) +
-                                " steps (stop time / time step)"));
-    return false;
-  }
-  circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist());
+  // As many points as kovhost's runs take.
+  circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist(),
+                                             static_cast<long>(kovhost::kMostSteps));
   model_->PassOnReports();
   destructionLines_.clear();
   lastMessage_.clear();
@@ -271,9 +297,22 @@ bool BenchWindow::StartRun() {
     InvalidateRect(plot_, nullptr, FALSE);
     return false;
   }
-  plotData_.title = text::FromUtf8(".tran " + kovhost::Engineering(runDt_, "s") + " to " +
-                                      kovhost::Engineering(runStop_, "s"));
-  plotData_.dt = runDt_;
+  // The plot's title and its x axis: the time, the swept source, or the one point of .op.
+  const circuit::Analysis& a = circuitRun_->Analysis();
+  if (a.type == circuit::Analysis::Type::Tran) {
+    plotData_.title = text::FromUtf8(".tran " + kovhost::Engineering(a.dt, "s") + " to " + kovhost::Engineering(a.tstop, "s"));
+    plotData_.dt = a.dt;
+  } else if (a.type == circuit::Analysis::Type::Dc) {
+    const std::string unit = a.source.empty() || a.source[0] != 'i' ? "V" : "A";
+    plotData_.title = text::FromUtf8(".dc " + a.source + " " + kovhost::Engineering(a.start, unit) + " to " +
+                                        kovhost::Engineering(a.stop, unit));
+    plotData_.dt = a.step;
+    plotData_.xUnit = unit;
+  } else {
+    plotData_.title = u".op";
+    plotData_.dt = 1;
+    plotData_.xUnit = "";
+  }
   for (const circuit::Column& column : circuitRun_->Columns())
     plotData_.traces.push_back({column.heading, circuit::UnitOf(column.type), TraceColour(plotData_.traces.size()), {}});
   SetTimer(main_, kRunTimerId, 15, nullptr);

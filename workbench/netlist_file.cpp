@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kovhost/output_file.h"
 #include "refhost/values_check.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
@@ -82,43 +83,45 @@ std::string ValueText(const std::string& line, size_t nodes) {
 
 }  // namespace
 
-std::string BenchWindow::Netlist() const {
-  std::string text = (title_.empty() ? std::string("kovbench circuit") : title_) + "\n";
-  for (const std::string& line : sheet_.PlacementLines()) text += line + "\n";
+std::string BenchWindow::PartLine(const Part& p, const std::vector<std::string>& nodes) const {
+  std::string line = p.netName;
+  for (const std::string& node : nodes) line += " " + node;
+  if (p.type != Part::Type::Plugin) return line + " " + p.value;
+  std::u16string values;
+  std::string number;  // the canvas's number, so that the plug-in's messages name the canvas's instance
+  if (const Instance* i = model_->Find(text::FromUtf8(p.name))) {
+    for (const std::u16string& v : model_->Values(*i)) values += v + u";";
+    number = " number=" + std::to_string(i->record.Number);
+  }
+  line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + text::ToUtf8(values) + "\"" + number;
+  return p.extra.empty() ? line : line + " " + p.extra;
+}
+
+CanvasLines BenchWindow::CanvasText() const {
+  CanvasLines c;
+  c.placement = sheet_.PlacementLines();
   const auto nodes = sheet_.Nodes();
   for (const Part& p : sheet_.Parts()) {
     if (p.type == Part::Type::Ground) continue;
-    std::string line = p.netName;
-    for (const std::string& node : nodes.at(p.name)) line += " " + node;
-    if (p.type == Part::Type::Plugin) {
-      std::u16string values;
-      std::string number;  // the canvas's number, so that the plug-in's messages name the canvas's instance
-      if (const Instance* i = model_->Find(text::FromUtf8(p.name))) {
-        for (const std::u16string& v : model_->Values(*i)) values += v + u";";
-        number = " number=" + std::to_string(i->record.Number);
-      }
-      line += " kovrim kind=" + std::to_string(p.kind) + " values=\"" + text::ToUtf8(values) + "\"" + number;
-      if (!p.extra.empty()) line += " " + p.extra;
-    } else {
-      line += " " + p.value;
-    }
-    text += line + "\n";
+    c.elements.push_back({p.netName, PartLine(p, nodes.at(p.name))});
+    c.names.insert(p.netName);
+    c.names.insert(nodes.at(p.name).begin(), nodes.at(p.name).end());
   }
-  if (ambient_ != 25) text += ".temp " + text::RoundTripNumber(ambient_) + "\n";
-  if (euler_) text += ".options method=euler\n";
-  text += ".tran " + text::RoundTripNumber(runDt_) + " " + text::RoundTripNumber(runStop_) + "\n";
-  std::string probes;
-  for (const std::string& heading : sheet_.ProbeHeadings()) probes += " " + heading;
-  if (!probes.empty()) text += ".probe" + probes + "\n";
-  return text + ".end\n";
+  c.analysis = analysis_;
+  for (const ProbeRef& probe : sheet_.Probes()) c.probes.push_back({probe.target, sheet_.HeadingsOf(probe)});
+  return c;
 }
 
+std::string BenchWindow::Netlist() const { return document_.Write(CanvasText()); }
+
 bool BenchWindow::SaveNetlist(const std::wstring& path, std::string& why) {
-  std::ofstream file(path.c_str(), std::ios::binary);
-  file << Netlist();
-  file.close();
-  if (!file) why = "could not write the file";
-  return static_cast<bool>(file);
+  // Written whole under another name and renamed onto the file: what it held before is gone
+  // at once, and a failed save leaves it as it was.
+  if (!kovhost::WriteWholeFile(text::ToUtf8(FromWide(path.c_str())), Netlist())) {
+    why = "could not write the file";
+    return false;
+  }
+  return true;
 }
 
 bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
@@ -132,7 +135,7 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   const std::string text = all.str();
   circuit::ReadResult read = circuit::ReadNetlist(text);
   if (!read.ok) {
-    why = circuit::FormatDiagnostic("netlist", read.error);
+    why = circuit::FormatDiagnostic(text::ToUtf8(FromWide(path.c_str())), read.error);
     return false;
   }
   NetlistOpening opening;
@@ -148,13 +151,10 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   SyncInstances();  // before the wires are routed round them
   DrawWires(opening);
   TakeProbes(opening);
-  title_ = opening.netlist.title;
-  ambient_ = opening.netlist.ambient;
-  euler_ = opening.netlist.method == circuit::Integration::BackwardEuler;
-  if (opening.netlist.analysis.type == circuit::Analysis::Type::Tran) {
-    runDt_ = opening.netlist.analysis.dt;
-    runStop_ = opening.netlist.analysis.tstop;
-  }
+  // The file's own lines from now on, the canvas's in place of those it shows.
+  document_ = NetlistDocument(text);
+  analysis_ = document_.Analysis();
+  document_.Baseline(CanvasText());
   InvalidateRect(canvas_, nullptr, TRUE);
   return true;
 }

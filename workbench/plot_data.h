@@ -20,6 +20,7 @@ struct PlotData {
   std::u16string title;
   std::vector<double> times;  // the start of each row's step, s
   double dt = 0;              // how long the last row's value holds
+  std::string xUnit = "s";    // of the rows' times: "s", a swept source's "V" or "A", "" for .op
   std::vector<PlotTrace> traces;
   std::vector<double> destroyed;  // the times of steps with a destruction message
 };

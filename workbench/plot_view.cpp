@@ -71,7 +71,7 @@ void BenchWindow::PaintPlot(HDC dc) {
   const auto xOf = [&](double t) { return area.left + 1 + static_cast<int>(std::lround(inner * (t - t0) / (t1 - t0))); };
 
   // The time axis: ticks and labels under the area, faint lines through it.
-  const std::vector<kovhost::Tick> timeTicks = kovhost::LinearTicks({t0, t1}, 4, "s");
+  const std::vector<kovhost::Tick> timeTicks = kovhost::LinearTicks({t0, t1}, 4, plot.xUnit);
   for (const kovhost::Tick& tick : timeTicks) {
     const int x = xOf(tick.value);
     Fill(dc, {x, area.top + 1, x + 1, area.bottom - 1}, RGB(235, 235, 235));

@@ -261,20 +261,25 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     model_->SetMathLibrary(w[1] == "on");
     return true;
   }
+  if (verb == "run" && w.size() == 2 && w[1] == "form") {
+    OpenRunForm();
+    return true;
+  }
   if (verb == "run") {
+    std::map<std::string, std::string> tran;  // dt, stop, fixed
     for (size_t k = 1; k < w.size(); ++k) {
       const size_t eq = w[k].find('=');
       const std::string key = w[k].substr(0, eq == std::string::npos ? 0 : eq);
       const std::string value = eq == std::string::npos ? "" : w[k].substr(eq + 1);
-      double number = 0;
-      if ((key == "dt" || key == "stop") && circuit::ReadSpiceNumber(value, number) && number > 0) {
-        (key == "dt" ? runDt_ : runStop_) = number;
+      if ((key == "dt" || key == "stop" || key == "fixed") && !value.empty()) {
+        tran[key] = value;
       } else if (key == "pause" && Integer(value, pauseLong) && pauseLong > 0) {
       } else {
-        error = "'" + w[k] + "': dt=S, stop=S (numbers above 0) and pause=N (points) are known";
+        error = "'" + w[k] + "': dt=S, stop=S, fixed=true|false and pause=N (points) are known";
         return false;
       }
     }
+    if (!tran.empty() && !SetTran(tran["dt"], tran["stop"], tran["fixed"], error)) return false;
     pauseAt_ = pauseLong > 0 ? pauseLong : -1;
     pauseLong = 0;
     if (!StartRun()) {
@@ -414,8 +419,7 @@ bool BenchWindow::WriteState(const std::wstring& path) {
   std::string probes;
   for (const std::string& h : sheet_.ProbeHeadings()) probes += (probes.empty() ? "" : " ") + h;
   put("probes", probes);
-  put("run.dt", text::RoundTripNumber(runDt_));
-  put("run.stop", text::RoundTripNumber(runStop_));
+  put("run.analysis", analysis_);
   put("selected", text(selected_));
 
   put("form", form_.kind == Form::Kind::Edit ? "edit" : form_.kind == Form::Kind::Run ? "run" : "none");

@@ -157,6 +157,11 @@ state moved-opened.state
 """
 
 CIRCUITS = ["pot", "inrush", "clamp"]
+
+# Netlists beside the examples that the canvas must keep too: the ambient above and below
+# 25 °C and at it, lines ended by CR LF.
+KEPT = {"warm.cir": ("wheatstone.cir", 60), "cold.cir": ("wheatstone.cir", -10), "ambient.cir": ("wheatstone.cir", 25),
+        "crlf.cir": ("divider.cir", None)}
 WIRE = (0, 0, 140)
 
 ARGS = None
@@ -172,6 +177,14 @@ def script():
     for name in CIRCUITS:
         text += f"open {name}.cir\nrun\nstate {name}-he.state\nshot {name}-he.png\n"
     text += "lang English\n"
+    for path in kept_files():  # opened, saved, run
+        name = os.path.basename(path)
+        text += f"open {path}\nsave kept-{name}\nrun\nstate kept-{name}.state\n"
+    # The run form: a .tran's numbers, the line of another analysis.
+    wheatstone, divider = (os.path.abspath(os.path.join(ARGS.examples, n)) for n in ("wheatstone.cir", "divider.cir"))
+    text += f"open {wheatstone}\nrun form\nstate form-tran.state\ntype 0 500m\ntype 1 5\nok\nstate form-tran-run.state\n"
+    text += "save form-tran.cir\n"
+    text += f"open {divider}\nrun form\nstate form-op.state\ntype 0 .dc v1 0 10 5\nok\nstate form-dc-run.state\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
     for name in examples():  # every example opened: laid out by its topology
         text += f"open {os.path.abspath(os.path.join(ARGS.examples, name + '.cir'))}\nstate example-{name}.state\nshot example-{name}.png\n"
@@ -195,6 +208,25 @@ def element_nodes(path):
     return nodes
 
 
+def kept_files():
+    """Every example circuit, and the netlists of KEPT made from them beside OUT."""
+    examples = sorted(os.path.abspath(os.path.join(ARGS.examples, n)) for n in os.listdir(ARGS.examples) if n.endswith(".cir"))
+    return examples + [os.path.join(OUT + "-files", name) for name in sorted(KEPT)]
+
+
+def make_kept_files():
+    os.makedirs(OUT + "-files", exist_ok=True)
+    for name, (example, ambient) in KEPT.items():
+        with open(os.path.join(ARGS.examples, example), encoding="utf-8") as f:
+            text = f.read()
+        if ambient is None:
+            text = text.replace("\n", "\r\n")
+        else:
+            text = text.replace(".tran 1 10\n", f".temp {ambient}\n.tran 1 10\n")
+        with open(os.path.join(OUT + "-files", name), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+
+
 def state(name):
     return read_state(os.path.join(OUT, name))
 
@@ -210,27 +242,36 @@ def traces(st):
             for k in range(int(st["plot.traces"]))}
 
 
+def kovhost_net_run(netlist, quiet=True):
+    """kovhost net on a file: its exit status, what it printed (the file's path as FILE) and its CSV."""
+    path = os.path.abspath(os.path.join(OUT, netlist))
+    out = os.path.join(OUT, os.path.basename(netlist) + ".csv")
+    run = subprocess.run(["wine", os.path.abspath(ARGS.kovhost), "net", path, "--csv", out] + (["--quiet"] if quiet else []),
+                         cwd=OUT, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    printed = (run.stdout + run.stderr).decode("utf-8", "replace").replace(out, "CSV").replace(path, "FILE")
+    with open(out, encoding="utf-8") as f:
+        return run.returncode, printed, f.read()
+
+
 def kovhost_net(netlist):
     """kovhost net on a file: heading -> values, from its CSV."""
-    out = os.path.join(OUT, os.path.basename(netlist) + ".csv")
-    run = subprocess.run(["wine", os.path.abspath(ARGS.kovhost), "net", os.path.abspath(os.path.join(OUT, netlist)), "--csv", out, "--quiet"], cwd=OUT,
-                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    if run.returncode != 0:
-        raise AssertionError(f"kovhost net {netlist}: exit {run.returncode}\n{run.stdout.decode()}{run.stderr.decode()}")
-    with open(out, newline="") as f:
-        rows = list(csv.reader(f))
+    status, printed, text = kovhost_net_run(netlist)
+    if status != 0:
+        raise AssertionError(f"kovhost net {netlist}: exit {status}\n{printed}")
+    rows = list(csv.reader(text.splitlines()))
     return {heading: [float(row[k]) for row in rows[1:]] for k, heading in enumerate(rows[0])}
 
 
 def setUpModule():
     global OUT
     OUT = os.path.abspath(ARGS.out)
+    make_kept_files()
     if run_bench(ARGS.bench, OUT, script(), "end.state") != 0:
         st = state("end.state")
         raise RuntimeError("an action failed: " + "; ".join(st[f"status.{k}"] for k in range(int(st["status.count"]))))
 
 
-class SameRows(unittest.TestCase):
+class RowsCase(unittest.TestCase):
     def assertRows(self, got, want, rows=slice(None), what=""):
         for heading, values in got.items():
             self.assertIn(heading, want, what)
@@ -239,6 +280,9 @@ class SameRows(unittest.TestCase):
             for k, (x, y) in enumerate(zip(a, b)):
                 self.assertLessEqual(abs(x - y), 1e-12 * max(abs(x), abs(y), 1e-30), f"{what} {heading} row {k}")
 
+
+
+class SameRows(RowsCase):
     def test_a_saved_circuit_runs_the_same_in_kovhost_net(self):
         for name in ("inrush", "clamp"):
             st = state(f"{name}.state")
@@ -281,6 +325,43 @@ class SameRows(unittest.TestCase):
         self.assertEqual((nodes["v1"], nodes["x1"], nodes["c1"], nodes["r1"]), ("in 0", "in out", "out 0", "out 0"))
         self.assertEqual(hand["probes"], "v(out) i(x1) p(x1) t(x1)")
         self.assertRows(traces(run), kovhost_net(os.path.abspath(os.path.join(ARGS.examples, "inrush.cir"))), what="by hand")
+
+
+class NothingLost(RowsCase):
+    def test_a_netlist_opened_and_saved_keeps_every_line_but_the_placement_and_runs_the_same(self):
+        for path in kept_files():
+            name = os.path.basename(path)
+            with open(path, encoding="utf-8", newline="") as f:
+                original = f.read()
+            with open(os.path.join(OUT, f"kept-{name}"), encoding="utf-8", newline="") as f:
+                saved = f.read()
+            self.assertEqual([line for line in saved.splitlines(True) if not line.startswith("*@")],
+                             original.splitlines(True), name)
+            self.assertTrue(any(line.startswith("*@ place") for line in saved.splitlines()), name)
+            self.assertEqual(kovhost_net_run(f"kept-{name}", quiet=False), kovhost_net_run(path, quiet=False), name)
+
+    def test_the_run_form_runs_the_netlists_own_analysis(self):
+        for path in kept_files():
+            name = os.path.basename(path)
+            st = state(f"kept-{name}.state")
+            self.assertEqual((st["plot.running"], st["plot.failure"]), ("0", ""), name)
+            got, want = traces(st), kovhost_net(path)
+            self.assertEqual(list(got), list(want)[1:], name)  # the probes, in their order
+            self.assertRows(got, want, what=name)
+        self.assertEqual(state("kept-divider.cir.state")["plot.points"], "1")
+        self.assertEqual(state("kept-varistor-iv.cir.state")["plot.points"], "21")
+
+
+    def test_the_run_form_shows_and_sets_the_analysis_line(self):
+        tran, op = state("form-tran.state"), state("form-op.state")
+        self.assertEqual([tran[f"form.row.{k}.value"] for k in range(int(tran["form.rows"]))], ["1", "10", "false"])
+        self.assertEqual((op["form.rows"], op["form.row.0.value"]), ("1", ".op"))
+        run = state("form-tran-run.state")
+        self.assertEqual((run["run.analysis"], run["plot.points"], run["plot.failure"]), (".tran 500m 5", "11", ""))
+        with open(os.path.join(OUT, "form-tran.cir"), encoding="utf-8") as f:
+            self.assertIn(".tran 500m 5\n", f.read())
+        dc = state("form-dc-run.state")
+        self.assertEqual((dc["run.analysis"], dc["plot.points"], dc["plot.failure"]), (".dc v1 0 10 5", "3", ""))
 
 
 class Mouse(unittest.TestCase):

@@ -309,8 +309,8 @@ TEST(KovhostNet, TheHostChecksTheChainsAndSaysWhoCheckedWhich) {
                                         ";;50;false;\"\nr1 b 0 50\nx2 a 0 kovrim kind=standard values=\"1k;1;;0;2;10;0.01;\"\n"
                                         "x3 a 0 kovrim kind=standard values=\"1k;\"\n" + analysis + "\n");
   };
-  const std::string over = "xr1: the host's rating check of a chain, which the plug-in does not check: xr1.1 takes 0.5 W, "
-                           "above 0.125 W, its 50 % share of the track's 0.25 W";
+  const std::string over = "xr1: the host's rating check of a chain, which the plug-in does not check: xr1.1 takes 500 mW, "
+                           "above 125 mW, its 50 % share of the track's 250 mW";
   const std::string checks = "\nPower ratings checked by the plug-in: x2; by kovhost, as the plug-in checks no chain: xr1; "
                              "by nobody, without a power rating: x3.\n";
   const std::string isothermal = "Operating points are isothermal: x2 keeps its starting temperature here, and .tran "
