@@ -106,6 +106,9 @@ TEST(NetlistReader, NumbersTheInstancesUniquely) {
       {"x0 a 0 kovrim kind=0\nx65536 a 0 kovrim kind=0\nx007 a 0 kovrim kind=0\n", {1, 2, 7}},
       {"x65535 a 0 kovrim kind=0 number=3\nxq a 0 kovrim kind=0 number=65535\nxr a 0 kovrim kind=0\n",
        {3, 65535, 1}},
+      // Five digits, the most a 16-bit number has: below 65536 the name's, above it the lowest free.
+      {"x12345 a 0 kovrim kind=0\nx99999 a 0 kovrim kind=0\nxres65535 a 0 kovrim kind=0\nx10000 a 0 kovrim kind=0\n",
+       {12345, 1, 65535, 10000}},
   };
   for (const auto& c : cases) {
     const ReadResult r = ReadNetlist(std::string("t\nv1 a 0 1\n") + c.lines + ".op\n");
@@ -115,9 +118,13 @@ TEST(NetlistReader, NumbersTheInstancesUniquely) {
       if (e.type == NetElement::Type::Instance) numbers.push_back(e.number);
     EXPECT_EQ(numbers, c.numbers) << c.lines;
   }
-  EXPECT_EQ(NumberOfName("xres4"), 4);
-  EXPECT_EQ(NumberOfName("xres"), 0);
-  EXPECT_EQ(NumberOfName("x123456"), 0);
+  const struct {
+    const char* name;
+    int number;
+  } names[] = {{"xres4", 4},       {"xres", 0},          {"x123456", 0},      {"x12345", 12345}, {"x65535", 65535},
+               {"x65536", 0},      {"x99999", 0},        {"x00042", 42},      {"x000042", 42},   {"x0000065535", 65535},
+               {"x000000", 0},     {"x4a", 0},           {"x99999999999", 0}};
+  for (const auto& n : names) EXPECT_EQ(NumberOfName(n.name), n.number) << n.name;
 }
 
 TEST(NetlistReader, PlacesTheFirstFault) {
