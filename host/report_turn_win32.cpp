@@ -36,12 +36,16 @@ Table g_ownTable;           // when no shared table can be had
 Table* g_table = nullptr;   // set once, on the first report of this copy
 INIT_ONCE g_tableOnce = INIT_ONCE_STATIC_INIT;
 
-// The name of the process's table; a table of another layout has another name.
+// Raised with any change of what Claim and Table hold or mean: copies of other builds in the
+// process then use a table of their own.
+constexpr uint32_t kTableLayout = 1;
+
+// The name of the process's table, for this layout.
 void TableName(wchar_t (&name)[64]) {
   constexpr wchar_t kPrefix[] = L"Local\\KovrimReportTurns-";
   size_t n = 0;
   for (const wchar_t* p = kPrefix; *p; ++p) name[n++] = *p;
-  for (const uint32_t value : {static_cast<uint32_t>(GetCurrentProcessId()),
+  for (const uint32_t value : {static_cast<uint32_t>(GetCurrentProcessId()), kTableLayout,
                                static_cast<uint32_t>(sizeof(Table))}) {
     for (int shift = 28; shift >= 0; shift -= 4) name[n++] = L"0123456789abcdef"[(value >> shift) & 15];
     name[n++] = L'-';

@@ -4,6 +4,9 @@
 // records name; then a run with an answer computed here.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
 #include "refhost/host_window.h"
@@ -92,6 +95,32 @@ TEST(HostInstances, DividerThroughThePlugin) {
   EXPECT_NEAR(rows[0].values[0], static_cast<double>(lo), 1e-11);
   EXPECT_NEAR(rows[0].values[1], rows[0].values[2], 1e-12 * rows[0].values[1]);  // mode 5's currents agree
   EXPECT_EQ(host.Calls().mode5, 2);
+}
+
+// A current into a steep varistor, through the plug-in's own law in extended precision: from
+// 1 uA to 10 kA and n from 2 to 50, the answer is the law's inverse (I/K)^(1/n).
+TEST(HostInstances, CurrentsIntoAVaristorThroughThePlugin) {
+  Bench b;
+  for (const int n : {2, 30, 50})
+    for (const double current : {1e-6, 1e-3, 1.0, 1e2, 1e4}) {
+      char text[200];
+      std::snprintf(text, sizeof text, "t\nI1 0 a %.17g\nX1 a 0 kovrim kind=varistor values=\"1e-4;0;%d;\"\n.probe v(a)\n.op\n",
+                    current, n);
+      const Netlist netlist = Read(text);
+      HostCircuit host(b.plugin, 9);
+      Circuit c;
+      BuildFault fault;
+      ASSERT_TRUE(host.Build(netlist, c, fault)) << fault.d.what;
+      std::vector<Column> columns;
+      Diagnostic d;
+      ASSERT_TRUE(ResolveProbes(c, netlist.probes, false, columns, d));
+      std::vector<RunRow> rows;
+      const RunEnd end =
+          RunAll(c, netlist, columns, host, 100, [&](const RunRow& r, const std::vector<RunMessage>&) { rows.push_back(r); });
+      ASSERT_TRUE(end.completed) << current << " A, n " << n << ": " << end.failure.what;
+      const double expected = static_cast<double>(std::pow(static_cast<long double>(current) / 1e-4L, 1.0L / n));
+      EXPECT_NEAR(rows[0].values[0], expected, 1e-11 * expected) << current << " A, n " << n;
+    }
 }
 
 TEST(HostInstances, WrongNodeCountIsPlacedAtTheKind) {
