@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,30 @@
 
 namespace circuit {
 
-// What each instance became, for the front ends' report.
+// An instance's element records where the plug-in keeps them, in the host's element array.
+struct ElementRecords {
+  const TElemRec* first = nullptr;
+  size_t count = 0;
+  const TElemRec* begin() const { return first; }
+  const TElemRec* end() const { return first + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const TElemRec& operator[](size_t k) const { return first[k]; }
+};
+
+// What each instance became, for the front ends' report. The records are the host's arrays'
+// own (one component record per instance, held once), which stay in place while the
+// HostCircuit lives; the labels are shared by the instances of a kind.
 struct InstanceSetup {
   std::string name;
   int kind = 0;
   Position at;
   std::u16string typed;               // as written in values=
   size_t typedFields = 0;             // fields the user wrote
-  std::vector<refhost::DescriptorRow> labels;  // the kind's edit form
+  const std::vector<refhost::DescriptorRow>* labels = nullptr;  // the kind's edit form
   refhost::ValuesCheck check;         // CtlValCompo on the completed text
-  TCompoRec record{};                 // as MakeCompo made it, with its ParText
-  std::vector<TElemRec> elements;     // as InitParCompo wrote them
+  const TCompoRec* record = nullptr;  // as MakeCompo and InitParCompo left it, with its ParText
+  ElementRecords elements;            // as InitParCompo wrote them
   uint16_t firstSlot = 0;
 };
 
@@ -42,10 +56,9 @@ struct BuildFault {
   Diagnostic d;  // Netlist: placed in the file; the others: the text in `what`
 };
 
-// Calls made into the plug-in during the run, and (with timing on) the time they took.
+// Calls made into the plug-in during the run.
 struct PluginCallCount {
   long calOpera = 0, mode5 = 0;
-  double seconds = 0;
 };
 
 class HostCircuit : public PluginSide {
@@ -79,7 +92,6 @@ class HostCircuit : public PluginSide {
   // host's own rating check (chain_rating.h).
   const std::vector<ChainTrack>& ChainTracks() const { return tracks_; }
 
-  void SetTiming(bool on) { timing_ = on; }
   const PluginCallCount& Calls() const { return calls_; }
 
  private:
@@ -92,6 +104,7 @@ class HostCircuit : public PluginSide {
   double ambient_ = 25;
   std::vector<InstanceSetup> setups_;
   std::vector<ChainTrack> tracks_;
+  std::map<int, std::vector<refhost::DescriptorRow>> labels_;  // per kind
   std::vector<int> slotInstance_;  // per slot: the instance
   std::vector<bool> slotVaristor_;  // per slot: a law that depends on the voltage
   uint16_t nextSlot_ = 0, counter_ = 0;
@@ -101,7 +114,6 @@ class HostCircuit : public PluginSide {
   mutable refhost::HostArrayOf<TExtended> temps_;
   std::vector<char16_t> msg_;
   bool mendValues_ = false;
-  bool timing_ = false;
   PluginCallCount calls_;
 };
 

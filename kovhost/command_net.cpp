@@ -93,10 +93,10 @@ std::string Cell(const std::string& text, size_t width = 13) {
 // CtlValCompo and what the check did to each field it was typed with.
 PreparedInstance Prepared(const circuit::InstanceSetup& s) {
   PreparedInstance p;
-  p.record = s.record;
+  p.record = *s.record;
   p.typed = s.check.textBefore;
   p.checked = s.check.textAfter;
-  for (const refhost::DescriptorRow& r : s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
+  for (const refhost::DescriptorRow& r : *s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
   const std::vector<std::u16string> typed(
       s.check.fieldsBefore.begin(),
       s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
@@ -120,7 +120,7 @@ void ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
     if (!s.quiet || !SameValues(p.outcomes)) {
       std::string kinds;
       for (const TElemRec& e : i.elements) kinds += (kinds.empty() ? "" : ", ") + std::to_string(e.ElemKind);
-      ShowInstance("  " + i.name + ": " + InstanceName(i.record) + ", kind " + std::to_string(i.kind) + " (" +
+      ShowInstance("  " + i.name + ": " + InstanceName(*i.record) + ", kind " + std::to_string(i.kind) + " (" +
                        circuit::KindLabel(i.kind) + "), element kind " + kinds + " in slot " +
                        std::to_string(i.firstSlot) +
                        (i.elements.size() > 1 ? " to " + std::to_string(i.firstSlot + i.elements.size() - 1) : ""),
