@@ -299,6 +299,12 @@ void MnaSolver::Accept() {
   }
 }
 
+MnaSolver::State MnaSolver::Save() const { return {x_, impl_->vdev, impl_->vPrev, impl_->iPrev}; }
+
+void MnaSolver::Restore(const State& s) {
+  x_ = s.x, impl_->vdev = s.vdev, impl_->vPrev = s.vPrev, impl_->iPrev = s.iPrev;
+}
+
 PointOutcome MnaSolver::Solve(const PointInput& in, int maxIterations) {
   Impl& m = *impl_;
   m.limitedSteps = 0;
@@ -315,6 +321,10 @@ PointOutcome MnaSolver::Solve(const PointInput& in, int maxIterations) {
   const auto restart = [&] { x_ = start, m.vdev = startDev; };
   PointOutcome first = Newton(in, maxIterations);
   if (first.Converged()) return give(first, PointOutcome::Fallback::None, 0);
+  if (!in.fallbacks) {  // the controlled step tries a shorter step instead
+    restart();
+    return give(first, PointOutcome::Fallback::None, 0);
+  }
   spent = first.iterations;
   // One steep element: the root of its load line, or the showing that there is none.
   if (m.steep.size() == 1 && first.iterations > 0) {

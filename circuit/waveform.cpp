@@ -60,4 +60,42 @@ double Waveform::At(double t) const {
   return 0;
 }
 
+double Waveform::NextCorner(double after) const {
+  const auto n = [&](size_t i) { return i < numbers.size() ? numbers[i] : 0.0; };
+  double next = INFINITY;
+  const auto take = [&](double t) {
+    if (t > after && t < next) next = t;
+  };
+  switch (shape) {
+    case Shape::Dc:
+      break;
+    case Shape::Pulse: {
+      const double td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
+      const double offsets[] = {0, tr, tr + pw, tr + pw + tf};
+      // The period `after` falls in and its neighbours: a period shorter than the pulse
+      // overlaps the next one.
+      const double k = per > 0 && after > td ? std::floor((after - td) / per) : 0;
+      for (double j = std::max(0.0, k - 1); j <= k + 1; ++j)
+        for (double o : offsets) take(td + j * per + o);
+      if (!(per > 0))
+        for (double o : offsets) take(td + o);
+      break;
+    }
+    case Shape::Sine:
+      if (n(3) > 0) take(n(3));
+      break;
+    case Shape::Pwl: {  // the times rise: the first one after `after` by bisection
+      size_t lo = 0, hi = numbers.size() / 2;
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (numbers[2 * mid] > after) hi = mid;
+        else lo = mid + 1;
+      }
+      if (lo < numbers.size() / 2) take(numbers[2 * lo]);
+      break;
+    }
+  }
+  return next;
+}
+
 }  // namespace circuit
