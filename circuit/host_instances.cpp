@@ -1,6 +1,7 @@
 // Making the instances through the exports, and the run's calls on the host's arrays.
 #include "circuit/host_instances.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "circuit/chain_split.h"
@@ -286,6 +287,35 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     std::u16string text(msg_.data());
     for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, text::ToUtf8(m)});
   }
+}
+
+const TElemRec& HostCircuit::RecordOfSlot(int slot) const {
+  const InstanceSetup& s = setups_[static_cast<size_t>(slotInstance_[static_cast<size_t>(slot)])];
+  return s.elements[static_cast<size_t>(slot - s.firstSlot)];
+}
+
+double HostCircuit::PowerRating(int slot) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  return r.ElemKind == KOVRIM_ELEM_CHAIN ? 0 : static_cast<double>(r.ParVal[1]);
+}
+
+double HostCircuit::RampEnd(int slot) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  return r.ElemKind == KOVRIM_ELEM_TIME_VARIABLE ? static_cast<double>(r.ParVal[6]) : 0;
+}
+
+double HostCircuit::HeatingStep(int slot, double power, double bound, double step) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  const double t = Temperature(r.CompoIndex);
+  if (r.ElemKind == KOVRIM_ELEM_THERMISTOR) {
+    const double distance = std::fabs(ambient_ + power * r.ParVal[3] - t);
+    return distance > bound ? step * bound / distance : INFINITY;
+  }
+  if (r.ElemKind != KOVRIM_ELEM_STANDARD && r.ElemKind != KOVRIM_ELEM_TIME_VARIABLE) return INFINITY;
+  const double s = r.ParVal[3], tau = r.ParVal[4], h = r.ParVal[5];
+  if (!(h != 0 && s != 0 && tau > 0)) return INFINITY;
+  const double distance = std::fabs(ambient_ + power / (h * s) - t);
+  return distance > bound ? bound * tau / (distance - bound) : INFINITY;
 }
 
 double HostCircuit::Temperature(int instance) const { return static_cast<double>(refhost::GetExtended(temps_[instance])); }

@@ -73,6 +73,16 @@ class HostCircuit : public PluginSide {
   bool VoltageDependent(int slot) const override;
   void Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
               std::vector<double>& currents, std::vector<PluginMessage>& messages) override;
+  // ParVal[1] of the element the plug-in steps (a chain's is never checked), and ts
+  // (ParVal[6]) of a time-variable resistor.
+  double PowerRating(int slot) const override;
+  double RampEnd(int slot) const override;
+  // Kinds 0 and 5 with Newton cooling: T := P dt / (h S (dt + tau)) + (Ta dt + T tau) / (dt + tau)
+  // moves T by dt / (dt + tau) of its distance D to Ta + P / (h S), so at most `bound` for
+  // dt <= bound tau / (D - bound). A thermistor (T := Ta + P Rth, no thermal mass) moves by
+  // its distance whatever the step, which is taken to shrink in proportion (the power of a
+  // shorter step is nearer the last one's).
+  double HeatingStep(int slot, double power, double bound, double step) const override;
   double Temperature(int instance) const override;
   std::vector<long double> Temperatures() const override;
   void SetTemperatures(const std::vector<long double>& t) override;
@@ -98,6 +108,7 @@ class HostCircuit : public PluginSide {
   bool MakeInstances(const Netlist& netlist, BuildFault& fault);
   bool EmitInstance(size_t i, const NetElement& e, Circuit& circuit, BuildFault& fault);
   const std::string& InstanceOfSlot(int slot) const;
+  const TElemRec& RecordOfSlot(int slot) const;  // as InitParCompo wrote it
 
   const refhost::Plugin& plugin_;
   uint16_t lang_;
