@@ -1,7 +1,7 @@
 // Making the instances through the exports, and the run's calls on the host's arrays.
 #include "circuit/host_instances.h"
 
-#include <chrono>
+#include <cmath>
 
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
@@ -43,21 +43,6 @@ std::vector<refhost::DescriptorRow> Labels(const refhost::Plugin& plugin, int ki
   return refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data())));
 }
 
-class CallTimer {
- public:
-  CallTimer(bool on, double& total) : on_(on), total_(total) {
-    if (on_) start_ = std::chrono::steady_clock::now();
-  }
-  ~CallTimer() {
-    if (on_) total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-
- private:
-  bool on_;
-  double& total_;
-  std::chrono::steady_clock::time_point start_;
-};
-
 }  // namespace
 
 bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
@@ -93,7 +78,9 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     }
     InstanceSetup& setup = setups_[static_cast<size_t>(i)];
     setup.name = e.name, setup.kind = e.kind, setup.at = e.at, setup.typed = e.values;
-    setup.labels = Labels(plugin_, e.kind, lang_);
+    auto labels = labels_.find(e.kind);
+    if (labels == labels_.end()) labels = labels_.emplace(e.kind, Labels(plugin_, e.kind, lang_)).first;
+    setup.labels = &labels->second;
     std::u16string text = e.values;
     if (!text.empty() && text.back() != u';') text += u';';
     setup.typedFields = refhost::SplitFields(text).size();
@@ -104,11 +91,11 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
                                                " values (expected at most 20 fields)"}};
       return false;
     }
-    for (size_t slot = setup.typedFields; slot < setup.labels.size(); ++slot) text += setup.labels[slot].defaultValue + u";";
+    for (size_t slot = setup.typedFields; slot < setup.labels->size(); ++slot) text += (*setup.labels)[slot].defaultValue + u";";
     setup.check = refhost::CheckValues(plugin_, text, kValuesMaxLen, e.kind, lang_);
     if (setup.check.refusal) return refused(e, "CtlValCompo", setup.check.refusal);
     Diagnostic lost;
-    if (!mendValues_ && LostField(plugin_, e, setup.typedFields, setup.labels, setup.check, lost)) {
+    if (!mendValues_ && LostField(plugin_, e, setup.typedFields, *setup.labels, setup.check, lost)) {
       fault = {BuildFault::Kind::Netlist, lost};
       return false;
     }
@@ -127,7 +114,7 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
       refhost::SetField(compos_[i].ParText[f], fields[f].c_str());
     }
     refhost::SetExtended(temps_[i], e.hasTemp ? e.temp : ambient_);
-    setup.record = compos_[i];
+    setup.record = &compos_[i];
   }
   int32_t slots = 0;
   for (const NetElement* e : instances) slots += SlotsOfKind(e->kind);
@@ -161,14 +148,14 @@ bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, 
     return false;
   }
   setup.firstSlot = first;
-  for (int s = first; s <= slot; ++s) setup.elements.push_back(elems_[s]);
+  setup.elements = {&elems_[first], static_cast<size_t>(slot - first + 1)};
   nextSlot_ = static_cast<uint16_t>(slot + 1);
 
   std::vector<int> pointNodes;
   for (const NodeRef& n : e.nodes) pointNodes.push_back(circuit.Node(n));
   std::vector<Terminals> terminals;
   std::string why;
-  if (!MapTerminals(setup.elements, pointNodes, e.name, circuit, terminals, why)) {
+  if (!MapTerminals({setup.elements.begin(), setup.elements.end()}, pointNodes, e.name, circuit, terminals, why)) {
     fault = {BuildFault::Kind::Unavailable, {e.at, why}};
     return false;
   }
@@ -212,14 +199,12 @@ bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, 
 bool HostCircuit::SetChainSetting(Circuit& circuit, const std::string& instance, double setting) {
   const int i = circuit.FindInstance(instance);
   if (i < 0) return false;
-  InstanceSetup& setup = setups_[static_cast<size_t>(i)];
   bool chain = false;
   for (int b : circuit.instances[static_cast<size_t>(i)].branches) {
     Branch& branch = circuit.branches[static_cast<size_t>(b)];
-    TElemRec& r = setup.elements[static_cast<size_t>(branch.slot - setup.firstSlot)];
+    TElemRec& r = elems_[branch.slot];
     if (r.ElemKind != KOVRIM_ELEM_CHAIN) continue;
     r.ParVal[2] = setting;
-    elems_[branch.slot].ParVal[2] = setting;
     branch.value = ChainPartValue(r);
     chain = true;
   }
@@ -253,15 +238,11 @@ const std::string& HostCircuit::InstanceOfSlot(int slot) const {
 double HostCircuit::Resistance(int slot, double v, double time) {
   refhost::SetExtended(voltages_[slot], v);
   TOperaRec op{};
-  uint32_t refusal;
-  {
-    CallTimer timer(timing_, calls_.seconds);
-    refusal = refhost::Refused([&] {
-      plugin_.Api().CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang_, 0, slot, 0, &op, slot, 0,
-                             refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_), TUnused24{{0, 0, 0, 0, 0, 0}},
-                             temps_.Variable());
-    });
-  }
+  const uint32_t refusal = refhost::Refused([&] {
+    plugin_.Api().CalOpera(0, elems_.Variable(), voltages_.Variable(), 0, lang_, 0, slot, 0, &op, slot, 0,
+                           refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_), TUnused24{{0, 0, 0, 0, 0, 0}},
+                           temps_.Variable());
+  });
   ++calls_.calOpera;
   if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalOpera", refusal);
   return op.OpValues[0];
@@ -281,17 +262,13 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     TExtended out{};
     uint16_t status = 0;
     uint8_t result = 0;
-    uint32_t refusal;
-    {
-      CallTimer timer(timing_, calls_.seconds);
-      refusal = refhost::Refused([&] {
-        result = plugin_.Api().CalCompo(5, compos_.Variable(), elems_.Variable(), lang_, 0, slot, currents_.Variable(),
-                                        lastVoltages_.Variable(), &out, voltages_.Variable(), slot, 0, temps_.Variable(),
-                                        refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_),
-                                        refhost::ExtendedSlot(dt), 0, reinterpret_cast<wchar_t*>(msg_.data()),
-                                        kMessageMax, 0, &status, TUnused8{{0, 0}});
-      });
-    }
+    const uint32_t refusal = refhost::Refused([&] {
+      result = plugin_.Api().CalCompo(5, compos_.Variable(), elems_.Variable(), lang_, 0, slot, currents_.Variable(),
+                                      lastVoltages_.Variable(), &out, voltages_.Variable(), slot, 0, temps_.Variable(),
+                                      refhost::ExtendedSlot(time), refhost::ExtendedSlot(ambient_),
+                                      refhost::ExtendedSlot(dt), 0, reinterpret_cast<wchar_t*>(msg_.data()),
+                                      kMessageMax, 0, &status, TUnused8{{0, 0}});
+    });
     ++calls_.mode5;
     if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo", refusal);
     if (result != 0) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo (result " + std::to_string(result) + ")", 0);
@@ -299,6 +276,35 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     std::u16string text(msg_.data());
     for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, text::ToUtf8(m)});
   }
+}
+
+const TElemRec& HostCircuit::RecordOfSlot(int slot) const {
+  const InstanceSetup& s = setups_[static_cast<size_t>(slotInstance_[static_cast<size_t>(slot)])];
+  return s.elements[static_cast<size_t>(slot - s.firstSlot)];
+}
+
+double HostCircuit::PowerRating(int slot) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  return r.ElemKind == KOVRIM_ELEM_CHAIN ? 0 : static_cast<double>(r.ParVal[1]);
+}
+
+double HostCircuit::RampEnd(int slot) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  return r.ElemKind == KOVRIM_ELEM_TIME_VARIABLE ? static_cast<double>(r.ParVal[6]) : 0;
+}
+
+double HostCircuit::HeatingStep(int slot, double power, double bound, double step) const {
+  const TElemRec& r = RecordOfSlot(slot);
+  const double t = Temperature(r.CompoIndex);
+  if (r.ElemKind == KOVRIM_ELEM_THERMISTOR) {
+    const double distance = std::fabs(ambient_ + power * r.ParVal[3] - t);
+    return distance > bound ? step * bound / distance : INFINITY;
+  }
+  if (r.ElemKind != KOVRIM_ELEM_STANDARD && r.ElemKind != KOVRIM_ELEM_TIME_VARIABLE) return INFINITY;
+  const double s = r.ParVal[3], tau = r.ParVal[4], h = r.ParVal[5];
+  if (!(h != 0 && s != 0 && tau > 0)) return INFINITY;
+  const double distance = std::fabs(ambient_ + power / (h * s) - t);
+  return distance > bound ? bound * tau / (distance - bound) : INFINITY;
 }
 
 double HostCircuit::Temperature(int instance) const { return static_cast<double>(refhost::GetExtended(temps_[instance])); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,30 @@
 
 namespace circuit {
 
-// What each instance became, for the front ends' report.
+// An instance's element records where the plug-in keeps them, in the host's element array.
+struct ElementRecords {
+  const TElemRec* first = nullptr;
+  size_t count = 0;
+  const TElemRec* begin() const { return first; }
+  const TElemRec* end() const { return first + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const TElemRec& operator[](size_t k) const { return first[k]; }
+};
+
+// What each instance became, for the front ends' report. The records are the host's arrays'
+// own (one component record per instance, held once), which stay in place while the
+// HostCircuit lives; the labels are shared by the instances of a kind.
 struct InstanceSetup {
   std::string name;
   int kind = 0;
   Position at;
   std::u16string typed;               // as written in values=
   size_t typedFields = 0;             // fields the user wrote
-  std::vector<refhost::DescriptorRow> labels;  // the kind's edit form
+  const std::vector<refhost::DescriptorRow>* labels = nullptr;  // the kind's edit form
   refhost::ValuesCheck check;         // CtlValCompo on the completed text
-  TCompoRec record{};                 // as MakeCompo made it, with its ParText
-  std::vector<TElemRec> elements;     // as InitParCompo wrote them
+  const TCompoRec* record = nullptr;  // as MakeCompo and InitParCompo left it, with its ParText
+  ElementRecords elements;            // as InitParCompo wrote them
   uint16_t firstSlot = 0;
 };
 
@@ -42,10 +56,9 @@ struct BuildFault {
   Diagnostic d;  // Netlist: placed in the file; the others: the text in `what`
 };
 
-// Calls made into the plug-in during the run, and (with timing on) the time they took.
+// Calls made into the plug-in during the run.
 struct PluginCallCount {
   long calOpera = 0, mode5 = 0;
-  double seconds = 0;
 };
 
 class HostCircuit : public PluginSide {
@@ -60,6 +73,16 @@ class HostCircuit : public PluginSide {
   bool VoltageDependent(int slot) const override;
   void Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
               std::vector<double>& currents, std::vector<PluginMessage>& messages) override;
+  // ParVal[1] of the element the plug-in steps (a chain's is never checked), and ts
+  // (ParVal[6]) of a time-variable resistor.
+  double PowerRating(int slot) const override;
+  double RampEnd(int slot) const override;
+  // Kinds 0 and 5 with Newton cooling: T := P dt / (h S (dt + tau)) + (Ta dt + T tau) / (dt + tau)
+  // moves T by dt / (dt + tau) of its distance D to Ta + P / (h S), so at most `bound` for
+  // dt <= bound tau / (D - bound). A thermistor (T := Ta + P Rth, no thermal mass) moves by
+  // its distance whatever the step, which is taken to shrink in proportion (the power of a
+  // shorter step is nearer the last one's).
+  double HeatingStep(int slot, double power, double bound, double step) const override;
   double Temperature(int instance) const override;
   std::vector<long double> Temperatures() const override;
   void SetTemperatures(const std::vector<long double>& t) override;
@@ -79,19 +102,20 @@ class HostCircuit : public PluginSide {
   // host's own rating check (chain_rating.h).
   const std::vector<ChainTrack>& ChainTracks() const { return tracks_; }
 
-  void SetTiming(bool on) { timing_ = on; }
   const PluginCallCount& Calls() const { return calls_; }
 
  private:
   bool MakeInstances(const Netlist& netlist, BuildFault& fault);
   bool EmitInstance(size_t i, const NetElement& e, Circuit& circuit, BuildFault& fault);
   const std::string& InstanceOfSlot(int slot) const;
+  const TElemRec& RecordOfSlot(int slot) const;  // as InitParCompo wrote it
 
   const refhost::Plugin& plugin_;
   uint16_t lang_;
   double ambient_ = 25;
   std::vector<InstanceSetup> setups_;
   std::vector<ChainTrack> tracks_;
+  std::map<int, std::vector<refhost::DescriptorRow>> labels_;  // per kind
   std::vector<int> slotInstance_;  // per slot: the instance
   std::vector<bool> slotVaristor_;  // per slot: a law that depends on the voltage
   uint16_t nextSlot_ = 0, counter_ = 0;
@@ -101,7 +125,6 @@ class HostCircuit : public PluginSide {
   mutable refhost::HostArrayOf<TExtended> temps_;
   std::vector<char16_t> msg_;
   bool mendValues_ = false;
-  bool timing_ = false;
   PluginCallCount calls_;
 };
 

@@ -9,10 +9,11 @@ namespace circuit {
 int NumberOfName(std::string_view name) {
   size_t first = name.size();
   while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9') --first;
-  if (first == name.size() || name.size() - first > 5) return 0;
+  while (first < name.size() && name[first] == '0') ++first;  // x007 is 7
+  if (first == name.size() || name.size() - first > 5) return 0;  // 0, or above any 16-bit number
   int n = 0;
   for (size_t k = first; k < name.size(); ++k) n = n * 10 + (name[k] - '0');
-  return n >= 1 && n <= kMostInstanceNumber ? n : 0;
+  return n <= kMostInstanceNumber ? n : 0;
 }
 
 void NumberInstances(std::vector<NetElement>& elements) {

@@ -14,8 +14,8 @@ namespace circuit {
 
 inline constexpr int kMostInstanceNumber = 65535;  // a 16-bit field
 
-// The number a name ends with ("xres4" 4, "x12" 12), 0 when it ends in no digits or the
-// number is not 1 to 65535.
+// The number a name ends with ("xres4" 4, "x12" 12, "x65535" 65535, "x000042" 42: leading
+// zeros do not count), 0 when it ends in no digits or the number is not 1 to 65535.
 int NumberOfName(std::string_view name);
 
 // Gives every instance its number, unique across the netlist: first those written as

@@ -23,6 +23,7 @@ struct PointInput {
   Integration method = Integration::Trapezoidal;
   double scale = 1;  // of every independent source (source stepping)
   double gmin = 0;   // S from every node to ground (gmin stepping)
+  bool fallbacks = true;  // gmin and source stepping when Newton fails (a controlled step shrinks instead)
 };
 
 struct PointOutcome {
@@ -68,6 +69,13 @@ class MnaSolver {
 
   // The point is accepted: the capacitors' and inductors' history moves on to it.
   void Accept();
+  // What the next point starts from: the solution and the capacitors' and inductors'
+  // history. A step the controlled transient rejects is undone by restoring it.
+  struct State {
+    std::vector<double> x, vdev, vPrev, iPrev;
+  };
+  State Save() const;
+  void Restore(const State& s);
   // The time spent in the factorisations and their solves so far, s (the benchmark's split
   // of the host's time between the library and the engine's own work).
   double FactorSeconds() const;

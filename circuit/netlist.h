@@ -66,7 +66,18 @@ struct Analysis {
   std::string source;  // .dc
   Position sourceAt;
   double start = 0, stop = 0, step = 0;  // .dc
-  double dt = 0, tstop = 0;              // .tran
+  // .tran tstep tstop [tstart [tmax]] [fixed]: dt is the print step (and with `fixed` the
+  // step the engine takes); rows from tstart; internal steps never above tmax (0: the
+  // default, the smaller of dt and (tstop - tstart)/50).
+  double dt = 0, tstop = 0, tstart = 0, tmax = 0;
+  bool fixed = false;
+};
+
+// The controlled step's tolerances, .options as ngspice names them, with its defaults; and
+// the heating's bound: no instance's temperature moves by more than tempstep (°C) per step.
+struct StepTolerances {
+  double reltol = 1e-3, abstol = 1e-12, vntol = 1e-6, chgtol = 1e-14, trtol = 7;
+  double tempstep = 1;
 };
 
 enum class Integration { Trapezoidal, BackwardEuler };
@@ -78,6 +89,7 @@ struct Netlist {
   std::vector<Probe> probes;
   double ambient = 25;  // °C, .temp
   Integration method = Integration::Trapezoidal;
+  StepTolerances tolerances;
 };
 
 struct ReadResult {

@@ -306,6 +306,60 @@ void SetAnalysis(Netlist& n, const Token& head, Analysis::Type type) {
   n.analysis.at = head.at;
 }
 
+// .tran tstep tstop [tstart [tmax]] [fixed]
+void ReadTran(Reader& r, Analysis& a) {
+  const Position at = r.Where();
+  a.dt = r.Number("the time step");
+  if (!(a.dt > 0)) Fail(at, "a time step not above 0 (expected dt > 0)");
+  const Position stopAt = r.Where();
+  a.tstop = r.Number("the stop time");
+  if (!(a.tstop > 0)) Fail(stopAt, "a stop time not above 0 (expected tstop > 0)");
+  if (a.tstop < a.dt)
+    Fail(stopAt, "a stop time below the time step (expected .tran tstep tstop with tstop not below tstep)");
+  double* const optional[] = {&a.tstart, &a.tmax};
+  for (size_t k = 0; k < 2 && !r.AtEnd() && Lower(r.Peek().text) != "fixed"; ++k) {
+    const Position numberAt = r.Where();
+    *optional[k] = r.Number(k == 0 ? "the start of the rows, fixed or the end of the line" : "tmax, fixed or the end of the line");
+    if (k == 0 && !(a.tstart >= 0 && a.tstart < a.tstop))
+      Fail(numberAt, "a start of the rows outside the run (expected 0 <= tstart < tstop)");
+    if (k == 1 && !(a.tmax > 0)) Fail(numberAt, "a largest step not above 0 (expected tmax > 0)");
+  }
+  if (!r.AtEnd()) {
+    const Token& word = r.Word("fixed or the end of the line");
+    if (Lower(word.text) != "fixed") Fail(word.at, "unexpected '" + word.text + "' (expected fixed or the end of the line)");
+    a.fixed = true;
+  }
+  if ((a.tstop - a.tstart) / a.dt > 1e8) Fail(stopAt, "more than 10^8 steps (expected a larger time step)");
+}
+
+// .options method=trap|euler and the step control's tolerances.
+void ReadOptions(Reader& r, Netlist& n) {
+  static const char* const kExpected = "method=trap|euler, reltol, abstol, vntol, chgtol, trtol or tempstep";
+  if (r.AtEnd()) Fail(r.Where(), std::string("an empty .options (expected ") + kExpected + ")");
+  StepTolerances& t = n.tolerances;
+  const std::map<std::string, double*> numbers = {{"reltol", &t.reltol}, {"abstol", &t.abstol}, {"vntol", &t.vntol},
+                                                   {"chgtol", &t.chgtol}, {"trtol", &t.trtol}, {"tempstep", &t.tempstep}};
+  while (!r.AtEnd()) {
+    const Token& key = r.Word(kExpected);
+    const std::string name = Lower(key.text);
+    const auto number = numbers.find(name);
+    if (name != "method" && number == numbers.end())
+      Fail(key.at, "unknown option '" + key.text + "' (expected " + kExpected + ")");
+    if (!r.TakeIf(Token::Type::Equals)) Fail(r.Where(), name + " without a value (expected " + name + "=...)");
+    if (number != numbers.end()) {
+      const Position at = r.Where();
+      *number->second = r.Number("a number");
+      if (!(*number->second > 0)) Fail(at, name + " not above 0 (expected a positive number)");
+      continue;
+    }
+    const Token& value = r.Word("trap or euler");
+    const std::string m = Lower(value.text);
+    if (m == "trap" || m == "trapezoidal") n.method = Integration::Trapezoidal;
+    else if (m == "euler" || m == "be") n.method = Integration::BackwardEuler;
+    else Fail(value.at, "unknown method '" + value.text + "' (expected trap or euler)");
+  }
+}
+
 // A dot command; false at .end.
 bool ReadCommand(Reader& r, const Token& head, Netlist& n) {
   const std::string word = Lower(head.text);
@@ -326,29 +380,13 @@ bool ReadCommand(Reader& r, const Token& head, Netlist& n) {
     if (span / n.analysis.step > 1e7) Fail(at, "more than 10^7 points (expected a larger step)");
   } else if (word == ".tran") {
     SetAnalysis(n, head, Analysis::Type::Tran);
-    const Position at = r.Where();
-    n.analysis.dt = r.Number("the time step");
-    if (!(n.analysis.dt > 0)) Fail(at, "a time step not above 0 (expected dt > 0)");
-    const Position stopAt = r.Where();
-    n.analysis.tstop = r.Number("the stop time");
-    if (!(n.analysis.tstop > 0)) Fail(stopAt, "a stop time not above 0 (expected tstop > 0)");
-    if (n.analysis.tstop / n.analysis.dt > 1e8) Fail(stopAt, "more than 10^8 steps (expected a larger time step)");
+    ReadTran(r, n.analysis);
   } else if (word == ".temp") {
     const Position at = r.Where();
     n.ambient = r.Number("the ambient temperature in °C");
     if (n.ambient < -273.15) Fail(at, "an ambient below absolute zero (expected °C not below -273.15)");
   } else if (word == ".options" || word == ".option") {
-    if (r.AtEnd()) Fail(r.Where(), "an empty .options (expected method=trap or method=euler)");
-    while (!r.AtEnd()) {
-      const Token& key = r.Word("method=");
-      if (Lower(key.text) != "method") Fail(key.at, "unknown option '" + key.text + "' (expected method=trap or method=euler)");
-      if (!r.TakeIf(Token::Type::Equals)) Fail(r.Where(), "method without a value (expected method=trap or method=euler)");
-      const Token& value = r.Word("trap or euler");
-      const std::string m = Lower(value.text);
-      if (m == "trap" || m == "trapezoidal") n.method = Integration::Trapezoidal;
-      else if (m == "euler" || m == "be") n.method = Integration::BackwardEuler;
-      else Fail(value.at, "unknown method '" + value.text + "' (expected trap or euler)");
-    }
+    ReadOptions(r, n);
   } else if (word == ".probe") {
     ReadProbes(r, n);
   } else {

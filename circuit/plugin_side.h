@@ -3,6 +3,7 @@
 // in the native tests.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,15 @@ class PluginSide {
   // currents it gave (Currents[Branch]) and the messages that came with it.
   virtual void Commit(const std::vector<int>& slots, const std::vector<double>& voltages, double time, double dt,
                       std::vector<double>& currents, std::vector<PluginMessage>& messages) = 0;
+  // What a host may read in the element's record (ParVal): its power rating, W (0: none, or
+  // not checked by the plug-in), and the time at which its resistance stops changing with
+  // time (the end of a time-variable resistor's ramp, s; 0: none).
+  virtual double PowerRating(int) const { return 0; }
+  virtual double RampEnd(int) const { return 0; }
+  // The longest step over which mode 5's heating at `power` moves the temperature of the
+  // element's instance by at most `bound` (°C), from the heating law the plug-in documents,
+  // for an attempt of `step` at that power; infinity where no step does more.
+  virtual double HeatingStep(int, double /*power*/, double /*bound*/, double /*step*/) const { return INFINITY; }
   // Temps[instance], °C.
   virtual double Temperature(int instance) const = 0;
   virtual std::vector<long double> Temperatures() const = 0;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuit/step_time.h"
+
 namespace circuit {
 
 namespace {
@@ -31,13 +33,27 @@ double Waveform::At(double t) const {
     case Shape::Dc:
       return dc;
     case Shape::Pulse: {
+      // The edges are decimal sums of the numbers written (circuit/step_time.h), so that a
+      // step's time that is written alike meets an edge exactly: from 0.1 s for 0.2 s ends at
+      // 0.3 s, not at 0.30000000000000004 s.
       const double v1 = n(0), v2 = n(1), td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
-      double x = t - td;
-      if (x < 0) return v1;
-      if (per > 0) x = std::fmod(x, per);
-      if (x < tr) return v1 + (v2 - v1) * x / tr;
-      if (x < tr + pw) return v2;
-      if (x < tr + pw + tf) return v2 + (v1 - v2) * (x - tr - pw) / tf;
+      if (t < td) return v1;
+      double start = td;  // of the period that holds t
+      const double periods = per > 0 ? std::floor((t - td) / per) : 0;
+      if (periods >= 1e9) {  // beyond a count of steps: in binary
+        start = t - std::fmod(t - td, per);
+      } else if (periods > 0) {  // the quotient's rounding may put t one period off
+        long k = static_cast<long>(periods);
+        if (t < DecimalSum(td, StepTime(0, per, k))) --k;
+        else if (t >= DecimalSum(td, StepTime(0, per, k + 1))) ++k;
+        start = DecimalSum(td, StepTime(0, per, k));
+      } else if (per > 0 && t >= DecimalSum(td, per)) {
+        start = DecimalSum(td, per);
+      }
+      const double risen = DecimalSum(start, tr), high = DecimalSum(risen, pw), fallen = DecimalSum(high, tf);
+      if (t < risen) return v1 + (v2 - v1) * (t - start) / tr;
+      if (t < high) return v2;
+      if (t < fallen) return v2 + (v1 - v2) * (t - high) / tf;
       return v1;
     }
     case Shape::Sine: {
@@ -58,6 +74,44 @@ double Waveform::At(double t) const {
     }
   }
   return 0;
+}
+
+double Waveform::NextCorner(double after) const {
+  const auto n = [&](size_t i) { return i < numbers.size() ? numbers[i] : 0.0; };
+  double next = INFINITY;
+  const auto take = [&](double t) {
+    if (t > after && t < next) next = t;
+  };
+  switch (shape) {
+    case Shape::Dc:
+      break;
+    case Shape::Pulse: {
+      const double td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
+      const double offsets[] = {0, tr, tr + pw, tr + pw + tf};
+      // The period `after` falls in and its neighbours: a period shorter than the pulse
+      // overlaps the next one.
+      const double k = per > 0 && after > td ? std::floor((after - td) / per) : 0;
+      for (double j = std::max(0.0, k - 1); j <= k + 1; ++j)
+        for (double o : offsets) take(td + j * per + o);
+      if (!(per > 0))
+        for (double o : offsets) take(td + o);
+      break;
+    }
+    case Shape::Sine:
+      if (n(3) > 0) take(n(3));
+      break;
+    case Shape::Pwl: {  // the times rise: the first one after `after` by bisection
+      size_t lo = 0, hi = numbers.size() / 2;
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (numbers[2 * mid] > after) hi = mid;
+        else lo = mid + 1;
+      }
+      if (lo < numbers.size() / 2) take(numbers[2 * lo]);
+      break;
+    }
+  }
+  return next;
 }
 
 }  // namespace circuit

@@ -20,6 +20,9 @@ struct Waveform {
   // frequency 1/tstop.
   void Settle(double dt, double tstop);
   double At(double t) const;
+  // The first corner of the shape later than `after` (a breakpoint of the controlled step:
+  // each corner of every period of PULSE, each point of PWL, the delay of SIN), or infinity.
+  double NextCorner(double after) const;
   // The value for .op and .dc: the DC value, else the value at t = 0.
   double Dc() const { return hasDc || shape == Shape::Dc ? dc : At(0); }
 };

@@ -162,6 +162,11 @@ target_link_options(c_host_test PRIVATE ${KOVRIM_STATIC_LINK})
 kovrim_add_wine_test(c_host_test "^[0-9]+ passed, 0 failed")
 # A short run of the circuit benchmark: every circuit runs to its end (no figure is judged).
 kovrim_add_wine_test(kovrim_circuit_bench "^([0-9]+) of \\1 circuits ran" --quick)
+# The same engine beside ngspice (bench/circuit/side_by_side.py), at its smallest size: it
+# exits with 1 unless every circuit ran to its end in both.
+add_test(NAME kovrim_circuit_side_by_side
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/bench/circuit/side_by_side.py ${KOVRIM_BIN} --quick)
+set_tests_properties(kovrim_circuit_side_by_side PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
 
 # The binary contract by literal numbers: refusal codes, report messages, report texts.
 add_executable(c_contract_test tests/c_host/contract_test.c)

@@ -25,10 +25,11 @@ namespace kovrim {
 inline constexpr DWORD kReportTurnPatienceMs = 1000;
 
 // How long a report from the window's thread, made while that thread handles a message sent
-// from another thread, watches the holder stay inside one message sent to this thread before
-// it holds that it is handling that very message (waiting would never end). A message of the
-// holder that is still on its way, or that has just returned, changes within this time: this
-// thread handles the messages sent to it meanwhile, and the holder then moves on.
+// from another thread, watches the holder stay inside one message sent to this thread, with
+// nothing sent to this thread meanwhile, before it holds that it is handling that very message
+// (waiting would never end). A message of the holder that is on its way arrives within this
+// time and is handled in the wait; one that this thread answered before it began to wait
+// shows as ended as soon as the holder's thread runs again.
 inline constexpr DWORD kReportTurnInsideHolderMs = 20;
 
 // What a call records of its turn, for the frame's unwind when the host's window procedure

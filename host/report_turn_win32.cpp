@@ -36,12 +36,16 @@ Table g_ownTable;           // when no shared table can be had
 Table* g_table = nullptr;   // set once, on the first report of this copy
 INIT_ONCE g_tableOnce = INIT_ONCE_STATIC_INIT;
 
-// The name of the process's table; a table of another layout has another name.
+// Raised with any change of what Claim and Table hold or mean: copies of other builds in the
+// process then use a table of their own.
+constexpr uint32_t kTableLayout = 1;
+
+// The name of the process's table, for this layout.
 void TableName(wchar_t (&name)[64]) {
   constexpr wchar_t kPrefix[] = L"Local\\KovrimReportTurns-";
   size_t n = 0;
   for (const wchar_t* p = kPrefix; *p; ++p) name[n++] = *p;
-  for (const uint32_t value : {static_cast<uint32_t>(GetCurrentProcessId()),
+  for (const uint32_t value : {static_cast<uint32_t>(GetCurrentProcessId()), kTableLayout,
                                static_cast<uint32_t>(sizeof(Table))}) {
     for (int shift = 28; shift >= 0; shift -= 4) name[n++] = L"0123456789abcdef"[(value >> shift) & 15];
     name[n++] = L'-';
@@ -152,11 +156,14 @@ bool HandlingBlockingMessage() {
   return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_REPLIED)) == ISMEX_SEND;
 }
 
-// Handles the messages sent to this thread's windows, waiting at most a millisecond for one.
-void HandleSentMessages() {
+// Handles the messages sent to this thread's windows, waiting at most a millisecond for one;
+// whether there were any.
+bool HandleSentMessages() {
   MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_SENDMESSAGE, 0);
+  if ((HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) == 0) return false;
   MSG message;
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  return true;
 }
 
 // What one frame that wants the turn has seen so far.
@@ -169,6 +176,7 @@ struct Waiter {
   DWORD unchangedSince = GetTickCount();
   uint32_t insideSending = 0;   // the holder's message that this thread may be handling
   DWORD insideSince = 0;
+  bool handledSent = false;     // it has handled sent messages (the holder's among them?)
 };
 
 enum class Outcome { Taken, Without, Wait, NeedHandle };
@@ -244,12 +252,14 @@ Outcome Look(HWND window, DWORD windowThread, Waiter& w) {
     }
     return Outcome::Wait;
   }
-  // The holder waits for this thread, which handles a message sent to it: when it stays inside
-  // one message, this thread handles that very message, and waiting would never end.
+  // The holder waits for this thread, which handles a message sent to it: when the holder stays
+  // inside one message while nothing comes for this thread to handle, this thread handles that
+  // very message, and waiting would never end.
   if (holder->windowThread == w.self && holder->sending != 0 && HandlingBlockingMessage()) {
-    if (holder->sending != w.insideSending) {
+    if (holder->sending != w.insideSending || w.handledSent) {
       w.insideSending = holder->sending;
       w.insideSince = now;
+      w.handledSent = false;
     } else if (now - w.insideSince >= kReportTurnInsideHolderMs) {
       LeaveLine(mine, w);
       return Outcome::Without;
@@ -296,7 +306,7 @@ void TakeReportTurn(HWND window, DWORD windowThread, ReportTurn& turn) {
         w.haveHandle = true;
         break;
       case Outcome::Wait:
-        HandleSentMessages();
+        if (HandleSentMessages()) w.handledSent = true;
         break;
     }
   }

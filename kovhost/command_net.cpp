@@ -37,7 +37,7 @@ namespace kovhost {
 namespace {
 
 struct NetSettings {
-  std::string netlist, csvPath, svgPath, branchesPath;
+  std::string netlist, csvPath, svgPath, branchesPath, pointsPath;
   CsvStyle csvStyle;
   bool mendValues = false, quiet = false, probeAll = false, allMessages = false;
   int maxIterations = 100;
@@ -51,8 +51,11 @@ NetSettings ReadSettings(const Arguments& a) {
   s.csvPath = a.TextOr("csv", "");
   s.svgPath = a.TextOr("svg", "");
   s.branchesPath = a.TextOr("branches", "");
-  RefuseOutputClash({{"the netlist", s.netlist}},
-                    {{"--csv", s.csvPath}, {"--svg", s.svgPath}, {"--branches", s.branchesPath}});
+  s.pointsPath = a.TextOr("points", "");
+  RefuseOutputClash({{"the netlist", s.netlist}}, {{"--csv", s.csvPath},
+                                                   {"--svg", s.svgPath},
+                                                   {"--branches", s.branchesPath},
+                                                   {"--points", s.pointsPath}});
   s.csvStyle = CsvStyleOf(a);
   // Without --mend-values a field CtlValCompo would not keep is an error, which is what
   // --strict asked for before it became the rule; the two together contradict each other.
@@ -93,10 +96,10 @@ std::string Cell(const std::string& text, size_t width = 13) {
 // CtlValCompo and what the check did to each field it was typed with.
 PreparedInstance Prepared(const circuit::InstanceSetup& s) {
   PreparedInstance p;
-  p.record = s.record;
+  p.record = *s.record;
   p.typed = s.check.textBefore;
   p.checked = s.check.textAfter;
-  for (const refhost::DescriptorRow& r : s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
+  for (const refhost::DescriptorRow& r : *s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
   const std::vector<std::u16string> typed(
       s.check.fieldsBefore.begin(),
       s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
@@ -120,7 +123,7 @@ void ShowInstances(const circuit::HostCircuit& host, const NetSettings& s) {
     if (!s.quiet || !SameValues(p.outcomes)) {
       std::string kinds;
       for (const TElemRec& e : i.elements) kinds += (kinds.empty() ? "" : ", ") + std::to_string(e.ElemKind);
-      ShowInstance("  " + i.name + ": " + InstanceName(i.record) + ", kind " + std::to_string(i.kind) + " (" +
+      ShowInstance("  " + i.name + ": " + InstanceName(*i.record) + ", kind " + std::to_string(i.kind) + " (" +
                        circuit::KindLabel(i.kind) + "), element kind " + kinds + " in slot " +
                        std::to_string(i.firstSlot) +
                        (i.elements.size() > 1 ? " to " + std::to_string(i.firstSlot + i.elements.size() - 1) : ""),
@@ -213,7 +216,8 @@ class NetFiles {
  public:
   // False, with the system's reason already said, when one of them cannot be made.
   bool Open(const NetSettings& s) {
-    for (const auto& [path, file] : {std::pair{&s.csvPath, &csv_}, {&s.svgPath, &svg_}, {&s.branchesPath, &branches_}})
+    for (const auto& [path, file] :
+         {std::pair{&s.csvPath, &csv_}, {&s.svgPath, &svg_}, {&s.branchesPath, &branches_}, {&s.pointsPath, &points_}})
       if (!path->empty()) {
         if (!file->Open(*path)) return false;
         open_.push_back(file);
@@ -223,11 +227,12 @@ class NetFiles {
   OutputFile* Csv() { return csv_.Path().empty() || csv_.Failed() ? nullptr : &csv_; }
   OutputFile* Svg() { return svg_.Path().empty() || svg_.Failed() ? nullptr : &svg_; }
   OutputFile* Branches() { return branches_.Path().empty() || branches_.Failed() ? nullptr : &branches_; }
+  OutputFile* Points() { return points_.Path().empty() || points_.Failed() ? nullptr : &points_; }
   bool CommitAll() { return kovhost::CommitAll(open_); }
   bool Any() const { return !open_.empty(); }
 
  private:
-  OutputFile csv_, svg_, branches_;  // discarded unless committed
+  OutputFile csv_, svg_, branches_, points_;  // discarded unless committed
   std::vector<OutputFile*> open_;
 };
 
@@ -304,10 +309,16 @@ class NetLog {
   std::string Place(double x) const { return PlaceAt(x, wording_); }
   long Planned() const { return planned_; }
 
-  // The counts of the run and its destruction episodes.
-  void Summary(const circuit::RunEnd& end, const RatingChecks& checks) const {
+  // The counts of the run (a controlled transient's rows, accepted points and rejected steps)
+  // and its destruction episodes.
+  void Summary(const circuit::RunEnd& end, const RatingChecks& checks, bool controlled) const {
     OutLine();
-    OutLine(text::Counted(end.points, "point", "points") + ", " + text::Counted(iterations_, "Newton iteration", "Newton iterations"));
+    const std::string points =
+        controlled ? text::Counted(end.points, "row", "rows") + ", " +
+                         text::Counted(end.accepted, "accepted point", "accepted points") + ", " +
+                         text::Counted(end.rejected, "rejected step", "rejected steps")
+                   : text::Counted(end.points, "point", "points");
+    OutLine(points + ", " + text::Counted(iterations_, "Newton iteration", "Newton iterations"));
     std::vector<std::string> lines = episodes_.Summary(10, wording_);
     if (!episodes_.Messages() && checks.NoRating())
       lines = {"No destruction message: no instance has a power rating, so destruction is not checked."};
@@ -349,6 +360,7 @@ void ShowFiles(const NetSettings& s, const circuit::RunEnd& end, const NetLog& l
     if (svg) OutLine("SVG plot written to " + s.svgPath);
   }
   if (!s.branchesPath.empty()) OutLine("Branches written to " + s.branchesPath);
+  if (!s.pointsPath.empty()) OutLine("Accepted points written to " + s.pointsPath);
 }
 
 int RunNet(const Arguments& arguments) {
@@ -407,18 +419,33 @@ int RunNet(const Arguments& arguments) {
     return kExitFileError;  // the files opened so far are discarded
   }
   if (OutputFile* b = files.Branches()) WriteBranches(*b, circuit, s.csvStyle);
+  OutputFile* points = files.Points();
+  if (points) {
+    std::vector<std::string> heading{"time", "step"};
+    for (const circuit::Column& c : columns) heading.push_back(c.heading);
+    points->Write(CsvLine(heading, s.csvStyle));
+  }
   NetLog log(s, netlist, circuit, host, columns, files.Csv(), files.Svg() != nullptr);
   const circuit::Analysis& a = netlist.analysis;
   circuit::RunEnd end;
   try {
-    // Each point with the plug-in's messages and those of kovhost's own check of the chains.
+    // Each row with the plug-in's messages and those of kovhost's own check of the chains,
+    // made at every accepted point (a transient's points are also written to --points).
     circuit::Runner runner(circuit, netlist, columns, host, s.maxIterations);
+    std::vector<circuit::RunMessage> chainMessages;
+    runner.OnPoint([&](const circuit::RunPoint& p) {
+      for (circuit::RunMessage& m : circuit::ChainRatingMessages(circuit, host.ChainTracks(), runner.Solver(), p.index, p.time))
+        chainMessages.push_back(std::move(m));
+      if (!points || a.type != circuit::Analysis::Type::Tran) return;
+      std::vector<std::string> cells{CsvNumber(p.time, s.csvStyle), CsvNumber(p.step, s.csvStyle)};
+      for (double v : p.values) cells.push_back(CsvNumber(v, s.csvStyle));
+      points->Write(CsvLine(cells, s.csvStyle));
+    });
     circuit::RunRow row;
     std::vector<circuit::RunMessage> arrived;
     while (runner.Next(row, arrived)) {
-      for (circuit::RunMessage& m :
-           circuit::ChainRatingMessages(circuit, host.ChainTracks(), runner.Solver(), row.index, row.x))
-        arrived.push_back(std::move(m));
+      for (circuit::RunMessage& m : chainMessages) arrived.push_back(std::move(m));
+      chainMessages.clear();
       log.Add(row, arrived);
     }
     end = runner.End();
@@ -430,7 +457,7 @@ int RunNet(const Arguments& arguments) {
     return kExitRefused;
   }
   session.ShowReports();
-  log.Summary(end, WhoChecks(host));
+  log.Summary(end, WhoChecks(host), a.type == circuit::Analysis::Type::Tran && !a.fixed);
   int status = kExitOk;
   if (!end.completed) {
     const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
@@ -479,6 +506,7 @@ Command NetCommand() {
              {"all-messages", nullptr, "print every destruction message with its step, not one per episode"},
              {"probe-all", nullptr, "probe every node voltage and every element current too"},
              {"branches", "FILE", "write element,from,to for every element (the direction of its current)"},
+             {"points", "FILE", "write every accepted point of a transient: time, step and the probes"},
              {"max-iter", "N", "Newton iterations per point before the fallbacks (default 100)", WholeFrom(1, 100000)},
              {"print-every", "N", "print every N-th point (default: about 20 rows)", WholeFrom(1, 1000000000)},
              LanguageOption()},

@@ -83,4 +83,19 @@ class ModuleList {
   HostArrayOf<TModuleEntry> entries_;
 };
 
+// A module list whose one entry has handle 0: PElectro with it reports error 1 ("Handle=0")
+// to the window of that call, the one report a host can make without a circuit.
+class ZeroHandleModules {
+ public:
+  ZeroHandleModules() {
+    list_.Add(u"numlib.dll", 0);
+    list_.Commit();
+  }
+  TModuleEntry** Variable() { return list_.Variable(); }
+  void Report(const Exports& api, HWND window) { api.PElectro(0, window, 9, list_.Variable(), 0); }
+
+ private:
+  ModuleList list_;
+};
+
 }  // namespace refhost

@@ -21,7 +21,7 @@ const char* const kPotentiometer = "kind=potentiometer values=\"10k;0;;30;true;\
 
 std::string Head(int instances, int steps) {
   return "bench " + std::to_string(instances) + "\nv1 src 0 SIN(0 12 5 0 0)\n.tran 1m " + std::to_string(steps) +
-         "m\n.probe v(src)\n";
+         "m fixed\n.probe v(src)\n";
 }
 
 std::string Instance(int i, const std::string& nodes, const char* kind) {

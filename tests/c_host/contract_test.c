@@ -2,7 +2,6 @@
  * the DLL): the refusal codes, the report messages and the error numbers in the report texts,
  * each provoked for real and caught as the host guide shows for MinGW. Written in C against
  * the public header and the import library, as a host is. Prints "N passed, N failed". */
-#include <setjmp.h>
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
@@ -10,6 +9,7 @@
 
 #include "kovrim.h"
 #include "refhost/crash_exit.h"
+#include "tests/c_host/refusal_catch.h"
 
 static int passed, failed;
 
@@ -28,18 +28,6 @@ long double __stdcall OnlyStrKyvToFloat(const wchar_t *text) {
   return 1000.0L;
 }
 __asm__(".section .drectve\n\t.ascii \" -export:StrKyvToFloat=OnlyStrKyvToFloat@4\"\n\t.text");
-
-/* ---- Refusals, caught as the host guide shows for MinGW: a vectored handler. ---- */
-
-static jmp_buf recover;
-static volatile DWORD refusal;
-
-static LONG CALLBACK OnRefusal(EXCEPTION_POINTERS *e) {
-  DWORD code = e->ExceptionRecord->ExceptionCode;
-  if ((code & 0xFFFFFF00u) != 0xE04B5200u) return EXCEPTION_CONTINUE_SEARCH;
-  refusal = code;
-  longjmp(recover, 1);
-}
 
 /* ---- The host window: records each report message and the text it carries. ---- */
 

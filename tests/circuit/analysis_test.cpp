@@ -3,6 +3,7 @@
 // and the temperatures of .op against .tran. A stand-in gives the plug-in's laws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -25,17 +26,25 @@ class StandIn : public PluginSide {
   std::map<int, Law> laws;
   std::vector<long double> temps = std::vector<long double>(8, 25.0L);
   long commits = 0;
+  std::map<int, std::vector<std::pair<double, double>>> mode5;  // per slot: SimTime and TimeStep of each call
+  // The first CalOpera at a time after this gives NaN: that attempt's Newton fails.
+  double failOnceAfter = INFINITY, failedAt = NAN;
 
-  double Resistance(int slot, double v, double) override {
+  double Resistance(int slot, double v, double time) override {
+    if (time > failOnceAfter) {
+      failedAt = time, failOnceAfter = INFINITY;
+      return NAN;
+    }
     const Law& l = laws.at(slot);
     return l.k == 0 ? l.r : v / (l.k * std::pow(v, l.n));
   }
   bool VoltageDependent(int slot) const override { return laws.at(slot).k != 0; }
-  void Commit(const std::vector<int>& slots, const std::vector<double>& v, double, double,
+  void Commit(const std::vector<int>& slots, const std::vector<double>& v, double time, double dt,
               std::vector<double>& currents, std::vector<PluginMessage>&) override {
     ++commits;
     currents.clear();
     for (size_t i = 0; i < slots.size(); ++i) {
+      mode5[slots[i]].emplace_back(time, dt);
       const Law& l = laws.at(slots[i]);
       const double current = l.k == 0 ? v[i] / l.r : l.k * std::pow(v[i], l.n);  // mode 5 has no 0/0
       currents.push_back(current);
@@ -177,6 +186,33 @@ TEST(Analysis, CurrentsIntoSteepVaristors) {
     }
 }
 
+// Chains of steep varistors (n = 50) that share one current: on the way down from the first
+// step each governs its node, so each is limited in the logarithm, and Newton alone finds the
+// point where every element's law gives the current the rest of the circuit carries.
+TEST(Analysis, ChainsOfSteepVaristorsConvergeByNewtonAlone) {
+  const struct {
+    const char* text;
+    const char* feed;  // the element whose current the chain carries
+  } cases[] = {
+      {"t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\n.op\n", "r1"},
+      {"t\nI1 0 a 10\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\n.op\n", "i1"},
+      {"t\nI1 0 a 10\nX1 a 0 kovrim kind=4\nX2 a b kovrim kind=4\nR2 b 0 1\n.op\n", "r2"},
+  };
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].k = 1e-4, p.laws[0].n = 50, p.laws[1].k = 1e-6, p.laws[1].n = 50;
+    const RunResult r = Prepare(c.text);
+    MnaSolver solver(r.circuit, p);
+    const PointOutcome o = solver.Solve(PointInput{}, 100);
+    ASSERT_TRUE(o.Converged()) << c.text << o.what;
+    EXPECT_EQ(o.fallback, PointOutcome::Fallback::None) << c.text;
+    EXPECT_LE(o.iterations, 20) << c.text;
+    const double fed = std::fabs(solver.BranchCurrent(r.circuit.FindBranch(c.feed)));
+    const double second = 1e-6 * std::pow(solver.BranchVoltage(r.circuit.FindBranch("x2")), 50);
+    EXPECT_NEAR(second, fed, 1e-9 * fed) << c.text;
+  }
+}
+
 // An even power below zero: the current K v^n keeps its sign and grows as v falls, so behind
 // a negative source the node equation (vs - v)/rs = K v^2 has two roots or none. Where it has
 // them, the run finds the one nearer 0 V; where it has none, the load line shows it and says so.
@@ -233,7 +269,7 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
       {"limiting alone", current, 100, Fallback::None, 0, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
       {"load line", current, 2, Fallback::LoadLine, 1, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
       {"gmin stepping", series, 6, Fallback::GminStepping, 13, 38, true, false, "c", 0},
-      {"source stepping", parallel, 6, Fallback::SourceStepping, 12, 94, true, true, "a", parallelVa},
+      {"source stepping", parallel, 6, Fallback::SourceStepping, 12, 96, true, true, "a", parallelVa},
       {"sparse LU for a residual", illConditioned, 100, Fallback::None, 0, 1, false, true, "c", -7},
       {"sparse LU for a pivot", "t\nV1 a 0 1\nV2 b a 2\nR1 b 0 1k\nV3 b c 1\nR2 c 0 1k\n.op\n", 100, Fallback::None, 0, 1, false, true, "c", 2},
   };
@@ -287,7 +323,7 @@ TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
   for (const char* method : {"euler", "trap"}) {
     StandIn p;
     const RunResult r = RunText(std::string("t\nV1 in 0 PWL(0 0 1n 1)\nR1 in c 1k\nC1 c 0 1u\n.options method=") + method +
-                              "\n.tran 100u 1m\n.probe v(c) i(c1)\n.end\n",
+                              "\n.tran 100u 1m fixed\n.probe v(c) i(c1)\n.end\n",
                           p);
     ASSERT_TRUE(r.end.completed);
     ASSERT_EQ(r.rows.size(), 11u);
@@ -312,7 +348,7 @@ TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
 
 TEST(Analysis, InductorStepByEuler) {
   StandIn p;
-  const RunResult r = RunText("t\nV1 in 0 PWL(0 0 1n 2)\nR1 in l 10\nL1 l 0 10m\n.options method=euler\n.tran 1m 5m\n.probe i(l1)\n.end\n", p);
+  const RunResult r = RunText("t\nV1 in 0 PWL(0 0 1n 2)\nR1 in l 10\nL1 l 0 10m\n.options method=euler\n.tran 1m 5m fixed\n.probe i(l1)\n.end\n", p);
   ASSERT_TRUE(r.end.completed);
   double i = 0;
   for (size_t k = 1; k < r.rows.size(); ++k) {
@@ -345,7 +381,7 @@ TEST(Analysis, KirchhoffsCurrentLawAtEveryNode) {
 }
 
 TEST(Analysis, OperatingPointsAreIsothermalTransientsHeat) {
-  for (const char* analysis : {".op", ".tran 1 3"}) {
+  for (const char* analysis : {".op", ".tran 1 3 fixed"}) {
     StandIn p;
     p.laws[0].r = 100, p.laws[0].rth = 10;
     const RunResult r = RunText(std::string("t\nV1 a 0 10\nX1 a 0 kovrim kind=3\n.probe t(x1) p(x1)\n") + analysis + "\n", p);
@@ -355,6 +391,80 @@ TEST(Analysis, OperatingPointsAreIsothermalTransientsHeat) {
       EXPECT_EQ(p.temps[0], 25.0L);  // set back after mode 5
     } else {
       EXPECT_DOUBLE_EQ(r.rows[1].values[0], 25 + 1 * 10);  // the point before heated it: 1 W
+    }
+  }
+}
+
+// The plug-in driven as a variable-step host drives it: CalOpera at every attempt, mode 5
+// exactly once per element per accepted point, at its time and with the step that reached it
+// (0 at the operating point), never at an attempt that was thrown away: here one whose Newton
+// fails (a NaN resistance at its first try after 2 ms) and those the truncation error rejects
+// at the pulse's edges.
+TEST(ControlledTransient, ModeFiveOncePerAcceptedPoint) {
+  StandIn p;
+  p.laws[0].r = 1e3, p.laws[1].k = 1e-6, p.laws[1].n = 4;
+  p.failOnceAfter = 2e-3;
+  RunResult r = Prepare("t\nV1 in 0 PULSE(0 10 1m 10u 10u 2m 5m)\nX1 in a kovrim kind=0\nC1 a 0 100n\nX2 a 0 kovrim kind=4\n"
+                        ".tran 100u 10m\n.probe v(a)\n");
+  ASSERT_FALSE(HasFailure());
+  Runner runner(r.circuit, r.netlist, r.columns, p, 100);
+  std::vector<RunPoint> points;
+  runner.OnPoint([&](const RunPoint& point) { points.push_back(point); });
+  RunRow row;
+  std::vector<RunMessage> messages;
+  while (runner.Next(row, messages)) r.rows.push_back(row);
+  const RunEnd& end = runner.End();
+  ASSERT_TRUE(end.completed) << end.failure.what;
+  ASSERT_FALSE(std::isnan(p.failedAt));
+  EXPECT_GT(end.rejected, 1);
+  EXPECT_EQ(end.accepted, static_cast<long>(points.size()));
+  ASSERT_EQ(r.rows.size(), 101u);
+  EXPECT_EQ(r.rows.back().x, r.netlist.analysis.tstop);
+  for (int slot : {0, 1}) {
+    const auto& calls = p.mode5[slot];
+    ASSERT_EQ(calls.size(), points.size()) << slot;
+    double sum = 0;
+    for (size_t k = 0; k < calls.size(); ++k) {
+      EXPECT_EQ(calls[k].first, points[k].time) << slot << " " << k;
+      EXPECT_EQ(calls[k].second, points[k].step) << slot << " " << k;
+      EXPECT_NE(calls[k].first, p.failedAt) << "mode 5 at the attempt whose Newton failed";
+      sum += calls[k].second;
+    }
+    EXPECT_EQ(calls[0].second, 0);
+    EXPECT_NEAR(sum, 10e-3, 1e-15) << slot;
+  }
+  // Every corner of the pulse is a point: 1 ms, 1.01 ms, 3.01 ms, 3.02 ms, 6 ms, ...
+  for (double corner : {1e-3, 1.01e-3, 3.01e-3, 3.02e-3, 6e-3, 6.01e-3, 8.01e-3, 8.02e-3})
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const RunPoint& q) { return std::fabs(q.time - corner) < 1e-15; }))
+        << corner;
+}
+
+// The rows, controlled or fixed: from tstart at every tstep, the last at tstop itself when it
+// is off the grid; a fixed run's last step is then the shorter one to tstop.
+TEST(ControlledTransient, RowsFromTheStartToTheStopTime) {
+  const struct {
+    const char* tran;
+    std::vector<double> rows;
+    double lastStep;  // of the fixed run's mode 5; 0: not fixed
+  } cases[] = {
+      {".tran 3m 10m", {0, 3e-3, 6e-3, 9e-3, 10e-3}, 0},
+      {".tran 3m 10m fixed", {0, 3e-3, 6e-3, 9e-3, 10e-3}, 1e-3},
+      {".tran 1m 4m 2m", {2e-3, 3e-3, 4e-3}, 0},
+      {".tran 2m 4m 0 1u", {0, 2e-3, 4e-3}, 0},
+  };
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].r = 1e3;
+    const RunResult r = RunText(std::string("t\nV1 in 0 SIN(0 1 100)\nX1 in a kovrim kind=0\nC1 a 0 1u\n") + c.tran + "\n.probe v(a)\n", p);
+    ASSERT_TRUE(r.end.completed) << c.tran << ": " << r.end.failure.what;
+    ASSERT_EQ(r.rows.size(), c.rows.size()) << c.tran;
+    for (size_t k = 0; k < c.rows.size(); ++k) EXPECT_NEAR(r.rows[k].x, c.rows[k], 1e-15) << c.tran << " row " << k;
+    EXPECT_EQ(r.rows.back().x, r.netlist.analysis.tstop) << c.tran;
+    if (c.lastStep) {
+      EXPECT_NEAR(p.mode5[0].back().second, c.lastStep, 1e-15) << c.tran;
+    }
+    if (r.netlist.analysis.tmax > 0) {
+      for (size_t k = 1; k < p.mode5[0].size(); ++k) EXPECT_LE(p.mode5[0][k].second, 1e-6 * (1 + 1e-9)) << c.tran;
     }
   }
 }

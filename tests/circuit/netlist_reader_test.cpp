@@ -68,6 +68,25 @@ TEST(NetlistReader, ReadsElementsContinuationsAndAnalyses) {
   EXPECT_EQ(n.probes[2].heading, "v(in,mid)");
   EXPECT_EQ(n.analysis.type, Analysis::Type::Tran);
   EXPECT_DOUBLE_EQ(n.analysis.tstop, 100e-6);
+  EXPECT_FALSE(n.analysis.fixed);
+  EXPECT_EQ(n.tolerances.reltol, 1e-3);  // ngspice's defaults
+  EXPECT_EQ(n.tolerances.trtol, 7);
+
+  const ReadResult full = ReadNetlist("t\nV1 a 0 1\nR1 a 0 1\n.options reltol=1e-4 abstol=1p vntol=1u chgtol=1e-15 trtol=3 tempstep=0.2\n"
+                                      ".tran 1u 100u 10u 2u FIXED\n");
+  ASSERT_TRUE(full.ok) << full.error.what;
+  const Analysis& a = full.netlist.analysis;
+  EXPECT_TRUE(a.fixed);
+  EXPECT_DOUBLE_EQ(a.tstart, 10e-6);
+  EXPECT_DOUBLE_EQ(a.tmax, 2e-6);
+  const StepTolerances& t = full.netlist.tolerances;
+  EXPECT_DOUBLE_EQ(t.reltol, 1e-4);
+  EXPECT_DOUBLE_EQ(t.abstol, 1e-12);
+  EXPECT_DOUBLE_EQ(t.vntol, 1e-6);
+  EXPECT_DOUBLE_EQ(t.chgtol, 1e-15);
+  EXPECT_DOUBLE_EQ(t.trtol, 3);
+  EXPECT_DOUBLE_EQ(t.tempstep, 0.2);
+  EXPECT_TRUE(ReadNetlist("t\nR1 a 0 1\n.tran 1m 10m fixed\n").netlist.analysis.fixed);
 }
 
 TEST(Waveform, FollowsTheSourceFormulas) {
@@ -106,6 +125,9 @@ TEST(NetlistReader, NumbersTheInstancesUniquely) {
       {"x0 a 0 kovrim kind=0\nx65536 a 0 kovrim kind=0\nx007 a 0 kovrim kind=0\n", {1, 2, 7}},
       {"x65535 a 0 kovrim kind=0 number=3\nxq a 0 kovrim kind=0 number=65535\nxr a 0 kovrim kind=0\n",
        {3, 65535, 1}},
+      // Five digits, the most a 16-bit number has: below 65536 the name's, above it the lowest free.
+      {"x12345 a 0 kovrim kind=0\nx99999 a 0 kovrim kind=0\nxres65535 a 0 kovrim kind=0\nx10000 a 0 kovrim kind=0\n",
+       {12345, 1, 65535, 10000}},
   };
   for (const auto& c : cases) {
     const ReadResult r = ReadNetlist(std::string("t\nv1 a 0 1\n") + c.lines + ".op\n");
@@ -115,9 +137,13 @@ TEST(NetlistReader, NumbersTheInstancesUniquely) {
       if (e.type == NetElement::Type::Instance) numbers.push_back(e.number);
     EXPECT_EQ(numbers, c.numbers) << c.lines;
   }
-  EXPECT_EQ(NumberOfName("xres4"), 4);
-  EXPECT_EQ(NumberOfName("xres"), 0);
-  EXPECT_EQ(NumberOfName("x123456"), 0);
+  const struct {
+    const char* name;
+    int number;
+  } names[] = {{"xres4", 4},       {"xres", 0},          {"x123456", 0},      {"x12345", 12345}, {"x65535", 65535},
+               {"x65536", 0},      {"x99999", 0},        {"x00042", 42},      {"x000042", 42},   {"x0000065535", 65535},
+               {"x000000", 0},     {"x4a", 0},           {"x99999999999", 0}};
+  for (const auto& n : names) EXPECT_EQ(NumberOfName(n.name), n.number) << n.name;
 }
 
 TEST(NetlistReader, PlacesTheFirstFault) {
@@ -133,13 +159,19 @@ TEST(NetlistReader, PlacesTheFirstFault) {
       {head + "R2 a 0\n.op\n", 4, 7, "the line ends early"},
       {head + "R2 a 0 0\n.op\n", 4, 8, "a resistance of 0"},
       {head + "C1 a 0 -1u\n.op\n", 4, 8, "above 0"},
-      {head + ".options reltol=1e-6\n.op\n", 4, 10, "unknown option 'reltol'"},
+      {head + ".options gmin=1e-6\n.op\n", 4, 10, "unknown option 'gmin'"},
       {head + ".ac dec 10 1 1k\n", 4, 1, "unknown command '.ac'"},
       {head + ".op\n.tran 1 2\n", 5, 1, "a second analysis"},
       {head, 1, 1, "no analysis"},
       {head + ".dc v9 0 1 0.1\n", 4, 5, "'v9' is no source"},
       {head + ".dc v1 0 1 -0.1\n", 4, 12, "never reaches the stop"},
       {head + ".tran 0 1\n", 4, 7, "not above 0"},
+      {head + ".tran 1m 1u\n", 4, 10, "a stop time below the time step"},
+      {head + ".tran 1m 10m 10m\n", 4, 14, "a start of the rows outside the run"},
+      {head + ".tran 1m 10m 0 0\n", 4, 16, "a largest step not above 0"},
+      {head + ".tran 1m 10m 0 1u fast\n", 4, 19, "unexpected 'fast' (expected fixed or the end of the line)"},
+      {head + ".options reltol=0\n.op\n", 4, 17, "reltol not above 0"},
+      {head + ".options trtol\n.op\n", 4, 15, "trtol without a value"},
       {head + "X1 a 0 kovrim kind=7\n.op\n", 4, 20, "unknown kind '7'"},
       {head + "X1 a 0 kovrim values=\"1k;\"\n.op\n", 4, 8, "has no kind"},
       {head + "X1 a 0 kind=0\n.op\n", 4, 12, "unexpected '=' (expected a node name or 'kovrim')"},

@@ -4,6 +4,10 @@
 // records name; then a run with an answer computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
 #include "refhost/host_window.h"
@@ -92,6 +96,131 @@ TEST(HostInstances, DividerThroughThePlugin) {
   EXPECT_NEAR(rows[0].values[0], static_cast<double>(lo), 1e-11);
   EXPECT_NEAR(rows[0].values[1], rows[0].values[2], 1e-12 * rows[0].values[1]);  // mode 5's currents agree
   EXPECT_EQ(host.Calls().mode5, 2);
+}
+
+// A circuit built and its probes resolved, ready for a Runner.
+struct Built {
+  Netlist netlist;
+  Circuit circuit;
+  std::vector<Column> columns;
+};
+Built BuildRun(HostCircuit& host, const char* text) {
+  Built b;
+  b.netlist = Read(text);
+  BuildFault fault;
+  EXPECT_TRUE(host.Build(b.netlist, b.circuit, fault)) << fault.d.what;
+  Diagnostic d;
+  EXPECT_TRUE(ResolveProbes(b.circuit, b.netlist.probes, false, b.columns, d)) << d.what;
+  return b;
+}
+
+// Every accepted point of a run, and its rows' messages.
+struct Accepted {
+  std::vector<RunPoint> points;
+  std::vector<RunMessage> messages;
+  RunEnd end;
+};
+Accepted RunPoints(const Built& b, HostCircuit& host) {
+  Accepted run;
+  run.end = RunAll(
+      b.circuit, b.netlist, b.columns, host, 100,
+      [&](const RunRow&, const std::vector<RunMessage>& m) { run.messages.insert(run.messages.end(), m.begin(), m.end()); },
+      [&](const RunPoint& p) { run.points.push_back(p); });
+  return run;
+}
+
+// A Newton-cooled resistor heated by a pulse through an RC load, beside a time-variable
+// resistor: the controlled step lands on the end of its ramp (ts = 7 ms, read from its
+// record), no accepted step moves the temperature by more than tempstep, and the
+// temperatures are those the same steps give when replayed into mode 5 alone: the plug-in
+// saw the accepted steps and nothing else.
+TEST(ControlledTransient, HeatingReplaysAndStaysWithinItsBound) {
+  Bench bench;
+  const char* text =
+      "t\nV1 in 0 PULSE(0 30 1m 10u 10u 30m 100m)\nX1 in a kovrim kind=standard values=\"100;0;;3900;2;0.05;0.01;\"\n"
+      "C1 a 0 10u\nR2 a 0 100\nX3 a 0 kovrim kind=time values=\"220;0;;0;0;0;0;7m;false;\"\n"
+      ".options tempstep=0.5\n.tran 1m 40m\n.probe v(in,a) v(a) t(x1)\n";
+  HostCircuit host(bench.plugin, 9);
+  const Built b = BuildRun(host, text);
+  ASSERT_FALSE(HasFailure());
+  const Accepted run = RunPoints(b, host);
+  ASSERT_TRUE(run.end.completed) << run.end.failure.what;
+  const double rampEnd = host.RampEnd(b.circuit.branches[static_cast<size_t>(b.circuit.FindBranch("x3"))].slot);
+  EXPECT_GT(rampEnd, 6.9e-3);
+  EXPECT_TRUE(std::any_of(run.points.begin(), run.points.end(), [&](const RunPoint& p) { return p.time == rampEnd; }));
+  const double floor = 1e-2 * 40e-3 / 50;  // the heating never cuts the step below tmax/100
+  double rise = 0;
+  for (size_t k = 1; k < run.points.size(); ++k) {
+    const double moved = std::fabs(run.points[k].values[2] - run.points[k - 1].values[2]);
+    if (run.points[k - 1].step > floor) {
+      EXPECT_LE(moved, 0.5 + 1e-9) << "at " << run.points[k].time;
+    }
+    rise = std::max(rise, run.points[k].values[2] - 25);
+  }
+  EXPECT_GT(rise, 5) << "the bound is reached";
+
+  HostCircuit replay(bench.plugin, 9);
+  const Built again = BuildRun(replay, text);
+  ASSERT_FALSE(HasFailure());
+  const int x1 = again.circuit.branches[static_cast<size_t>(again.circuit.FindBranch("x1"))].slot;
+  const int x3 = again.circuit.branches[static_cast<size_t>(again.circuit.FindBranch("x3"))].slot;
+  std::vector<double> currents;
+  std::vector<PluginMessage> messages;
+  for (size_t k = 0; k + 1 < run.points.size(); ++k) {
+    const RunPoint& p = run.points[k];
+    ASSERT_EQ(static_cast<double>(replay.Temperature(0)), p.values[2]) << k;
+    replay.Commit({x1, x3}, {p.values[0], p.values[1]}, p.time, p.step, currents, messages);
+    if (k == 0) replay.SetTemperatures({25.0L, 25.0L});  // the operating point is isothermal
+  }
+  EXPECT_EQ(static_cast<double>(replay.Temperature(0)), run.points.back().values[2]);
+}
+
+// Three resistors of 100 ohm in series on a ramp of 6 V/s: 0.25 W, 0.5 W and 1 W are passed
+// at 2.5 s, sqrt(0.5 * 900) / 6 s and 5 s. The first point above each rating, which brings
+// its first destruction message, comes within a thousandth of tmax after the crossing.
+TEST(ControlledTransient, RatingsCrossedAreFoundWithinAStep) {
+  Bench bench;
+  HostCircuit host(bench.plugin, 9);
+  const Built b = BuildRun(host,
+                           "t\nV1 in 0 PWL(0 0 10 60)\nXA in a kovrim kind=standard values=\"100;0.25;;0;0;0;0;\"\n"
+                           "XB a b kovrim kind=standard values=\"100;0.5;;0;0;0;0;\"\n"
+                           "XC b 0 kovrim kind=standard values=\"100;1;;0;0;0;0;\"\n.tran 0.5 6\n.probe v(in)\n");
+  ASSERT_FALSE(HasFailure());
+  const Accepted run = RunPoints(b, host);
+  ASSERT_TRUE(run.end.completed) << run.end.failure.what;
+  const double tmax = 6.0 / 50;
+  for (const auto& [name, crossing] : {std::pair{"xa", 2.5}, {"xb", std::sqrt(0.5 * 900) / 6}, {"xc", 5.0}}) {
+    const auto first = std::find_if(run.messages.begin(), run.messages.end(), [&](const RunMessage& m) { return m.instance == name; });
+    ASSERT_NE(first, run.messages.end()) << name;
+    EXPECT_GT(first->x, crossing) << name;
+    EXPECT_LE(first->x, crossing + 1e-3 * tmax) << name;
+  }
+}
+
+// A current into a steep varistor, through the plug-in's own law in extended precision: from
+// 1 uA to 10 kA and n from 2 to 50, the answer is the law's inverse (I/K)^(1/n).
+TEST(HostInstances, CurrentsIntoAVaristorThroughThePlugin) {
+  Bench b;
+  for (const int n : {2, 30, 50})
+    for (const double current : {1e-6, 1e-3, 1.0, 1e2, 1e4}) {
+      char text[200];
+      std::snprintf(text, sizeof text, "t\nI1 0 a %.17g\nX1 a 0 kovrim kind=varistor values=\"1e-4;0;%d;\"\n.probe v(a)\n.op\n",
+                    current, n);
+      const Netlist netlist = Read(text);
+      HostCircuit host(b.plugin, 9);
+      Circuit c;
+      BuildFault fault;
+      ASSERT_TRUE(host.Build(netlist, c, fault)) << fault.d.what;
+      std::vector<Column> columns;
+      Diagnostic d;
+      ASSERT_TRUE(ResolveProbes(c, netlist.probes, false, columns, d));
+      std::vector<RunRow> rows;
+      const RunEnd end =
+          RunAll(c, netlist, columns, host, 100, [&](const RunRow& r, const std::vector<RunMessage>&) { rows.push_back(r); });
+      ASSERT_TRUE(end.completed) << current << " A, n " << n << ": " << end.failure.what;
+      const double expected = static_cast<double>(std::pow(static_cast<long double>(current) / 1e-4L, 1.0L / n));
+      EXPECT_NEAR(rows[0].values[0], expected, 1e-11 * expected) << current << " A, n " << n;
+    }
 }
 
 TEST(HostInstances, WrongNodeCountIsPlacedAtTheKind) {

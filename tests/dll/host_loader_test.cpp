@@ -23,16 +23,6 @@ namespace {
 constexpr char16_t kHandleZero[] = u"0101;Kovrim.dll; Handle=0, error = 1";
 constexpr int kProbeCalls = 6;
 
-// PElectro with a zero module handle: error 1, reported to the window of that call.
-struct ZeroHandleBind {
-  ModuleList modules;
-  ZeroHandleBind() {
-    modules.Add(u"numlib.dll", 0);
-    modules.Commit();
-  }
-  void Report(const Exports& api, HWND window) { api.PElectro(0, window, 9, modules.Variable(), 0); }
-};
-
 std::wstring Hex(const void* p) {
   wchar_t text[16];
   std::swprintf(text, 16, L"%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)));
@@ -137,8 +127,8 @@ TEST(Loader, TwoCopiesUnderTwoNamesKeepTheirOwnStateAndTakeTurnsAtOneWindow) {
     std::vector<std::thread> workers;
     for (const Plugin* plugin : {&first, &second})
       workers.emplace_back([&, plugin] {
-        ZeroHandleBind bind;
-        for (int i = 0; i < kReports; ++i) bind.Report(plugin->Api(), shared.Handle());
+        ZeroHandleModules zeroHandle;
+        for (int i = 0; i < kReports; ++i) zeroHandle.Report(plugin->Api(), shared.Handle());
       });
     for (std::thread& worker : workers) worker.join();
     const std::vector<ReceivedMessage> m = shared.Messages();
@@ -158,24 +148,24 @@ TEST(Loader, TwoCopiesUnderTwoNamesKeepTheirOwnStateAndTakeTurnsAtOneWindow) {
 // Once every call has returned, an unload leaves no handle behind, not even for a thread that
 // ended inside its report (its turn keeps the thread's handle until it is freed).
 TEST(Loader, AnUnloadAfterAThreadEndedInsideItsReportLeavesNoHandle) {
-  ZeroHandleBind bind;
+  ZeroHandleModules zeroHandle;
   HMODULE mathLibrary = LoadLibraryW((ExecutableFolder() + L"\\numlib.dll").c_str());
   std::vector<std::unique_ptr<HostWindow>> windows;  // each lost with its thread's end
   struct Reporter {
     const Exports* api;
-    ZeroHandleBind* bind;
+    ZeroHandleModules* zeroHandle;
     HostWindow* window;
     static DWORD WINAPI Run(LPVOID self) {
       auto* r = static_cast<Reporter*>(self);
       r->window = new HostWindow();
       r->window->OnShow([] { ExitThread(0); });
-      r->bind->Report(*r->api, r->window->Handle());
+      r->zeroHandle->Report(*r->api, r->window->Handle());
       return 0;
     }
   };
   const auto endInsideReport = [&] {
     Plugin plugin;
-    Reporter reporter{&plugin.Api(), &bind, nullptr};
+    Reporter reporter{&plugin.Api(), &zeroHandle, nullptr};
     HANDLE thread = CreateThread(nullptr, 0, &Reporter::Run, &reporter, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
@@ -185,7 +175,7 @@ TEST(Loader, AnUnloadAfterAThreadEndedInsideItsReportLeavesNoHandle) {
   {
     Plugin plugin;  // the first report makes what the process keeps for all reports
     HostWindow window;
-    bind.Report(plugin.Api(), window.Handle());
+    zeroHandle.Report(plugin.Api(), window.Handle());
   }
   const uint32_t before = OpenHandles();
   for (int i = 0; i < 5; ++i) endInsideReport();

@@ -288,10 +288,8 @@ TEST(BindingReports, AHungWindowStallsOnlyTheReportsToIt) {
     SetEvent(entered);
     WaitForSingleObject(release, INFINITE);  // no message is handled meanwhile
   });
-  ModuleList zeroHandle;  // PElectro reports error 1 to the window of its own call
-  zeroHandle.Add(u"numlib.dll", 0);
-  zeroHandle.Commit();
-  std::thread worker([&] { api.PElectro(0, hung.Handle(), 9, zeroHandle.Variable(), 0); });
+  ZeroHandleModules zeroHandle;  // PElectro reports error 1 to the window of its own call
+  std::thread worker([&] { zeroHandle.Report(api, hung.Handle()); });
   WaitForSingleObject(entered, INFINITE);
 
   constexpr int kOwnReports = 100;
@@ -299,7 +297,7 @@ TEST(BindingReports, AHungWindowStallsOnlyTheReportsToIt) {
   RunWatched([&] {  // reports to its own window, handled at once on that thread
     HostWindow own;
     for (int i = 0; i < kOwnReports; ++i)
-      api.PElectro(0, own.Handle(), 9, zeroHandle.Variable(), 0);
+      zeroHandle.Report(api, own.Handle());
     reports = own.Reports();
   }, "a report to a window that handles its messages");
   EXPECT_EQ(reports, std::vector<std::u16string>(kOwnReports, u"0101;Kovrim.dll; Handle=0, error = 1"));
@@ -437,16 +435,6 @@ void PumpFor(DWORD ms) {
   }
 }
 
-// PElectro with a zero module handle: error 1, reported to the window of that call.
-struct ZeroHandleBind {
-  ModuleList modules;
-  ZeroHandleBind() {
-    modules.Add(u"numlib.dll", 0);
-    modules.Commit();
-  }
-  void Report(const Exports& api, HWND window) { api.PElectro(0, window, 9, modules.Variable(), 0); }
-};
-
 // Reports one after the other, each as 1029, 1028, 1030 with its own text.
 void ExpectOneAtATime(const Trace& trace) {
   ASSERT_EQ(trace.size() % 3, 0u);
@@ -496,11 +484,11 @@ TEST(BindingReports, AReportFromAnUnrelatedThreadsMessageWaitsForTheOneGoingOut)
 // such threads hold up no later report, and two reports to one window still go out one after
 // the other.
 TEST(BindingReports, AThreadThatEndsInsideItsReportLeavesNoTurnBehind) {
-  constexpr int kEndedThreads = 100;  // more than the turns the table holds at once
+  constexpr int kEndedThreads = 150;  // more than the table's claims
   Plugin plugin;
   const Exports& api = plugin.Api();
   HostWindow shared(true);
-  ZeroHandleBind bind;
+  ZeroHandleModules zeroHandle;
   for (const bool terminated : {false, true}) {
     SCOPED_TRACE(terminated ? "TerminateThread from the window's handler of 1028"
                             : "ExitThread in its own handler of 1028");
@@ -514,11 +502,11 @@ TEST(BindingReports, AThreadThatEndsInsideItsReportLeavesNoTurnBehind) {
       for (int i = 0; i < kEndedThreads; ++i) {
         HANDLE thread = StartThread([&] {
           if (terminated) {
-            bind.Report(api, shared.Handle());
+            zeroHandle.Report(api, shared.Handle());
           } else {
             HostWindow* own = new HostWindow();  // lost with its thread, as in such a host
             own->OnShow([] { ExitThread(0); });
-            bind.Report(api, own->Handle());
+            zeroHandle.Report(api, own->Handle());
           }
         });
         current = thread;
@@ -534,11 +522,11 @@ TEST(BindingReports, AThreadThatEndsInsideItsReportLeavesNoTurnBehind) {
     HANDLE second = nullptr;
     shared.OnBufferRequest([&] {
       if (second != nullptr) return;
-      second = StartThread([&] { bind.Report(api, shared.Handle()); });
+      second = StartThread([&] { zeroHandle.Report(api, shared.Handle()); });
       PumpFor(300);  // its messages would come now if it did not wait
     });
     RunWatched([&] {
-      bind.Report(api, shared.Handle());
+      zeroHandle.Report(api, shared.Handle());
       WaitForSingleObject(second, INFINITE);
     }, "two reports to one window");
     CloseHandle(second);
@@ -590,7 +578,7 @@ TEST(BindingReports, AReportWaitsOnlyForTheReportsAheadOfIt) {
 TEST(BindingReports, AHolderThatReportsAgainKeepsItsTurnFromTheThreadWaiting) {
   Plugin plugin;
   const Exports& api = plugin.Api();
-  ZeroHandleBind bind;
+  ZeroHandleModules zeroHandle;
   std::unique_ptr<HostWindow> window;
   RunWatched([&] {
     window = std::make_unique<HostWindow>();  // on this thread: its handlers run inside the report
@@ -599,7 +587,7 @@ TEST(BindingReports, AHolderThatReportsAgainKeepsItsTurnFromTheThreadWaiting) {
     HANDLE waiting = nullptr;
     window->OnBufferRequest([&] {
       if (waiting != nullptr) return;
-      waiting = StartThread([&] { bind.Report(api, window->Handle()); });
+      waiting = StartThread([&] { zeroHandle.Report(api, window->Handle()); });
       PumpFor(50);                     // it waits for the turn meanwhile
       inner.circuit.CalCompo(api, 2);  // reports error 10 inside the report going out
       PumpFor(50);                     // the turn is still this thread's

@@ -160,7 +160,7 @@ TEST(KovhostNet, FilesAppearOnlyWhenTheRunHasThem) {
   older();
   run = RunKovhost({"net",
                     n.Write(L"overflow.cir", "t\ni1 0 a 1m\nx1 a 0 kovrim kind=thermistor values=\"1k;0;;1e6;1e5;\"\n"
-                                             ".tran 1 5\n"),
+                                             ".tran 1 5 fixed\n"),
                     "--csv", Narrow(kept), "--svg", Narrow(n.Path(L"overflow.svg"))});
   EXPECT_EQ(run.exitCode, kNoSolutionExit) << run.out << run.err;
   EXPECT_EQ(ReadFileBytes(kept), "time,v(a)\n0,1\n");
@@ -221,7 +221,7 @@ TEST(KovhostNet, ADestructionEpisodeIsToldOncePerInstance) {
   const auto netlist = [&](long steps) {
     return n.Write(L"hot.cir", "t\nv1 a 0 10\nx1 a 0 kovrim kind=standard values=\"100;0.5;;0;0;0;0;\"\n"
                                "x2 a 0 kovrim kind=standard values=\"100;0.5;;0;0;0;0;\"\n.tran 1 " +
-                                   std::to_string(steps - 1) + "\n");
+                                   std::to_string(steps - 1) + " fixed\n");
   };
   const std::string hot = netlist(2000);
   for (const char* mode : {"--quiet", "--print-every=100"}) {
@@ -315,7 +315,7 @@ TEST(KovhostNet, TheHostChecksTheChainsAndSaysWhoCheckedWhich) {
                              "by nobody, without a power rating: x3.\n";
   const std::string isothermal = "Operating points are isothermal: x2 keeps its starting temperature here, and .tran "
                                  "shows the heating.\n";
-  auto run = RunKovhost({"net", netlist("0.25", ".tran 1 3")});
+  auto run = RunKovhost({"net", netlist("0.25", ".tran 1 3 fixed")});
   ASSERT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_NE(run.out.find("   ! step 0 (t = 0 s): " + over + "\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\n  xr1: steps 0 to 3 (t = 0 s to 3 s), 4 steps, highest power 500 mW at step 0; \"" +
@@ -340,7 +340,7 @@ TEST(KovhostNet, AnAlternatingThermistorIsToldAsRunTellsIt) {
   const Netlists n(L"net-alternation");
   const auto net = RunKovhost({"net",
                                n.Write(L"alternating.cir", "t\nv1 a 0 30\nr1 a b 100\nx1 b 0 kovrim kind=thermistor "
-                                                           "values=\"1k;0;;8000;300;\"\n.tran 1 40\n.probe t(x1)\n"),
+                                                           "values=\"1k;0;;8000;300;\"\n.tran 1 40 fixed\n.probe t(x1)\n"),
                                "--quiet"});
   ASSERT_EQ(net.exitCode, 0u) << net.err;
   const auto run = RunKovhost({"run", "--kind", "thermistor", "--values", "1k;0;;8000;300;", "--source", "dc:30", "--rs",

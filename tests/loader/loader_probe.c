@@ -3,13 +3,13 @@
  * end of the process. Each call is checked against what it gives outside a DllMain: texts,
  * a picture, a report to a window of this thread and one to a window of another thread, a
  * refusal caught. */
-#include <setjmp.h>
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 #include <windows.h>
 
 #include "kovrim.h"
+#include "tests/c_host/refusal_catch.h"
 #include "tests/loader/loader_probe.h"
 
 static const wchar_t kHandleZero[] = L"0101;Kovrim.dll; Handle=0, error = 1";
@@ -53,18 +53,6 @@ static HWND CreateReportWindow(HINSTANCE instance) {
   RegisterClassW(&wc);
   return CreateWindowExW(0, L"KovrimLoaderProbe", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
                          instance, NULL);
-}
-
-/* ---- Refusals, caught by a vectored handler. ---- */
-
-static jmp_buf recover;
-static volatile DWORD refusal;
-
-static LONG CALLBACK OnRefusal(EXCEPTION_POINTERS *e) {
-  DWORD code = e->ExceptionRecord->ExceptionCode;
-  if ((code & 0xFFFFFF00u) != 0xE04B5200u) return EXCEPTION_CONTINUE_SEARCH;
-  refusal = code;
-  longjmp(recover, 1);
 }
 
 /* ---- The calls. ---- */

@@ -175,7 +175,7 @@ class Circuit:
     def netlist(self):
         a = self.analysis
         if a[0] == "tran":
-            analysis = f".tran {number(a[1])} {number(a[2])}"
+            analysis = f".tran {number(a[1])} {number(a[2])} fixed"
         elif a[0] == "dc":
             analysis = f".dc {a[1]} {' '.join(number(x) for x in a[2:])}"
         else:
