@@ -253,7 +253,7 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
   const char* series = "t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\nR3 a c 1G\nR4 c 0 1G\n.op\n";
   const char* parallel = "t\nV1 in 0 1000\nR1 in a 50\nX1 a 0 kovrim kind=4\nX2 a 0 kovrim kind=4\n.op\n";
   // V5 and V4 fix c and b; the LDL^T's pivots through the 10 nOhm and 1 TOhm leave its
-  // solve 1 V off at c, which only its residual shows.
+  // solve tenths of a volt off at c, which only its residual shows.
   const char* illConditioned = "t\nV5 0 c 7\nV4 b c 2\nR3 c b 1e12\nR2 b a 1e-8\nR1 a 0 1e-4\nI1 0 c 1m\n.op\n";
   const double parallelVa = static_cast<double>(Bisect(1000, 50, 1.01e-4, 30));
   const struct {
