@@ -253,7 +253,7 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
   const char* series = "t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\nR3 a c 1G\nR4 c 0 1G\n.op\n";
   const char* parallel = "t\nV1 in 0 1000\nR1 in a 50\nX1 a 0 kovrim kind=4\nX2 a 0 kovrim kind=4\n.op\n";
   // V5 and V4 fix c and b; the LDL^T's pivots through the 10 nOhm and 1 TOhm leave its
-  // solve 1 V off at c, which only its residual shows.
+  // solve tenths of a volt off at c, which only its residual shows.
   const char* illConditioned = "t\nV5 0 c 7\nV4 b c 2\nR3 c b 1e12\nR2 b a 1e-8\nR1 a 0 1e-4\nI1 0 c 1m\n.op\n";
   const double parallelVa = static_cast<double>(Bisect(1000, 50, 1.01e-4, 30));
   const struct {
@@ -344,6 +344,31 @@ TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
       EXPECT_NEAR(r.rows[k].values[1], (1 - r.rows[k].values[0]) / 1e3, 1e-14) << method << " step " << k;
     }
   }
+}
+
+// An RC ladder whose nodes reach ground only through its source at the operating point (the
+// capacitors open): the LDL^T's last pivot is 0 there and the sparse LU serves; once the
+// transient starts the capacitors ground every node, and the LDL^T is tried again and serves.
+TEST(Analysis, LdltGivenUpAtTheOperatingPointServesTheTransient) {
+  StandIn p;
+  std::string text = "t\nV1 in 0 1\n";
+  for (int k = 0; k < 6; ++k) {
+    const std::string a = k ? "n" + std::to_string(k) : "in", b = "n" + std::to_string(k + 1);
+    text += "R" + std::to_string(k) + " " + a + " " + b + " 1k\nC" + std::to_string(k) + " " + b + " 0 1u\n";
+  }
+  const RunResult r = Prepare(text + ".tran 1m 2m\n");
+  MnaSolver solver(r.circuit, p);
+  const PointOutcome dc = solver.Solve(PointInput{}, 100);
+  ASSERT_TRUE(dc.Converged()) << dc.what;
+  EXPECT_TRUE(dc.sparseLu);
+  EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode("n6")), 1, 1e-15);
+  solver.Accept();
+  PointInput step;
+  step.dc = false, step.time = 1e-3, step.dt = 1e-3;
+  const PointOutcome tran = solver.Solve(step, 100);
+  ASSERT_TRUE(tran.Converged()) << tran.what;
+  EXPECT_FALSE(tran.sparseLu);
+  EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode("n6")), 1, 1e-15);  // at rest: C holds it
 }
 
 TEST(Analysis, InductorStepByEuler) {
