@@ -38,8 +38,9 @@ struct Layout {
 
 struct NetlistOpening;
 
-// The analysis of a new canvas.
-inline constexpr char kNewAnalysis[] = ".tran 1m 100m";
+// The analysis of a new canvas: at the fixed step, so that the circuit it saves solves the
+// same discrete system wherever it runs.
+inline constexpr char kNewAnalysis[] = ".tran 1m 100m fixed";
 
 // The palette's host parts, in their order there.
 struct HostItem {

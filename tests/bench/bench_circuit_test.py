@@ -159,9 +159,9 @@ state moved-opened.state
 CIRCUITS = ["pot", "inrush", "clamp"]
 
 # Netlists beside the examples that the canvas must keep too: the ambient above and below
-# 25 °C and at it, lines ended by CR LF.
+# 25 °C and at it, lines ended by CR LF, the fixed step.
 KEPT = {"warm.cir": ("wheatstone.cir", 60), "cold.cir": ("wheatstone.cir", -10), "ambient.cir": ("wheatstone.cir", 25),
-        "crlf.cir": ("divider.cir", None)}
+        "crlf.cir": ("divider.cir", None), "fixed.cir": ("wheatstone.cir", "fixed")}
 WIRE = (0, 0, 140)
 
 ARGS = None
@@ -183,7 +183,7 @@ def script():
     # The run form: a .tran's numbers, the line of another analysis.
     wheatstone, divider = (os.path.abspath(os.path.join(ARGS.examples, n)) for n in ("wheatstone.cir", "divider.cir"))
     text += f"open {wheatstone}\nrun form\nstate form-tran.state\ntype 0 500m\ntype 1 5\nok\nstate form-tran-run.state\n"
-    text += "save form-tran.cir\n"
+    text += "save form-tran.cir\nnew\nrun form\nstate form-new.state\nclose\n"
     text += f"open {divider}\nrun form\nstate form-op.state\ntype 0 .dc v1 0 10 5\nok\nstate form-dc-run.state\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
     # Many probes: the three rated resistors' with the voltages between them (w2, w3 as laid
@@ -225,6 +225,8 @@ def make_kept_files():
             text = f.read()
         if ambient is None:
             text = text.replace("\n", "\r\n")
+        elif ambient == "fixed":
+            text = text.replace(".tran 1 10\n", ".tran 1 10 fixed\n")
         else:
             text = text.replace(".tran 1 10\n", f".temp {ambient}\n.tran 1 10\n")
         with open(os.path.join(OUT + "-files", name), "w", encoding="utf-8", newline="") as f:
@@ -360,6 +362,8 @@ class NothingLost(RowsCase):
         tran, op = state("form-tran.state"), state("form-op.state")
         self.assertEqual([tran[f"form.row.{k}.value"] for k in range(int(tran["form.rows"]))], ["1", "10", "false"])
         self.assertEqual((op["form.rows"], op["form.row.0.value"]), ("1", ".op"))
+        new = state("form-new.state")
+        self.assertEqual([new[f"form.row.{k}.value"] for k in range(3)], ["1m", "100m", "true"])
         run = state("form-tran-run.state")
         self.assertEqual((run["run.analysis"], run["plot.points"], run["plot.failure"]), (".tran 500m 5", "11", ""))
         with open(os.path.join(OUT, "form-tran.cir"), encoding="utf-8") as f:
