@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,8 @@ struct MnaSolver::Impl {
   int unknowns = 0;
   std::vector<int> steep;        // branches of voltage-dependent plug-in elements
   std::vector<bool> isSteep;     // per branch
+  std::vector<int> parallelTo;   // per branch: the first steep element between the same nodes, or -1
+  std::vector<bool> sameWay;     // per branch: whether it points as that one does
   std::vector<bool> fixedNode;   // per node: held to ground by voltage sources alone
   std::vector<double> diagonal;  // per node unknown: the matrix's diagonal this iteration
   std::vector<double> plainDiagonal;  // the same without the steep elements' slopes
@@ -311,6 +314,15 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
     if (m.extra[b] >= 0) m.constraintNodes.push_back({m.Row(c_.branches[b].from), m.Row(c_.branches[b].to)});
   m.isSteep.assign(n, false);
   for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
+  m.parallelTo.assign(n, -1), m.sameWay.assign(n, true);
+  std::map<std::pair<int, int>, int> firstBetween;  // the first steep element between two nodes
+  for (int b : m.steep) {
+    const Branch& br = c_.branches[static_cast<size_t>(b)];
+    const auto found = firstBetween.emplace(std::minmax(br.from, br.to), b);
+    if (found.second) continue;
+    m.parallelTo[static_cast<size_t>(b)] = found.first->second;
+    m.sameWay[static_cast<size_t>(b)] = c_.branches[static_cast<size_t>(found.first->second)].from == br.from;
+  }
   m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
   m.lawCurrent.assign(n, 0), m.definedAt.assign(n, 0);
   m.vPrev.assign(n, 0), m.iPrev.assign(n, 0), m.sourceNow.assign(n, 0);
@@ -622,6 +634,18 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       if (share > 1) moved = true;
       worstShare = std::max(worstShare, share);
       m.vdev[b] = next;
+    }
+    // Steep elements between the same two nodes have one voltage: each takes the one nearest
+    // zero of their next voltages, or their iterates part and take turns at running away.
+    for (int b : m.steep) {
+      const int first = m.parallelTo[static_cast<size_t>(b)];
+      if (first < 0) continue;
+      const double v = m.sameWay[static_cast<size_t>(b)] ? m.vdev[b] : -m.vdev[b];
+      if (std::fabs(v) < std::fabs(m.vdev[static_cast<size_t>(first)])) m.vdev[static_cast<size_t>(first)] = v;
+    }
+    for (int b : m.steep) {
+      const int first = m.parallelTo[static_cast<size_t>(b)];
+      if (first >= 0) m.vdev[b] = m.sameWay[static_cast<size_t>(b)] ? m.vdev[static_cast<size_t>(first)] : -m.vdev[static_cast<size_t>(first)];
     }
     if (settled && !moved) {
       out.result = PointOutcome::Result::Converged;
