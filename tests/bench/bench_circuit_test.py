@@ -186,6 +186,10 @@ def script():
     text += "save form-tran.cir\nnew\nrun form\nstate form-new.state\nclose\n"
     text += f"open {divider}\nrun form\nstate form-op.state\ntype 0 .dc v1 0 10 5\nok\nstate form-dc-run.state\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
+    # Many probes: the three rated resistors' with the voltages between them (w2, w3 as laid
+    # out) and the source's current.
+    text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'three-ratings.cir'))}\n"
+    text += "probe w2\nprobe w3\nprobe V1\nrun\nstate ratings.state\nshot ratings.png\n"
     for name in examples():  # every example opened: laid out by its topology
         text += f"open {os.path.abspath(os.path.join(ARGS.examples, name + '.cir'))}\nstate example-{name}.state\nshot example-{name}.png\n"
     return text + "state end.state\nquit\n"
@@ -393,6 +397,37 @@ class Moves(unittest.TestCase):
                              ["V1:0 at 152 100", "V1:1 at 152 148", "R1:1 at 300 162"], name)
             self.assertEqual(faults(st), [], name)
             self.assertEqual([st[f"part.{k}.nodes"] for k in range(3)], ["n1 0", "n1 0", "0"], name)
+
+
+class Plots(unittest.TestCase):
+    def test_tick_labels_keep_apart_in_every_plot(self):
+        runs = [n for n in os.listdir(OUT) if n.endswith(".state") and state(n)["plot.points"] not in ("", "0")]
+        self.assertGreater(len(runs), 10)
+        for name in runs:
+            st = state(name)
+            boxes = [(st[f"plot.label.{k}"].split("|")[0], rect(st[f"plot.label.{k}"].split("|")[1]))
+                     for k in range(int(st["plot.labels"]))]
+            self.assertGreater(len(boxes), 4, name)
+            for i, (a, (ax, ay, aw, ah)) in enumerate(boxes):
+                for b, (bx, by, bw, bh) in boxes[i + 1:]:
+                    self.assertTrue(ax + aw <= bx or bx + bw <= ax or ay + ah <= by or by + bh <= ay,
+                                    f"{name}: {a} and {b} overlap")
+
+    def test_a_panel_per_quantity_the_axis_in_the_title_and_the_ratings(self):
+        st = state("ratings.state")
+        names = [st[f"plot.trace.{k}.name"] for k in range(int(st["plot.traces"]))]
+        self.assertGreaterEqual(len(names), 8)
+        units = {"v": "V", "i": "A", "p": "W", "t": "\u00b0C"}
+        panels = {}
+        for name in names:
+            panels.setdefault(units[name[0]], []).append(name)
+        self.assertEqual([st[f"plot.panel.{k}"] for k in range(int(st["plot.panels"]))],
+                         [unit + " " + " ".join(members) for unit, members in panels.items()])
+        self.assertEqual((st["plot.title"], st["plot.xaxis"]), (".tran 0 s to 6 s, step 500 ms", "0 6"))
+        ratings = {st[f"plot.trace.{k}.name"]: float(st[f"plot.trace.{k}.rating"]) for k in range(int(st["plot.traces"]))}
+        self.assertEqual((ratings["p(xa)"], ratings["p(xb)"], ratings["p(xc)"], ratings["v(in)"]), (0.25, 0.5, 1, 0))
+        self.assertEqual(faults(st), [])
+        self.assertEqual(int(st["clipped.count"]), 0)
 
 
 class Pictures(unittest.TestCase):
