@@ -531,10 +531,11 @@ bool CircuitSheet::ToggleProbe(const std::string& target, std::string& why) {
     return false;
   }
   const auto it = std::find_if(probes_.begin(), probes_.end(), [&](const ProbeRef& p) { return p.target == key; });
-  if (it != probes_.end()) probes_.erase(it);
-  else probes_.push_back({key});
+  const bool added = it == probes_.end();
+  if (added) probes_.push_back({key});
+  else probes_.erase(it);
   if (Part* p = FindPart(key)) {
-    p->probed = it == probes_.end();
+    p->probed = added;
     Reroute();  // round its label, a line longer or shorter
   }
   return true;
