@@ -29,6 +29,7 @@
 #include "kovhost/net_plot.h"
 #include "kovhost/output_file.h"
 #include "kovhost/plot_axis.h"
+#include "kovhost/wide_path.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
 
@@ -72,8 +73,7 @@ NetSettings ReadSettings(const Arguments& a) {
 
 // The whole file, or false with the reason.
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  const std::u16string wide = text::FromUtf8(path);
-  FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
+  FILE* f = _wfopen(WidePath(path).c_str(), L"rb");
   if (!f) {
     why = "cannot be opened";
     return false;
