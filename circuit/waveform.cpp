@@ -34,7 +34,7 @@ double Waveform::At(double t) const {
       const double v1 = n(0), v2 = n(1), td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
       double x = t - td;
       if (x < 0) return v1;
-      if (per > 0) x = std::fmod(x, per);
+      if (per > 0 && x > per) x -= per * std::floor(x / per);  // a period's end is still its own, as SPICE has it
       if (x < tr) return v1 + (v2 - v1) * x / tr;
       if (x < tr + pw) return v2;
       if (x < tr + pw + tf) return v2 + (v1 - v2) * (x - tr - pw) / tf;

@@ -74,7 +74,7 @@ def ladder(kind, rungs, steps, ngspice):
                   "set wr_singlescale", "set wr_vecnames", "wrdata ngspice.txt " + " ".join(f"v({p})" for p in probes),
                   ".endc"]
     else:
-        lines += [f".tran {tran}", ".probe " + " ".join(f"v({p})" for p in probes)]
+        lines += [f".tran {tran} fixed", ".probe " + " ".join(f"v({p})" for p in probes)]
     return "\n".join(lines + [".end", ""])
 
 
