@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuit/step_time.h"
 #include "text/number_text.h"
 
 namespace circuit {
@@ -43,7 +44,7 @@ long PlannedPoints(const Analysis& a) {
 
 double RowTime(const Analysis& a, long k) {
   if (k >= GridCount(a.tstop - a.tstart, a.dt)) return a.tstop;
-  const double t = a.tstart + static_cast<double>(k) * a.dt;
+  const double t = DecimalSum(a.tstart, StepTime(0, a.dt, k));  // in decimal, as the sources' edges are
   if (a.fixed) return t;  // a fixed row is its point's k dt, to the last bit
   return a.tstop - t <= 1e-9 * a.dt ? a.tstop : t;  // the run's last point is tstop itself
 }
@@ -181,7 +182,7 @@ bool Runner::NextTransientRow(RunRow& row, std::vector<RunMessage>& messages) {
 
 bool Runner::Advance() { return control_ ? AdvanceControlled() : AdvanceFixed(); }
 
-// Today's fixed step: point j at j dt (the last at tstop when it is off the grid), each with
+// Today's fixed step: point j at j dt in decimal (the last at tstop when it is off the grid), each with
 // TimeStep dt, the operating point at t = 0 included.
 bool Runner::AdvanceFixed() {
   const Analysis& a = n_.analysis;
@@ -189,7 +190,7 @@ bool Runner::AdvanceFixed() {
   if (j >= grid + (OffGrid(a.tstop, a.dt) ? 1 : 0)) return false;
   PointInput in;
   in.method = n_.method;
-  in.time = j < grid ? static_cast<double>(j) * a.dt : a.tstop;
+  in.time = j < grid ? StepTime(0, a.dt, j) : a.tstop;
   in.dc = j == 0;
   in.dt = j < grid ? a.dt : a.tstop - last_.time;
   const PointOutcome outcome = solver_.Solve(in, maxIterations_);

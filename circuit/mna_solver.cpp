@@ -56,6 +56,7 @@ struct MnaSolver::Impl {
   std::vector<bool> isSteep;     // per branch
   std::vector<bool> fixedNode;   // per node: held to ground by voltage sources alone
   std::vector<double> diagonal;  // per node unknown: the matrix's diagonal this iteration
+  std::vector<double> plainDiagonal;  // the same without the steep elements' slopes
   std::vector<double> vdev;      // per branch: a steep element's voltage, iterated apart from the nodes'
   std::vector<double> linearisedAt;  // per branch: where it was linearised (vdev, or kept off 0)
   std::vector<double> slope;     // per branch: its conductance there
@@ -523,6 +524,10 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
     for (int u = 0; u < m.nodes; ++u) m.diagonal[static_cast<size_t>(u)] = 0;
     for (const Triplet& t : m.triplets)
       if (t.row() == t.col() && t.row() < m.nodes) m.diagonal[static_cast<size_t>(t.row())] += t.value();
+    m.plainDiagonal = m.diagonal;
+    for (int b : m.steep)
+      for (int node : {c_.branches[static_cast<size_t>(b)].from, c_.branches[static_cast<size_t>(b)].to})
+        if (node > 0) m.plainDiagonal[static_cast<size_t>(node - 1)] -= m.slope[b];
     bool moved = false;
     for (int b : m.steep) {
       const Branch& br = c_.branches[static_cast<size_t>(b)];
@@ -532,10 +537,15 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       const bool fixed = m.fixedNode[static_cast<size_t>(br.from)] && m.fixedNode[static_cast<size_t>(br.to)];
       if (s > 1 + 1e-9 && !fixed) {
         const double g0 = std::fabs(s * m.lawCurrent[b] / v0);  // the law's own conductance at v0
-        double rest = 0;  // the conductance of the rest of the element's nodes
-        for (int node : {br.from, br.to})
-          if (!m.fixedNode[static_cast<size_t>(node)]) rest = std::max(rest, m.diagonal[static_cast<size_t>(node - 1)] - m.slope[b]);
         const double ratio = proposed / v0;  // above 1 when the step goes away from zero
+        // The conductance of the rest of the element's nodes: going away from zero, all of it
+        // (a steep neighbour holds the node too); going towards zero, what is not steep (in a
+        // chain of steep elements, each governs its node).
+        double rest = 0;
+        for (int node : {br.from, br.to})
+          if (!m.fixedNode[static_cast<size_t>(node)])
+            rest = std::max(rest, ratio > 1 ? m.diagonal[static_cast<size_t>(node - 1)] - m.slope[b]
+                                            : m.plainDiagonal[static_cast<size_t>(node - 1)]);
         double q = v0 != m.vdev[b] ? ratio : 1 + s * (proposed - v0) / v0;
         // Below its resolution the current is known only to be small: taken at it.
         if (ratio > 0 && ratio < 1) q = std::max(q, s * kResolvedShare);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuit/step_time.h"
+
 namespace circuit {
 
 namespace {
@@ -31,13 +33,30 @@ double Waveform::At(double t) const {
     case Shape::Dc:
       return dc;
     case Shape::Pulse: {
+      // The edges are decimal sums of the numbers written (circuit/step_time.h), so that a
+      // step's time that is written alike meets an edge exactly: from 0.1 s for 0.2 s ends at
+      // 0.3 s, not at 0.30000000000000004 s.
       const double v1 = n(0), v2 = n(1), td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
-      double x = t - td;
-      if (x < 0) return v1;
-      if (per > 0 && x > per) x -= per * std::floor(x / per);  // a period's end is still its own, as SPICE has it
-      if (x < tr) return v1 + (v2 - v1) * x / tr;
-      if (x < tr + pw) return v2;
-      if (x < tr + pw + tf) return v2 + (v1 - v2) * (x - tr - pw) / tf;
+      if (t < td) return v1;
+      double start = td;  // of the period that holds t
+      const double periods = per > 0 ? std::floor((t - td) / per) : 0;
+      if (periods >= 1e9) {  // beyond a count of steps: in binary
+        start = t - std::fmod(t - td, per);
+      } else if (periods > 0) {  // the quotient's rounding may put t one period off
+        long k = static_cast<long>(periods);
+        if (t < DecimalSum(td, StepTime(0, per, k))) --k;
+        else if (t >= DecimalSum(td, StepTime(0, per, k + 1))) ++k;
+        start = DecimalSum(td, StepTime(0, per, k));
+      } else if (per > 0 && t >= DecimalSum(td, per)) {
+        start = DecimalSum(td, per);
+      }
+      // As SPICE has it, the first period ends at its own end: at td + per exactly the pulse
+      // is still in it (high there when its width reaches the period, as the defaults make it).
+      if (per > 0 && t <= DecimalSum(td, per)) start = td;
+      const double risen = DecimalSum(start, tr), high = DecimalSum(risen, pw), fallen = DecimalSum(high, tf);
+      if (t < risen) return v1 + (v2 - v1) * (t - start) / tr;
+      if (t < high) return v2;
+      if (t < fallen) return v2 + (v1 - v2) * (t - high) / tf;
       return v1;
     }
     case Shape::Sine: {
@@ -69,16 +88,21 @@ double Waveform::NextCorner(double after) const {
   switch (shape) {
     case Shape::Dc:
       break;
-    case Shape::Pulse: {
+    case Shape::Pulse: {  // the corners as At places its edges, in decimal sums
       const double td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
-      const double offsets[] = {0, tr, tr + pw, tr + pw + tf};
+      const auto corners = [&](double start) {
+        const double risen = DecimalSum(start, tr), high = DecimalSum(risen, pw);
+        for (double c : {start, risen, high, DecimalSum(high, tf)}) take(c);
+      };
       // The period `after` falls in and its neighbours: a period shorter than the pulse
       // overlaps the next one.
       const double k = per > 0 && after > td ? std::floor((after - td) / per) : 0;
-      for (double j = std::max(0.0, k - 1); j <= k + 1; ++j)
-        for (double o : offsets) take(td + j * per + o);
-      if (!(per > 0))
-        for (double o : offsets) take(td + o);
+      if (k >= 1e9) {
+        for (double j = k - 1; j <= k + 1; ++j) corners(td + j * per);
+      } else {
+        for (long j = std::max(0L, static_cast<long>(k) - 1); j <= static_cast<long>(k) + 1 && (per > 0 || j == 0); ++j)
+          corners(j == 0 ? td : DecimalSum(td, StepTime(0, per, j)));
+      }
       break;
     }
     case Shape::Sine:

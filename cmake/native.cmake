@@ -15,6 +15,7 @@ function(kovrim_native_tests folder prefix)
     add_executable(${prefix}${stem} ${src})
     target_link_libraries(${prefix}${stem} PRIVATE ${ARGN} GTest::gtest_main)
     add_test(NAME ${prefix}${stem} COMMAND ${prefix}${stem})
+    set_tests_properties(${prefix}${stem} PROPERTIES TIMEOUT 300)  # a hang is a failure, as under Wine
   endforeach()
 endfunction()
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/step_time.h"
 #include "kovhost/alternation_watch.h"
 #include "kovhost/command.h"
 #include "kovhost/command_instance.h"
@@ -23,7 +24,6 @@
 #include "kovhost/plot_axis.h"
 #include "kovhost/plot_envelope.h"
 #include "kovhost/source_waveform.h"
-#include "kovhost/step_time.h"
 #include "kovhost/svg_plot.h"
 #include "kovhost/transient_run.h"
 #include "refhost/elements_table.h"
@@ -254,7 +254,7 @@ void ShowFiles(const RunSettings& s, const RunPlan& plan, const RunEnd& end) {
   const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
   if (end.steps < plan.steps) {
     OutLine("The run stopped after " + std::to_string(end.steps) + " of " + text::Counted(plan.steps, "step", "steps") +
-            (end.steps ? " (t = 0 to " + Seconds(StepTime(0, plan.dt, end.steps - 1)) + ")" : "") + ": " +
+            (end.steps ? " (t = 0 to " + Seconds(circuit::StepTime(0, plan.dt, end.steps - 1)) + ")" : "") + ": " +
             (csv ? s.csvPath + " holds " + rows + (svg ? ", " : "") : "") +
             (svg ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
   } else {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "circuit/step_time.h"
 #include "kovhost/arguments.h"
 #include "text/number_text.h"
 
@@ -16,7 +17,7 @@ double SourceWaveform::At(double t) const {
       if (t >= duration) return high;
       return low + (high - low) * (t / duration);
     case Shape::Pulse:
-      return t >= start && t < start + duration ? high : low;
+      return t >= start && t < circuit::DecimalSum(start, duration) ? high : low;  // its end as the step times are
   }
   return low;
 }

@@ -1,12 +1,12 @@
 // The run loop: solve the node, take the step, hand the row on.
 #include "kovhost/transient_run.h"
 
-#include "kovhost/step_time.h"
+#include "circuit/step_time.h"
 #include "refhost/values_check.h"
 
 namespace kovhost {
 
-double RunStepper::TimeOf(long k) const { return StepTime(start_, plan_.dt, k); }
+double RunStepper::TimeOf(long k) const { return circuit::StepTime(start_, plan_.dt, k); }
 
 bool RunStepper::Next(StepRecord& record, std::vector<std::u16string>& messages) {
   if (stopped_ || end_.steps >= plan_.steps) return false;

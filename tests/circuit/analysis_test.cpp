@@ -186,6 +186,33 @@ TEST(Analysis, CurrentsIntoSteepVaristors) {
     }
 }
 
+// Chains of steep varistors (n = 50) that share one current: on the way down from the first
+// step each governs its node, so each is limited in the logarithm, and Newton alone finds the
+// point where every element's law gives the current the rest of the circuit carries.
+TEST(Analysis, ChainsOfSteepVaristorsConvergeByNewtonAlone) {
+  const struct {
+    const char* text;
+    const char* feed;  // the element whose current the chain carries
+  } cases[] = {
+      {"t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\n.op\n", "r1"},
+      {"t\nI1 0 a 10\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\n.op\n", "i1"},
+      {"t\nI1 0 a 10\nX1 a 0 kovrim kind=4\nX2 a b kovrim kind=4\nR2 b 0 1\n.op\n", "r2"},
+  };
+  for (const auto& c : cases) {
+    StandIn p;
+    p.laws[0].k = 1e-4, p.laws[0].n = 50, p.laws[1].k = 1e-6, p.laws[1].n = 50;
+    const RunResult r = Prepare(c.text);
+    MnaSolver solver(r.circuit, p);
+    const PointOutcome o = solver.Solve(PointInput{}, 100);
+    ASSERT_TRUE(o.Converged()) << c.text << o.what;
+    EXPECT_EQ(o.fallback, PointOutcome::Fallback::None) << c.text;
+    EXPECT_LE(o.iterations, 20) << c.text;
+    const double fed = std::fabs(solver.BranchCurrent(r.circuit.FindBranch(c.feed)));
+    const double second = 1e-6 * std::pow(solver.BranchVoltage(r.circuit.FindBranch("x2")), 50);
+    EXPECT_NEAR(second, fed, 1e-9 * fed) << c.text;
+  }
+}
+
 // An even power below zero: the current K v^n keeps its sign and grows as v falls, so behind
 // a negative source the node equation (vs - v)/rs = K v^2 has two roots or none. Where it has
 // them, the run finds the one nearer 0 V; where it has none, the load line shows it and says so.
@@ -242,7 +269,7 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
       {"limiting alone", current, 100, Fallback::None, 0, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
       {"load line", current, 2, Fallback::LoadLine, 1, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
       {"gmin stepping", series, 6, Fallback::GminStepping, 13, 38, true, false, "c", 0},
-      {"source stepping", parallel, 6, Fallback::SourceStepping, 12, 94, true, true, "a", parallelVa},
+      {"source stepping", parallel, 6, Fallback::SourceStepping, 12, 96, true, true, "a", parallelVa},
       {"sparse LU for a residual", illConditioned, 100, Fallback::None, 0, 1, false, true, "c", -7},
       {"sparse LU for a pivot", "t\nV1 a 0 1\nV2 b a 2\nR1 b 0 1k\nV3 b c 1\nR2 c 0 1k\n.op\n", 100, Fallback::None, 0, 1, false, true, "c", 2},
   };

@@ -315,6 +315,21 @@ TEST(KovhostRun, StepTimesComeFromTheIndexAndReachThePlugIn) {
   EXPECT_NE(run.out.find("After 10 steps: T = 25 °C at t = 1 s\n"), std::string::npos) << run.out;
 }
 
+// A pulse's end is the decimal sum of its start and width, as the step times are: from 0.1 s
+// for 0.2 s at a step of 0.05 s it is on at 0.1, 0.15, 0.2 and 0.25 s, and off at 0.3 s.
+TEST(KovhostRun, APulseIsOnForTheStepsWithinItsWidth) {
+  const std::wstring out = ScratchFolder(L"pulse") + L"\\pulse";
+  const auto run = RunKovhost({"run", "--kind", "standard", "--values", "100;0;;0;0;0;0;", "--source",
+                               "pulse:0:5:0.1:0.2", "--dt", "0.05", "--steps", "10", "--quiet", "--csv",
+                               Narrow(out) + ".csv"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
+  ASSERT_EQ(rows.size(), 11u);
+  std::string on;
+  for (size_t r = 1; r < rows.size(); ++r) on += rows[r][kSource] == "5" ? '1' : '0';
+  EXPECT_EQ(on, "0011110000");
+}
+
 // A run writes its files only when it has them all: a file that cannot be written leaves the
 // others unwritten (an older one untouched), and says why in the system's words.
 TEST(KovhostRun, FilesAppearOnlyWhenAllAreWritten) {
