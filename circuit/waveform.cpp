@@ -50,9 +50,9 @@ double Waveform::At(double t) const {
       } else if (per > 0 && t >= DecimalSum(td, per)) {
         start = DecimalSum(td, per);
       }
-      // As SPICE has it, the first period ends at its own end: at td + per exactly the pulse
-      // is still in it (high there when its width reaches the period, as the defaults make it).
-      if (per > 0 && t <= DecimalSum(td, per)) start = td;
+      // As SPICE has it, a first pulse that lasts past its period (the width and period both
+      // left to tstop) still holds at td + per exactly.
+      if (per > 0 && t <= DecimalSum(td, per) && t < DecimalSum(DecimalSum(DecimalSum(td, tr), pw), tf)) start = td;
       const double risen = DecimalSum(start, tr), high = DecimalSum(risen, pw), fallen = DecimalSum(high, tf);
       if (t < risen) return v1 + (v2 - v1) * (t - start) / tr;
       if (t < high) return v2;

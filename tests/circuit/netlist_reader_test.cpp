@@ -121,7 +121,7 @@ TEST(Waveform, DefaultsAndEdgesAsSpiceDefinesThem) {
     std::vector<std::pair<double, double>> values;  // t, v
     std::vector<double> corners;                     // the first corners after 0
   } cases[] = {
-      {"PULSE(0 1)", {{0.5e-3, 0.5}, {1e-3, 1}, {9e-3, 1}}, {1e-3, 10e-3}},
+      {"PULSE(0 1)", {{0.5e-3, 0.5}, {1e-3, 1}, {9e-3, 1}, {10e-3, 1}}, {1e-3, 10e-3}},
       {"PULSE(0 1 2m 0 0 0 0)", {{2.5e-3, 0.5}, {3e-3, 1}, {9.9e-3, 1}}, {2e-3, 3e-3, 12e-3}},
       {"PULSE(0 5 1m 1m 2m 3m 10m)", {{0.5e-3, 0}, {1.5e-3, 2.5}, {5e-3, 5}, {6e-3, 2.5}, {8e-3, 0}, {11.5e-3, 2.5}},
        {1e-3, 2e-3, 5e-3, 7e-3, 11e-3, 12e-3}},
