@@ -261,7 +261,7 @@ bool BenchWindow::PlaceItem(int item, POINT at, std::string& why) {
     return false;
   }
   sheet_.AddPart(part);
-  RefreshLabels();
+  SyncInstances();
   Select(placed->Name());
   return true;
 }

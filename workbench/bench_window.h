@@ -122,9 +122,9 @@ class BenchWindow {
   // A part moved or turned with its wires (and its instance's place), or refused.
   bool MovePart(const std::string& name, Spot at, std::string& why);
   bool RotatePart(const std::string& name, std::string& why);
-  // The plug-in instances' labels from their values now; the wires routed again round a
-  // label that changed.
-  void RefreshLabels();
+  // The plug-in instances' labels from their values now (the wires routed again round a label
+  // that changed), their places from the sheet's.
+  void SyncInstances();
   bool Join(const std::string& a, const std::string& b, std::string& why);
   void CanvasClick(POINT at, bool shift);
   void RemoveSelected();

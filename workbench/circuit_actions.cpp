@@ -34,8 +34,7 @@ bool BenchWindow::PlaceHostPart(Part::Type type, POINT at, std::string& why) {
 
 bool BenchWindow::MovePart(const std::string& name, Spot at, std::string& why) {
   if (!sheet_.MovePart(name, at, why)) return false;
-  const Part* part = sheet_.FindPart(name);
-  if (Instance* i = model_->Find(text::FromUtf8(part->name))) i->at = {at.x, at.y};
+  SyncInstances();
   InvalidateRect(canvas_, nullptr, TRUE);
   return true;
 }
@@ -46,11 +45,12 @@ bool BenchWindow::RotatePart(const std::string& name, std::string& why) {
   return true;
 }
 
-void BenchWindow::RefreshLabels() {
+void BenchWindow::SyncInstances() {
   bool changed = false;
   for (Part& part : sheet_.Parts()) {
-    const Instance* i = part.type == Part::Type::Plugin ? model_->Find(text::FromUtf8(part.name)) : nullptr;
+    Instance* i = part.type == Part::Type::Plugin ? model_->Find(text::FromUtf8(part.name)) : nullptr;
     if (!i) continue;
+    i->at = {part.at.x, part.at.y};
     std::vector<std::string> values;
     for (const std::u16string& v : model_->Values(*i)) values.push_back(text::ToUtf8(v));
     const std::string text = PluginValueText(part.kind, values);

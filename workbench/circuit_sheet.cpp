@@ -112,7 +112,9 @@ Box LabelBox(const Part& part, const std::vector<Part>& parts) {
   const std::vector<std::string> values = ValueLines(part);
   int width = 11 * static_cast<int>(part.name.size()) + 4;
   for (const std::string& line : values) width = std::max(width, 7 * static_cast<int>(line.size()) + 6);
-  const int height = 20 + 18 * static_cast<int>(values.size());
+  const std::string probes = ProbeLine(part);  // under the value, in its curves' colour
+  if (!probes.empty()) width = std::max(width, 7 * static_cast<int>(probes.size()) + 6);
+  const int height = 20 + 18 * static_cast<int>(values.size() + !probes.empty());
   // Beside it on the right, else above, under, on the left: the first that stays on the
   // canvas, clear of the wires' way out of its points, and clear of the other parts and their
   // leads; where none is all that, the first that is most of it.
@@ -278,21 +280,40 @@ bool CircuitSheet::OnSheet(const Part& part) {
   return part.at.x >= 0 && part.at.y >= 0 && part.at.x + part.width <= kSheetWidth && part.at.y + part.height <= kSheetHeight;
 }
 
-RouteField CircuitSheet::FieldFor(const std::vector<WireEnd>& ends, const std::vector<int>& crossable) const {
+std::vector<WireEnd> CircuitSheet::NodePoints(const WireEnd& a, const WireEnd& b) const {
+  Joins joins;
+  const auto key = [](const WireEnd& e) { return e.part.empty() ? WireKey(e.wire) : PointKey(e.part, e.point); };
+  for (const Wire& w : wires_)
+    if (!w.path.empty())
+      for (const WireEnd* e : {&w.a, &w.b}) joins.Join(key(*e), WireKey(w.number));
+  joins.Join(key(a), key(b));
+  std::vector<WireEnd> points;
+  for (const Part& p : parts_)
+    for (size_t k = 0; k < p.points.size(); ++k)
+      if (joins.Find(PointKey(p.name, static_cast<int>(k))) == joins.Find(key(a)))
+        points.push_back(WireEnd{p.name, static_cast<int>(k), 0, p.Point(k)});
+  return points;
+}
+
+RouteField CircuitSheet::FieldFor(const std::vector<WireEnd>& ends, const std::vector<WireEnd>& node,
+                                  const std::vector<int>& crossable) const {
   RouteField field;
   field.bounds = {0, 0, kSheetWidth, kSheetHeight};
   for (const Part& p : parts_) {
     field.bodies.push_back(p.Body());
     field.bodies.push_back(LabelBox(p, parts_));
     for (size_t k = 0; k < p.points.size(); ++k) {
-      const bool own = std::any_of(ends.begin(), ends.end(),
-                                   [&](const WireEnd& e) { return e.part == p.name && e.point == static_cast<int>(k); });
-      if (own) continue;
-      // Another point and the way out of it: kept clear for its own wire.
+      const auto among = [&](const std::vector<WireEnd>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const WireEnd& e) { return e.part == p.name && e.point == static_cast<int>(k); });
+      };
+      if (among(ends)) continue;
+      // Another point, and the way out of it kept clear for its own wire (unless it is the
+      // same node's).
       const Spot at = p.Point(k);
       const Spot stub = Step(at, Outward(p, k), 10);
       field.pins.push_back(at);
-      field.bodies.push_back({std::min(at.x, stub.x) - 3, std::min(at.y, stub.y) - 3, std::abs(stub.x - at.x) + 6,
+      if (!among(node))
+        field.bodies.push_back({std::min(at.x, stub.x) - 3, std::min(at.y, stub.y) - 3, std::abs(stub.x - at.x) + 6,
                               std::abs(stub.y - at.y) + 6});
     }
   }
@@ -344,7 +365,7 @@ void CircuitSheet::RouteWire(Wire& wire) const {
       if (!w.path.empty() && w.number != wire.number && joins.Find(WireKey(w.number)) == joins.Find(WireKey(to.wire)))
         for (const Segment& s : SegmentsOf(w.path)) node.push_back({w.number, s}), onto.push_back(s);
   }
-  const RouteField field = FieldFor({wire.a, wire.b}, others);
+  const RouteField field = FieldFor({wire.a, wire.b}, NodePoints(wire.a, wire.b), others);
   std::vector<Spot> path = onto.empty() ? Route(field, RouteEndOf(*this, from), {RouteEndOf(*this, to)})
                                         : Route(field, RouteEndOf(*this, from), {}, onto);
   if (turned) std::reverse(path.begin(), path.end());
@@ -389,11 +410,10 @@ int CircuitSheet::JoinToNode(const WireEnd& from, const std::vector<std::string>
       others.push_back(w.number);
     }
   }
-  std::vector<RouteEnd> to;
-  for (const WireEnd& p : points) to.push_back(RouteEndOf(*this, p));
-  std::vector<WireEnd> ends = points;
-  ends.push_back(from);
-  const std::vector<Spot> path = Route(FieldFor(ends, others), RouteEndOf(*this, from), to, onto);
+  std::vector<RouteEnd> to;  // the points with no wire yet; the others are reached by their wires
+  for (const WireEnd& p : points)
+    if (WiresOnPoint(p, 0).empty()) to.push_back(RouteEndOf(*this, p));
+  const std::vector<Spot> path = Route(FieldFor({from}, points, others), RouteEndOf(*this, from), to, onto);
   WireEnd end = points.front();
   if (!path.empty()) {
     const Spot reached = path.back();
@@ -513,6 +533,10 @@ bool CircuitSheet::ToggleProbe(const std::string& target, std::string& why) {
   const auto it = std::find_if(probes_.begin(), probes_.end(), [&](const ProbeRef& p) { return p.target == key; });
   if (it != probes_.end()) probes_.erase(it);
   else probes_.push_back({key});
+  if (Part* p = FindPart(key)) {
+    p->probed = it == probes_.end();
+    Reroute();  // round its label, a line longer or shorter
+  }
   return true;
 }
 
@@ -580,10 +604,45 @@ std::vector<std::string> CircuitSheet::HeadingsOf(const ProbeRef& probe) const {
   const auto nodes = Nodes();
   if (const auto it = nodes.find("#" + probe.target); it != nodes.end()) return {"v(" + it->second[0] + ")"};
   const Part* p = FindPart(probe.target);
-  if (!p) return {};
-  if (p->type != Part::Type::Plugin) return {"i(" + p->netName + ")"};
-  const bool chain = p->kind == 1 || p->kind == 2;
-  return {"i(" + p->netName + (chain ? ".1" : "") + ")", "p(" + p->netName + ")", "t(" + p->netName + ")"};
+  return p ? PartProbeHeadings(*p) : std::vector<std::string>{};
+}
+
+std::vector<std::string> PartProbeHeadings(const Part& p) {
+  if (p.type != Part::Type::Plugin) return {"i(" + p.netName + ")"};
+  const bool chain = p.kind == 1 || p.kind == 2;
+  return {"i(" + p.netName + (chain ? ".1" : "") + ")", "p(" + p.netName + ")", "t(" + p.netName + ")"};
+}
+
+std::string ProbeLine(const Part& part) {
+  std::string line;
+  if (part.probed)
+    for (const std::string& h : PartProbeHeadings(part)) line += (line.empty() ? "" : " ") + h;
+  return line;
+}
+
+Box CircuitSheet::ProbeLabelBox(const Wire& wire, int width) const {
+  // Beside the middle of a segment, longest first, on the first side clear of the parts, their
+  // labels and every wire.
+  std::vector<Segment> segments = SegmentsOf(wire.path);
+  const auto length = [](const Segment& s) { return std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y); };
+  std::stable_sort(segments.begin(), segments.end(), [&](const Segment& s, const Segment& t) { return length(s) > length(t); });
+  std::vector<Box> candidates;
+  for (const Segment& s : segments) {
+    const Spot m{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+    if (s.a.y == s.b.y) candidates.insert(candidates.end(), {{m.x - width / 2, m.y - 20, width, 18}, {m.x - width / 2, m.y + 3, width, 18}});
+    else candidates.insert(candidates.end(), {{m.x + 5, m.y - 9, width, 18}, {m.x - 5 - width, m.y - 9, width, 18}});
+  }
+  for (const Box& box : candidates) {
+    bool clear = box.x >= 0 && box.y >= 0 && box.x + box.w <= kSheetWidth && box.y + box.h <= kSheetHeight;
+    for (const Part& p : parts_)
+      clear = clear && !Enters({{box.x, box.y}, {box.x + box.w, box.y}}, p.Body().Inset(-2)) &&
+              !Enters({{box.x, box.y + box.h}, {box.x + box.w, box.y + box.h}}, p.Body().Inset(-2)) &&
+              !Enters({{box.x, box.y + box.h / 2}, {box.x + box.w, box.y + box.h / 2}}, LabelBox(p, parts_));
+    for (const Wire& w : wires_)
+      for (const Segment& s : SegmentsOf(w.path)) clear = clear && !Enters(s, box);
+    if (clear) return box;
+  }
+  return candidates.empty() ? Box{wire.a.at.x, wire.a.at.y, width, 18} : candidates.front();
 }
 
 std::vector<std::string> CircuitSheet::PlacementLines() const {

@@ -27,6 +27,7 @@ struct Part {
   int width = 0, height = 0;
   std::vector<Spot> points;  // connection points, relative to `at`
   int turns = 0;             // quarter turns clockwise from the shape's own (TurnPart)
+  bool probed = false;       // its currents (and more) are probed
   // Host parts: the netlist's text after the nodes ("1k", "DC 10", "PULSE(0 5 0 1u 1u 1m 2m)").
   std::string value;
   int kind = 0;  // Plugin: the kind, 0 to 5
@@ -42,6 +43,9 @@ Direction Outward(const Part& part, size_t point);
 // The label beside the part: its name, then its value broken into lines of a few words; on
 // the side where it keeps clear of the canvas's edge, the part's leads and the other parts.
 std::vector<std::string> ValueLines(const Part& part);
+// The probes of a part as .probe writes them, and as its label shows them when it is probed.
+std::vector<std::string> PartProbeHeadings(const Part& part);
+std::string ProbeLine(const Part& part);
 Box LabelBox(const Part& part, const std::vector<Part>& parts);
 // What a plug-in instance's label shows of its values (slot by slot, as the edit form has
 // them): the resistance, with a potentiometer's or variable resistor's setting; a varistor's K
@@ -126,6 +130,9 @@ class CircuitSheet {
   // The probes as written in .probe: v(NODE) for a wire; for a plug-in instance i, p and t
   // (a chain's current as that of its first element); i for a host part.
   std::vector<std::string> ProbeHeadings() const;
+  // Where a wire's probe is named, `width` pixels wide: beside its longest segment where that is
+  // clear of parts, labels and wires.
+  Box ProbeLabelBox(const Wire& wire, int width) const;
   std::vector<std::string> HeadingsOf(const ProbeRef& probe) const;  // one probe's
 
   // The placement lines of the sheet ("*@ ...").
@@ -142,8 +149,12 @@ class CircuitSheet {
   static bool ReadPlacementLine(const std::string& line, Placement& placement);
 
  private:
-  // The canvas as a router sees it for a wire from the given points, other wires to cross.
-  RouteField FieldFor(const std::vector<WireEnd>& ends, const std::vector<int>& crossable) const;
+  // The canvas as a router sees it for a wire between `ends` on a node of the points `node`
+  // (whose leads it may come near), the wires `crossable` to cross.
+  RouteField FieldFor(const std::vector<WireEnd>& ends, const std::vector<WireEnd>& node,
+                      const std::vector<int>& crossable) const;
+  // The points a wire between the two ends joins, with those already joined to them.
+  std::vector<WireEnd> NodePoints(const WireEnd& a, const WireEnd& b) const;
   void RouteWire(Wire& wire) const;
   // The segments of the routed wires (but `except`) that end on the part's point.
   std::vector<Segment> WiresOnPoint(const WireEnd& end, int except) const;

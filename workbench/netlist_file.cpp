@@ -13,6 +13,7 @@
 #include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/drawing.h"
+#include "workbench/sheet_layout.h"
 
 namespace workbench {
 
@@ -147,7 +148,7 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   }
   NewCircuit();
   if (!PlaceElements(opening, why)) return false;
-  RefreshLabels();  // before the wires are routed round them
+  SyncInstances();  // before the wires are routed round them
   DrawWires(opening);
   TakeProbes(opening);
   // The file's own lines from now on, the canvas's in place of those it shows.
@@ -221,8 +222,17 @@ void BenchWindow::DrawWires(NetlistOpening& opening) {
     opening.renumbered[placement.wireNumbers[k]] = number;
   }
   if (!placement.wires.empty()) return;
-  // Without wires: each node's points joined one to the next, the ground's through a ground
-  // symbol under the parts.
+  // Without wires: laid out by the netlist's topology where nothing is placed; else each node's
+  // points joined into one wire where they are, the ground's through a ground symbol.
+  if (placement.places.empty()) {
+    std::map<std::string, std::vector<std::string>> nodesOfPart;
+    for (const circuit::NetElement& e : opening.netlist.elements)
+      if (const Part* part = sheet_.FindPart(e.name))
+        for (const circuit::NodeRef& node : e.nodes) nodesOfPart[part->name].push_back(node.name);
+    LayOut(sheet_, nodesOfPart);
+    SyncInstances();
+    return;
+  }
   std::map<std::string, std::vector<std::string>> pointsOfNode;
   std::vector<std::string> order;
   if (opening.groundUsed && placement.grounds.empty()) {
@@ -238,13 +248,9 @@ void BenchWindow::DrawWires(NetlistOpening& opening) {
       pointsOfNode[node].push_back(part->name + ":" + std::to_string(k));
     }
   }
-  for (const std::string& node : order) {
-    const std::vector<std::string>& points = pointsOfNode[node];
-    for (size_t k = 1; k < points.size(); ++k) {
-      std::string why;
-      Join(points[k - 1], points[k], why);
-    }
-  }
+  std::vector<std::vector<std::string>> wiring;
+  for (const std::string& node : order) wiring.push_back(pointsOfNode[node]);
+  WireNodes(sheet_, wiring);
 }
 
 void BenchWindow::TakeProbes(NetlistOpening& opening) {

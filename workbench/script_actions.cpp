@@ -325,7 +325,7 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
 bool BenchWindow::WriteState(const std::wstring& path) {
   // Everything painted afresh, so that the texts that do not fit are the ones on screen now.
   clipped_.clear();
-  RefreshLabels();
+  SyncInstances();
   RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   std::string out;
   const auto put = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };

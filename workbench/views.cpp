@@ -122,7 +122,7 @@ void BenchWindow::PaintHostPart(HDC dc, const Part& part, int left, int top, int
 }
 
 void BenchWindow::PaintCanvas(HDC dc) {
-  RefreshLabels();
+  SyncInstances();
   RECT client;
   GetClientRect(canvas_, &client);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -185,33 +185,27 @@ void BenchWindow::PaintCanvas(HDC dc) {
   DeleteObject(armedBrush);
   DeleteObject(pointBrush);
 
-  // The probes, each named by its first heading in the colour of its curve.
+  // The probes, each named by its headings in the colour of its first curve: a wire's beside
+  // it, a part's on its label's last line.
   const std::vector<std::string> headings = sheet_.ProbeHeadings();
   size_t heading = 0;
   for (const ProbeRef& probe : sheet_.Probes()) {
     if (heading >= headings.size()) break;
-    Spot anchor{};
+    Box box{};
+    std::string label = headings[heading];
     size_t count = 1;
     if (probe.target[0] == 'w') {
       const Wire* w = sheet_.FindWire(std::atoi(probe.target.c_str() + 1));
       if (!w) continue;
-      // Beside the middle of the wire's longest segment: above one across, right of one down.
-      Segment longest{w->a.at, w->a.at};
-      for (const Segment& s : SegmentsOf(w->path))
-        if (std::abs(s.a.x - s.b.x) + std::abs(s.a.y - s.b.y) > std::abs(longest.a.x - longest.b.x) + std::abs(longest.a.y - longest.b.y))
-          longest = s;
-      if (longest.a.y == longest.b.y)
-        anchor = {(longest.a.x + longest.b.x) / 2 - 20, longest.a.y >= 22 ? longest.a.y - 21 : longest.a.y + 3};
-      else
-        anchor = {longest.a.x + 5, (longest.a.y + longest.b.y) / 2 - 9};
+      box = sheet_.ProbeLabelBox(*w, 7 * static_cast<int>(label.size()) + 6);
     } else if (const Part* part = sheet_.FindPart(probe.target)) {
-      anchor = {part->at.x, part->at.y + part->height + 2};
-      count = part->type == Part::Type::Plugin ? 3 : 1;
+      const Box l = LabelBox(*part, sheet_.Parts());
+      box = {l.x, l.y + l.h - 18, l.w, 18};
+      label = ProbeLine(*part);
+      count = PartProbeHeadings(*part).size();
     }
-    std::string label;
-    for (size_t k = 0; k < count && heading + k < headings.size(); ++k) label += (k ? " " : "") + headings[heading + k];
     SetTextColor(dc, TraceColour(heading));
-    Text(dc, *smallFonts_, text::FromUtf8(label), {anchor.x, anchor.y, anchor.x + 170, anchor.y + 18}, false);
+    Text(dc, *smallFonts_, text::FromUtf8(label), {box.x, box.y, box.x + box.w, box.y + box.h}, false);
     heading += count;
   }
 }

@@ -138,6 +138,24 @@ key delete
 state mouse-removed.state
 """
 
+# Parts moved, turned and dragged, their wires following; saved and opened again as they are.
+MOVED = """\
+new
+part V 40 60
+part R 200 60
+ground 52 300
+wire V1:0 R1:0
+wire V1:1 GND1
+wire R1:1 w2
+move R1 300 150
+rotate R1
+drag 52 84 152 124
+state moved.state
+save moved.cir
+open moved.cir
+state moved-opened.state
+"""
+
 CIRCUITS = ["pot", "inrush", "clamp"]
 
 # Netlists beside the examples that the canvas must keep too: the ambient above and below
@@ -151,7 +169,7 @@ OUT = None
 
 
 def script():
-    text = POT + INRUSH + CLAMP + MOUSE
+    text = POT + INRUSH + CLAMP + MOUSE + MOVED
     for name in CIRCUITS:  # opened again: the same placement, the same rows
         text += f"open {name}{'-after' if name == 'pot' else ''}.cir\nstate {name}-opened.state\n"
         text += f"run\nstate {name}-rerun.state\n"
@@ -168,7 +186,26 @@ def script():
     text += "save form-tran.cir\n"
     text += f"open {divider}\nrun form\nstate form-op.state\ntype 0 .dc v1 0 10 5\nok\nstate form-dc-run.state\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
+    for name in examples():  # every example opened: laid out by its topology
+        text += f"open {os.path.abspath(os.path.join(ARGS.examples, name + '.cir'))}\nstate example-{name}.state\nshot example-{name}.png\n"
     return text + "state end.state\nquit\n"
+
+
+def examples():
+    return sorted(f[:-4] for f in os.listdir(ARGS.examples) if f.endswith(".cir"))
+
+
+def element_nodes(path):
+    """The nodes of each element of a netlist, by its lower-case name (the element lines only)."""
+    nodes = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f.readlines()[1:]:  # after the title
+            words = line.split(";")[0].split()
+            if not words or words[0][0] in "*.+" or words[0][0].upper() not in "VIRCLX":
+                continue
+            name = words[0].lower()
+            nodes[name] = words[1:words.index("kovrim")] if name[0] == "x" else words[1:3]
+    return nodes
 
 
 def kept_files():
@@ -340,6 +377,20 @@ class Mouse(unittest.TestCase):
         self.assertEqual(removed["probes"], "v(n1)")
 
 
+class Moves(unittest.TestCase):
+    def test_moved_turned_and_dragged_parts_keep_their_wires(self):
+        for name in ("moved", "moved-opened"):
+            st = state(f"{name}.state")
+            parts = {st[f"part.{k}.name"]: (st[f"part.{k}.at"], st[f"part.{k}.size"], st[f"part.{k}.turns"])
+                     for k in range(int(st["parts"]))}
+            self.assertEqual(parts["V1"], ("140 100", "24 48", "0"), name)
+            self.assertEqual(parts["R1"], ("300 150", "48 24", "1"), name)
+            self.assertEqual([st[f"wire.{k}.a"] for k in range(3)],
+                             ["V1:0 at 152 100", "V1:1 at 152 148", "R1:1 at 300 162"], name)
+            self.assertEqual(faults(st), [], name)
+            self.assertEqual([st[f"part.{k}.nodes"] for k in range(3)], ["n1 0", "n1 0", "0"], name)
+
+
 class Pictures(unittest.TestCase):
     def check(self, st, shot):
         cx, cy, _, _ = rect(st["canvas.rect"])
@@ -372,6 +423,15 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(st["layout"], layout)
                 self.check(st, read_png(os.path.join(OUT, f"{name}{suffix}.png")))
         self.check(state("hand-run.state"), read_png(os.path.join(OUT, "hand.png")))
+
+    def test_every_example_opens_as_its_netlist_reads(self):
+        for name in examples():
+            st = state(f"example-{name}.state")
+            self.assertEqual(faults(st), [], name)
+            self.assertEqual(int(st["clipped.count"]), 0, name)
+            parts = {st[f"part.{k}.net"]: st[f"part.{k}.nodes"].split() for k in range(int(st["parts"]))
+                     if st[f"part.{k}.type"] != "GND"}
+            self.assertEqual(parts, element_nodes(os.path.join(ARGS.examples, name + ".cir")), name)
 
     def test_hebrew_mirrors_the_window_but_not_the_circuit(self):
         en, he = state("inrush.state"), state("inrush-he.state")

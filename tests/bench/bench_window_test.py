@@ -94,6 +94,9 @@ mathlib on
 lang Klingon
 run dt=1u stop=2
 part R 10 10
+part R 490 10
+place 0 480 500
+move R1 480 10
 edit R1
 type 0 abc
 ok
@@ -295,6 +298,8 @@ class Status(unittest.TestCase):
         self.assertEqual(len(klingon), 1, lines)
         self.assertIn("lang 'Klingon': unknown language", klingon[0])
         self.assertNotIn("--lang", klingon[0])
+        # Nothing placed or moved off the canvas.
+        self.assertEqual(len([line for line in lines if "would leave the canvas" in line]), 3, lines)
 
     def test_a_failed_action_makes_the_exit_status_2(self):
         self.assertEqual(EXIT_STATUS, 2)

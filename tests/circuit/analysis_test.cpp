@@ -302,7 +302,7 @@ TEST(Analysis, FallbacksEndWhereThereIsNoSolution) {
   const PointOutcome o = solver.Solve(PointInput{}, 100);
   EXPECT_EQ(o.result, PointOutcome::Result::NotConverged);
   EXPECT_EQ(o.fallback, PointOutcome::Fallback::None);
-  EXPECT_LT(o.iterations, 20000);
+  EXPECT_LT(o.iterations, 20000);  // 1774 today: Newton, one gmin level, the shrinking strides
   EXPECT_EQ(solver.NodeVoltage(r.circuit.FindNode("a")), 0);  // the start, not a half-way point
 }
 

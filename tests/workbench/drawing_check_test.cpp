@@ -3,6 +3,7 @@
 // sheet's nodes; the check itself names each kind of misleading drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,37 @@ TEST(DrawingCheck, ScriptedCircuitsDrawAsTheirNodes) {
     for (const Wire& w : sheet.Wires())  // across and down only
       for (const Segment& s : SegmentsOf(w.path)) EXPECT_TRUE(s.a.x == s.b.x || s.a.y == s.b.y);
   }
+}
+
+TEST(DrawingCheck, MovedAndTurnedPartsTakeTheirWiresAlong) {
+  CircuitSheet sheet = Drawn(kScripted[1]);  // the inrush limiter
+  std::string why;
+  struct Step {
+    const char* part;
+    bool turn;  // a quarter turn, else a move to x, y
+    int x, y;
+    bool done;
+  };
+  for (const Step& s : {Step{"R1", false, 420, 260, true}, Step{"Res1", true, 0, 0, true}, Step{"C1", true, 0, 0, true},
+                        Step{"C1", false, 480, 200, false}, Step{"R1", false, -5, 10, false},
+                        Step{"R1", false, 476, 472, true}, Step{"R1", false, 477, 472, false},
+                        Step{"R1", true, 0, 0, false}, Step{"nothing", false, 1, 1, false}}) {
+    const bool done = s.turn ? sheet.RotatePart(s.part, why) : sheet.MovePart(s.part, {s.x, s.y}, why);
+    EXPECT_EQ(done, s.done) << s.part << " " << s.x << " " << why;
+    EXPECT_EQ(Lines(DrawingFaults(DrawingOf(sheet))), "") << s.part << " " << s.x;
+    for (const Wire& w : sheet.Wires())
+      for (const WireEnd* e : {&w.a, &w.b})
+        if (!e->part.empty()) EXPECT_EQ(e->at, sheet.FindPart(e->part)->Point(static_cast<size_t>(e->point)));
+  }
+  // Turned a quarter: C1 lies across, its first point on the right; the placement line says so.
+  const Part& c1 = *sheet.FindPart("C1");
+  EXPECT_EQ((std::vector<int>{c1.width, c1.height, c1.points[0].x, c1.points[0].y}), (std::vector<int>{48, 24, 48, 12}));
+  const auto lines = sheet.PlacementLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "*@ place c1 300 200 r1"), lines.end());
+  CircuitSheet::Placement placement;
+  EXPECT_TRUE(CircuitSheet::ReadPlacementLine("*@ place c1 300 200 r1", placement));
+  EXPECT_EQ(placement.turns["c1"], 1);
+  EXPECT_FALSE(CircuitSheet::ReadPlacementLine("*@ place c1 300 200 r4", placement));
 }
 
 TEST(DrawingCheck, NamesEachMisleadingDrawing) {
