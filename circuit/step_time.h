@@ -7,6 +7,9 @@
 
 namespace circuit {
 
+// The most fixed steps a host's run takes: enough for a long run, few enough for its memory.
+inline constexpr long kMostSteps = 1000000;
+
 // start + k·dt, with k·dt computed as the decimal product of k and the shortest decimal text
 // of dt, rounded once: StepTime(0, 0.1, 3) is 0.3, StepTime(0, 0.05, 7) 0.35. Where that
 // product does not fit a double's 53 bits, the plain product k·dt (also rounded once).

@@ -1,11 +1,15 @@
 // kovhost run: a transient run of one instance. A source with an internal resistance drives
-// the instance; at each step the node voltage is solved with the plug-in's own calls, then
-// the step is taken with mode 5, which gives the current, heats the instance and reports its
+// the instance: a circuit of one voltage source, one resistor and the instance, which the
+// circuit engine (circuit/) solves at each fixed step with the plug-in's own calls, then
+// takes the step with mode 5, which gives the current, heats the instance and reports its
 // destruction when the power passes the rating.
 #include <cmath>
 #include <cstdio>
 
+#include "circuit/analysis.h"
+#include "circuit/host_instances.h"
 #include "circuit/step_time.h"
+
 #include "kovhost/alternation_watch.h"
 #include "kovhost/command.h"
 #include "kovhost/command_instance.h"
@@ -23,9 +27,9 @@
 #include "kovhost/output_file.h"
 #include "kovhost/plot_axis.h"
 #include "kovhost/plot_envelope.h"
-#include "kovhost/source_waveform.h"
+#include "kovhost/run_source.h"
+#include "kovhost/run_trace.h"
 #include "kovhost/svg_plot.h"
-#include "kovhost/transient_run.h"
 #include "refhost/elements_table.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
@@ -37,7 +41,7 @@ namespace {
 struct RunSettings {
   int32_t kind = 0;
   std::u16string values;
-  SourceWaveform source;
+  RunSource source;
   double rs = 1, dt = 0.1, ambient = 25, startTemp = 25;
   long steps = 50, maxIterations = 50, printEvery = 1;
   bool quiet = false, allMessages = false, strict = false;
@@ -102,36 +106,61 @@ std::string Row(const std::vector<std::string>& cells) {
 std::string Seconds(double t) { return text::Number(t) + " s"; }
 std::string Celsius(double t) { return text::Number(t, 5) + " °C"; }
 
-// One line on why the node had no voltage; the run stops there.
-std::string NodeFailure(const RunEnd& end, const SourceWaveform& source) {
-  const NodeSolution& node = end.node;
-  std::string why;
-  switch (node.outcome) {
-    case NodeSolution::Outcome::NoOperatingPoint:
-      why = "no operating point: at the source's " + text::Number(source.At(end.failedTime)) +
-            " V the element's current has the wrong sign (as an even n gives at a negative voltage), so no node "
-            "voltage between 0 V and the source balances it";
-      break;
-    case NodeSolution::Outcome::NotANumber:
-      why = "the element's current is not a number at " + text::Number(static_cast<double>(node.voltage)) +
-            " V (as a fractional n gives at a negative voltage)";
-      break;
-    default:
-      why = "the node voltage did not settle within " + text::Counted(node.iterations, "iteration", "iterations") + " (V = " +
-            text::Number(static_cast<double>(node.voltage)) + " V, " + text::Number(static_cast<double>(node.residual)) +
-            " V off the balance); a larger --max-iter may help";
+// The circuit the engine runs: "vs" from node "in" to ground, "rs" from "in" to "a" (none
+// when Rs is 0: the source is then across the instance) and the instance "x1" from "a" to
+// ground, started at its start temperature; a transient at the fixed step.
+circuit::Netlist CircuitOf(const RunSettings& s, const std::u16string& checkedValues, uint16_t number) {
+  circuit::Netlist n;
+  n.title = "kovhost run";
+  n.ambient = s.ambient;
+  const std::string across = s.rs > 0 ? "a" : "in";
+  circuit::NetElement source;
+  source.type = circuit::NetElement::Type::VoltageSource;
+  source.name = "vs";
+  source.nodes = {{"in", {}}, {"0", {}}};
+  source.source = s.source.Waveform();
+  n.elements.push_back(source);
+  if (s.rs > 0) {
+    circuit::NetElement r;
+    r.type = circuit::NetElement::Type::Resistor;
+    r.name = "rs";
+    r.nodes = {{"in", {}}, {"a", {}}};
+    r.value = s.rs;
+    n.elements.push_back(r);
   }
-  return "kovhost run: step " + std::to_string(end.failedStep) + " at t = " + Seconds(end.failedTime) + ": " + why +
-         "; the run stops here.";
+  circuit::NetElement x;
+  x.type = circuit::NetElement::Type::Instance;
+  x.name = "x1";
+  x.nodes = {{across, {}}, {"0", {}}};
+  x.kind = s.kind;
+  x.values = checkedValues;
+  x.hasTemp = true, x.temp = s.startTemp;
+  x.number = number, x.hasNumber = true;
+  n.elements.push_back(x);
+  n.analysis.type = circuit::Analysis::Type::Tran;
+  n.analysis.dt = s.dt;
+  n.analysis.tstop = circuit::StepTime(0, s.dt, s.steps - 1);  // s.steps points from t = 0
+  n.analysis.fixed = true;
+  return n;
 }
 
-RunPlan PlanOf(const RunSettings& s) {
-  RunPlan plan;
-  plan.source = s.source;
-  plan.rs = s.rs, plan.dt = s.dt;
-  plan.steps = s.steps;
-  plan.maxIterations = static_cast<int>(s.maxIterations);
-  return plan;
+// The columns of a row: the source, the instance's voltage, current, resistance, power and
+// temperature.
+std::vector<circuit::Column> ColumnsOf(const circuit::Circuit& c) {
+  using circuit::Probe;
+  const int in = c.FindNode("in"), a = c.FindNode("a") >= 0 ? c.FindNode("a") : in;
+  const int x = c.FindInstance("x1"), element = c.instances[static_cast<size_t>(x)].branches[0];
+  return {{Probe::Type::Voltage, "source", in, 0},           {Probe::Type::Voltage, "V", a, 0},
+          {Probe::Type::Current, "I", element},              {Probe::Type::Resistance, "R", element},
+          {Probe::Type::Power, "P", -1, 0, x},                {Probe::Type::Temperature, "T", -1, 0, x}};
+}
+
+// One line on why the step had no solution; the run stops there.
+std::string PointFailure(const circuit::RunEnd& end) {
+  const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
+  return "kovhost run: step " + std::to_string(end.failedIndex) + " at t = " + Seconds(end.failedX) + ": " +
+         (singular ? "singular matrix at " : "no solution: ") + end.failure.what + " after " +
+         text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") + "; the run stops here.";
 }
 
 // The instance with its checked values and the elements InitParCompo wrote for it.
@@ -140,12 +169,12 @@ struct RunInstance {
   refhost::EmittedElements emitted;
 };
 
-std::string CircuitText(const RunPlan& plan) {
-  return plan.source.Describe() + " through " + Engineering(plan.rs, "Ω", 6) + ", Δt " + Seconds(plan.dt);
+std::string CircuitText(const RunSettings& s) {
+  return s.source.Describe() + " through " + Engineering(s.rs, "Ω", 6) + ", Δt " + Seconds(s.dt);
 }
 
-std::string PlotTitle(const RunSettings& s, const RunPlan& plan, const TCompoRec& record) {
-  return InstanceName(record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " + CircuitText(plan);
+std::string PlotTitle(const RunSettings& s, const TCompoRec& record) {
+  return InstanceName(record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " + CircuitText(s);
 }
 
 // An exit code, 0 when the instance has at least one element to run. The instance is shown
@@ -173,15 +202,15 @@ int Emit(HostSession& host, const RunSettings& s, RunInstance& out) {
 
 // What is run: the circuit, the element, what its model leaves out, the solver and the
 // temperatures; then the table's head.
-void ShowOpening(const RunSettings& s, const RunPlan& plan, const RunInstance& run) {
+void ShowOpening(const RunSettings& s, const RunInstance& run) {
   const TElemRec& element = run.emitted.elements[0];
-  OutLine("  circuit: " + CircuitText(plan));
+  OutLine("  circuit: " + CircuitText(s));
   std::string parVal;  // 0 to 7: the kinds' values; 8 is unused and 9 marks a chain's second half
   for (size_t j = 0; j < 8; ++j) parVal += " " + text::Number(element.ParVal[j]);
   OutLine("  element kind " + std::to_string(element.ElemKind) + ", ParVal" + parVal);
   for (const std::string& line : NotModelled(element, s.startTemp)) OutLine("  not modelled: " + line);
-  OutLine("  node voltage by a safeguarded Newton iteration on the resistance of CalOpera, at most " +
-          text::Counted(plan.maxIterations, "iteration", "iterations") + "; then CalCompo mode 5");
+  OutLine("  node voltage by the circuit engine's Newton iteration on the resistance of CalOpera, at most " +
+          text::Counted(s.maxIterations, "iteration", "iterations") + "; then CalCompo mode 5");
   OutLine("  ambient " + Celsius(s.ambient) + ", start " + Celsius(s.startTemp));
   OutLine();
   if (!s.quiet) {
@@ -195,21 +224,19 @@ void ShowOpening(const RunSettings& s, const RunPlan& plan, const RunInstance& r
 // thermistor the warning when its temperature alternates.
 class StepLog {
  public:
-  StepLog(const RunSettings& s, const RunPlan& plan, const std::string& element, OutputFile* csv)
-      : s_(s), steps_(plan.steps), element_(element), csv_(csv), envelope_(plan.steps, plan.dt, PlotColumns()) {
+  StepLog(const RunSettings& s, const std::string& element, OutputFile* csv)
+      : s_(s), steps_(s.steps), element_(element), csv_(csv), envelope_(s.steps, s.dt, PlotColumns()) {
     if (csv_) csv_->Write(CsvHeading(s.csvStyle));
   }
 
-  void Add(const StepRecord& record, const std::vector<std::u16string>& arrived) {
+  void Add(const StepRecord& record, const std::vector<circuit::RunMessage>& arrived) {
     if (csv_) csv_->Write(CsvRow(record, s_.csvStyle));
     envelope_.Add(record);
     std::vector<std::string> shown;  // "step K (t = ...): MESSAGE", or a note in brackets
-    for (const std::u16string& m : arrived) {
-      const std::string message = text::ToUtf8(m);
-      for (std::string& line : episodes_.Tell(element_, k_, record.time, record.power, message,
-                                              StepAt(k_, record.time) + ": " + message, s_.allMessages))
+    for (const circuit::RunMessage& m : arrived)
+      for (std::string& line : episodes_.Tell(element_, k_, record.time, record.power, m.text,
+                                              StepAt(k_, record.time) + ": " + m.text, s_.allMessages))
         shown.push_back(std::move(line));
-    }
     if (!s_.quiet && (k_ % s_.printEvery == 0 || k_ + 1 == steps_ || !shown.empty()))
       OutLine(Row({Seconds(record.time), Engineering(record.source, "V"), Engineering(record.voltage, "V"),
                    Engineering(record.current, "A"), Engineering(record.resistance, "Ω"), Engineering(record.power, "W"),
@@ -234,35 +261,23 @@ class StepLog {
   long k_ = 0;
 };
 
-// The line on standard error when the run stopped early; the exit code it gives.
-int StopStatus(const RunEnd& end, const SourceWaveform& source) {
-  if (end.reason == RunEnd::Reason::NodeFailed) {
-    ErrLine(NodeFailure(end, source));
-    return kExitNotConverged;
-  }
-  if (end.reason == RunEnd::Reason::CallFailed) {
-    ErrLine("kovhost run: CalCompo returned " + std::to_string(end.callResult) + " at step " +
-            std::to_string(end.failedStep) + "; the run stops here.");
-    return kExitUnavailable;
-  }
-  return kExitOk;
-}
-
 // Where the files went, and how much of the run they hold when it stopped early.
-void ShowFiles(const RunSettings& s, const RunPlan& plan, const RunEnd& end) {
-  const std::string rows = text::Counted(end.steps, "row", "rows");
+void ShowFiles(const RunSettings& s, const circuit::RunEnd& end) {
+  const std::string rows = text::Counted(end.points, "row", "rows");
   const bool csv = !s.csvPath.empty(), svg = !s.svgPath.empty();
-  if (end.steps < plan.steps) {
-    OutLine("The run stopped after " + std::to_string(end.steps) + " of " + text::Counted(plan.steps, "step", "steps") +
-            (end.steps ? " (t = 0 to " + Seconds(circuit::StepTime(0, plan.dt, end.steps - 1)) + ")" : "") + ": " +
+  if (end.points < s.steps) {
+    OutLine("The run stopped after " + std::to_string(end.points) + " of " + text::Counted(s.steps, "step", "steps") +
+            (end.points ? " (t = 0 to " + Seconds(circuit::StepTime(0, s.dt, end.points - 1)) + ")" : "") + ": " +
             (csv ? s.csvPath + " holds " + rows + (svg ? ", " : "") : "") +
-            (svg ? s.svgPath + " plots " + (end.steps ? "them" : "nothing") : "") + ".");
+            (svg ? s.svgPath + " plots " + (end.points ? "them" : "nothing") : "") + ".");
   } else {
     if (csv) OutLine("CSV written to " + s.csvPath + " (" + rows + ")");
     if (svg) OutLine("SVG plot written to " + s.svgPath);
   }
 }
 
+// The circuit made and solved by the engine, each step's row told as it is taken: an exit
+// code.
 int Transient(HostSession& host, const RunSettings& s) {
   RunInstance run;
   if (const int status = Emit(host, s, run)) return status;
@@ -275,27 +290,51 @@ int Transient(HostSession& host, const RunSettings& s) {
     return kExitFileError;  // the files opened so far are discarded with them
   }
 
-  const RunPlan plan = PlanOf(s);
+  // The instance is made again in the engine's arrays from the values as checked above (the
+  // check's notes are told there, so the engine keeps what it mended).
+  const circuit::Netlist netlist = CircuitOf(s, run.instance.checked, run.instance.record.Number);
+  circuit::HostCircuit engine(host.Plugin(), s.language->code);
+  engine.SetMendValues(true);
+  circuit::Circuit circuit;
+  circuit::BuildFault fault;
+  if (!engine.Build(netlist, circuit, fault)) {
+    host.ShowReports();
+    ErrLine("kovhost run: " + fault.d.what);
+    return fault.kind == circuit::BuildFault::Kind::Refused ? kExitRefused : kExitUnavailable;
+  }
+  host.ShowReports();
+  const std::vector<circuit::Column> columns = ColumnsOf(circuit);
+
   const TElemRec& element = run.emitted.elements[0];
-  const std::u16string name = NameText(run.instance.record);
-  refhost::SimulationDriver driver(host.Plugin(), element, s.ambient, name.c_str(), run.instance.record.Number,
-                                   s.language->code);
-  driver.SetTemperature(s.startTemp);
   PlotHeader header;
   header.powerRating = element.ParVal[1];
-  header.title = PlotTitle(s, plan, run.instance.record);
-  ShowOpening(s, plan, run);
+  header.title = PlotTitle(s, run.instance.record);
+  ShowOpening(s, run);
 
-  StepLog log(s, plan, InstanceName(run.instance.record), s.csvPath.empty() ? nullptr : &csv);
-  const RunEnd end = RunSteps(driver, plan, [&](const StepRecord& record, const std::vector<std::u16string>& arrived) {
+  StepLog log(s, InstanceName(run.instance.record), s.csvPath.empty() ? nullptr : &csv);
+  circuit::Runner runner(circuit, netlist, columns, engine, static_cast<int>(s.maxIterations));
+  circuit::RunRow row;
+  std::vector<circuit::RunMessage> arrived;
+  try {
+    while (runner.Next(row, arrived)) {
+      host.ShowReports();
+      const std::vector<double>& v = row.values;
+      log.Add({row.x, v[0], v[1], v[2], v[3], v[4], v[5], row.iterations, !arrived.empty()}, arrived);
+    }
+  } catch (const circuit::PluginRefusal& r) {
     host.ShowReports();
-    log.Add(record, arrived);
-  });
-  int status = StopStatus(end, s.source);
-  const double endTime = static_cast<double>(driver.Time());
+    ErrLine("kovhost run: step " + std::to_string(runner.End().points) + ": " + r.what() + "; the run stops here.");
+    return r.code ? kExitRefused : kExitUnavailable;
+  }
+  const circuit::RunEnd& end = runner.End();
+  int status = kExitOk;
+  if (!end.completed) {
+    ErrLine(PointFailure(end));
+    status = kExitNotConverged;
+  }
   OutLine();
-  OutLine("After " + text::Counted(end.steps, "step", "steps") + ": T = " + Celsius(static_cast<double>(driver.Temperature())) +
-          " at t = " + Seconds(endTime));
+  OutLine("After " + text::Counted(end.points, "step", "steps") + ": T = " + Celsius(engine.Temperature(0)) +
+          " at t = " + Seconds(circuit::StepTime(0, s.dt, end.points)));
   std::vector<std::string> summary = log.Episodes().Summary();
   if (!log.Episodes().Messages() && RatingSwitchedOff(element))
     summary = {"No destruction message: with no power rating, destruction is not checked."};
@@ -305,14 +344,14 @@ int Transient(HostSession& host, const RunSettings& s) {
     ErrLine("kovhost run: the files are not written");
     return status == kExitOk ? kExitFileError : status;
   }
-  ShowFiles(s, plan, end);
+  ShowFiles(s, end);
   return status;
 }
 
 int RunTransient(const Arguments& arguments) {
   const RunSettings settings = ReadSettings(arguments);
   HostSession host;
-  if (const int status = OpenHost(host, settings.language->code, {"InitParCompo", "CalCompo", "CalOpera"}))
+  if (const int status = OpenHost(host, settings.language->code, {"MakeCompo", "CtlValCompo", "InitParCompo", "CalCompo", "CalOpera"}))
     return status;
   return Transient(host, settings);
 }
@@ -329,10 +368,10 @@ Command RunCommand() {
            {"source", "SOURCE", "dc:V, ramp:V0:V1:T or pulse:V0:V1:START:WIDTH, in any case (default dc:10)"},
            {"rs", "OHMS", "internal resistance of the source (default 1; 0 puts the source across)", NumberAtLeast(0, "a resistance")},
            {"dt", "S", "time step in seconds (default 0.1)", NumberAbove(0, "time goes forward")},
-           {"steps", "N", "number of time steps (default 50)", WholeFrom(1, kMostSteps)},
+           {"steps", "N", "number of time steps (default 50)", WholeFrom(1, circuit::kMostSteps)},
            {"ambient", "C", "ambient temperature in °C (default 25)", CelsiusTemperature()},
            {"start-temp", "C", "the instance's temperature at t = 0 (default the ambient)", CelsiusTemperature()},
-           {"max-iter", "N", "iteration limit of the node solver per step (default 50)", WholeFrom(1, 100000)},
+           {"max-iter", "N", "Newton iteration limit of the engine per step (default 50)", WholeFrom(1, 100000)},
            {"out", "PREFIX", "write PREFIX.csv and PREFIX.svg (default kovhost-run)"},
            {"csv", "FILE", "where the CSV goes (alone: the CSV only)"},
            {"svg", "FILE", "where the SVG plot goes (alone: the plot only)"},

@@ -11,7 +11,7 @@ struct StepRecord {
   double resistance;   // CalOpera at the operating point, ohm
   double power;        // |V I|, W
   double temperature;  // in effect during the step, degC
-  int iterations;      // of the node solver
+  int iterations;      // Newton iterations of the engine's point
   bool destroyed;      // a destruction message came with this step
 };
 

@@ -12,8 +12,8 @@
 #include "text/number_text.h"
 
 #include "circuit/probes.h"
+#include "circuit/step_time.h"
 #include "kovhost/arguments.h"
-#include "kovhost/transient_run.h"
 #include "text/utf8.h"
 #include "workbench/bench_window.h"
 #include "workbench/netlist_document.h"
@@ -286,7 +286,7 @@ bool BenchWindow::StartRun() {
   }
   // As many points as kovhost's runs take.
   circuitRun_ = std::make_unique<CircuitRun>(model_->Host().Plugin(), model_->Language(), Netlist(),
-                                             static_cast<long>(kovhost::kMostSteps));
+                                             static_cast<long>(circuit::kMostSteps));
   model_->PassOnReports();
   destructionLines_.clear();
   lastMessage_.clear();

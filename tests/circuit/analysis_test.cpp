@@ -253,7 +253,7 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
   const char* series = "t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\nR3 a c 1G\nR4 c 0 1G\n.op\n";
   const char* parallel = "t\nV1 in 0 1000\nR1 in a 50\nX1 a 0 kovrim kind=4\nX2 a 0 kovrim kind=4\n.op\n";
   // V5 and V4 fix c and b; the LDL^T's pivots through the 10 nOhm and 1 TOhm leave its
-  // solve 1 V off at c, which only its residual shows.
+  // solve tenths of a volt off at c, which only its residual shows.
   const char* illConditioned = "t\nV5 0 c 7\nV4 b c 2\nR3 c b 1e12\nR2 b a 1e-8\nR1 a 0 1e-4\nI1 0 c 1m\n.op\n";
   const double parallelVa = static_cast<double>(Bisect(1000, 50, 1.01e-4, 30));
   const struct {
@@ -500,6 +500,47 @@ TEST(Probes, NameWhatTheCircuitHas) {
   EXPECT_FALSE(ResolveProbes(c, read.netlist.probes, false, columns, fault));
   EXPECT_EQ(fault.at.line, 4);
   EXPECT_NE(fault.what.find("'b' names no node"), std::string::npos) << fault.what;
+}
+
+// One element behind a source resistance, as kovhost run's circuit is: the hard cases from
+// 1 mV to 100 kV converge within the default 50 iterations from 0 V, and each answer meets
+// the node equation Vs - V = Rs I to 1e-12 of the source, between 0 V and the source.
+TEST(Analysis, OneElementBehindASourceResistance) {
+  struct Case {
+    const char* what;
+    double vs, rs, r, k, n;  // a resistance r, or a varistor's K V^n when k is not 0
+  };
+  std::vector<Case> cases = {
+      {"the stiff varistor after a step to 1 kV", 1000, 10, 0, 1e-40, 30},
+      {"near open circuit", 12, 20, 1e34, 0, 1},
+      {"near open circuit, 1 mV", 1e-3, 1, 1e34, 0, 1},
+      {"near short circuit", 100, 10, 1e-30, 0, 1},
+      {"the time-variable's 1 ohm floor", 5, 10, 1, 0, 1},
+      {"below 1 ohm", 5, 10, 0.01, 0, 1},
+      {"a negative source through an odd power", -400, 50, 0, 1e-6, 7},
+  };
+  for (double vs : {1e-3, 1.0, 230.0, 1e5})
+    for (double n : {1.0, 5.0, 17.0, 30.0, 50.0})
+      for (double k : {1e-40, 1e-12, 1e-4, 1.0})
+        for (double rs : {1e-3, 10.0, 1e4}) cases.push_back({"varistor grid", vs, rs, 0, k, n});
+  for (const Case& c : cases) {
+    StandIn p;
+    p.laws[0].r = c.r, p.laws[0].k = c.k, p.laws[0].n = c.n;
+    char text[256];
+    std::snprintf(text, sizeof text, "t\nV1 in 0 %.17g\nR1 in a %.17g\nX1 a 0 kovrim kind=%d\n.probe v(a) i(x1)\n.op\n", c.vs,
+                  c.rs, c.k ? 4 : 0);
+    const RunResult r = Prepare(text);
+    MnaSolver solver(r.circuit, p);
+    const PointOutcome o = solver.Solve(PointInput{}, 50);
+    const std::string where = std::string(c.what) + ": vs " + std::to_string(c.vs) + ", rs " + std::to_string(c.rs) +
+                              ", k " + std::to_string(c.k) + ", n " + std::to_string(c.n);
+    ASSERT_TRUE(o.Converged()) << where << ": " << o.what;
+    EXPECT_LE(o.iterations, 50) << where;
+    const double v = solver.NodeVoltage(r.circuit.FindNode("a"));
+    const double i = c.k ? c.k * std::pow(v, c.n) : v / c.r;
+    EXPECT_LE(std::fabs(c.vs - v - c.rs * i), 1e-12 * std::fabs(c.vs)) << where << ": v " << v;
+    EXPECT_TRUE(v * c.vs >= 0 && std::fabs(v) <= std::fabs(c.vs) * (1 + 1e-15)) << where << ": v " << v;
+  }
 }
 
 }  // namespace

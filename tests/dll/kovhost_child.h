@@ -42,6 +42,14 @@ inline std::string ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
+// Writes `text` as the file's whole content.
+inline void WriteText(const std::wstring& path, const std::string& text) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(f);
+}
+
 // A fresh folder of the test's own under the temporary folder.
 inline std::wstring ScratchFolder(const wchar_t* name) {
   wchar_t temp[MAX_PATH];

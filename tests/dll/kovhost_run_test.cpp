@@ -315,6 +315,32 @@ TEST(KovhostRun, StepTimesComeFromTheIndexAndReachThePlugIn) {
   EXPECT_NE(run.out.find("After 10 steps: T = 25 °C at t = 1 s\n"), std::string::npos) << run.out;
 }
 
+// kovhost run is a circuit the engine solves: its rows are kovhost net's on the same circuit
+// written as a netlist (a ramp as PWL, the fixed step), to the last bit, also where a steep
+// varistor takes Newton iterations.
+TEST(KovhostRun, ItsRowsAreTheEnginesOnTheSameNetlist) {
+  const std::wstring folder = ScratchFolder(L"engine");
+  const auto run = RunKovhost({"run", "--kind", "varistor", "--values", "1e-9;0;12;", "--source", "ramp:0:400:0.2", "--rs",
+                               "50", "--dt", "0.05", "--steps", "10", "--quiet", "--csv", Narrow(folder) + "\\run.csv"});
+  ASSERT_EQ(run.exitCode, 0u) << run.err;
+  WriteText(folder + L"\\run.cir",
+            "the circuit of kovhost run\nV1 in 0 PWL(0 0 0.2 400)\nR1 in a 50\n"
+            "X1 a 0 kovrim kind=varistor values=\"1e-9;0;12;\"\n.probe v(in) v(a) i(x1) p(x1)\n.tran 0.05 0.45 fixed\n");
+  const auto net = RunKovhost({"net", Narrow(folder) + "\\run.cir", "--quiet", "--csv", Narrow(folder) + "\\net.csv"});
+  ASSERT_EQ(net.exitCode, 0u) << net.err;
+  const auto ran = CsvRows(ReadFileBytes(folder + L"\\run.csv")), netted = CsvRows(ReadFileBytes(folder + L"\\net.csv"));
+  ASSERT_EQ(ran.size(), 11u);
+  ASSERT_EQ(netted.size(), ran.size());
+  for (size_t r = 1; r < ran.size(); ++r) {
+    EXPECT_EQ(ran[r][kTime], netted[r][0]) << "row " << r;
+    EXPECT_EQ(ran[r][kSource], netted[r][1]) << "row " << r;
+    EXPECT_EQ(ran[r][kVoltage], netted[r][2]) << "row " << r;
+    EXPECT_EQ(ran[r][kCurrent], netted[r][3]) << "row " << r;
+    EXPECT_EQ(ran[r][kPower], netted[r][4]) << "row " << r;
+  }
+  EXPECT_GT(std::atoi(ran[2][kIterations].c_str()), 2) << "the varistor at 100 V takes Newton iterations";
+}
+
 // A pulse's end is the decimal sum of its start and width, as the step times are: from 0.1 s
 // for 0.2 s at a step of 0.05 s it is on at 0.1, 0.15, 0.2 and 0.25 s, and off at 0.3 s.
 TEST(KovhostRun, APulseIsOnForTheStepsWithinItsWidth) {
@@ -335,10 +361,7 @@ TEST(KovhostRun, APulseIsOnForTheStepsWithinItsWidth) {
 TEST(KovhostRun, FilesAppearOnlyWhenAllAreWritten) {
   const std::wstring folder = ScratchFolder(L"commit");
   const std::wstring kept = folder + L"\\kept.csv";
-  HANDLE f = CreateFileW(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(f, "older", 5, &written, nullptr);
-  CloseHandle(f);
+  WriteText(kept, "older");
   const auto run = RunKovhost({"run", "--kind", "0", "--steps", "3", "--csv", Narrow(kept), "--svg",
                                "C:\\nonexistent-kovhost-folder\\x.svg"});
   EXPECT_EQ(run.exitCode, 5u) << run.err;

@@ -1,4 +1,4 @@
-// kovhost run on the hard cases of the node solver: stiff varistors after steps and ramps,
+// kovhost run on the hard cases of the engine's Newton iteration: stiff varistors after steps and ramps,
 // near open and short circuits, hot thermistors, Rs = 0, a time-variable resistance below
 // 1 ohm. Each converges within the default iteration limit, and every row of its CSV meets
 // the node equation Vs - V = Rs I to 1e-12 of the source.
@@ -92,7 +92,8 @@ TEST(KovhostSolver, AnOpenCircuitIsAnsweredAtOnce) {
   const auto rows = CsvRows(ReadFileBytes(out + L".csv"));
   ASSERT_EQ(rows.size(), 4u);
   for (size_t r = 1; r < rows.size(); ++r) {
-    EXPECT_EQ(rows[r][kVoltage], "12");
+    // At the source, to the rounding of the engine's solve: 20 ohm against 1e34 ohm.
+    EXPECT_NEAR(std::strtod(rows[r][kVoltage].c_str(), nullptr), 12, 12 * 1e-15) << rows[r][kVoltage];
     EXPECT_LE(std::atoi(rows[r][kIterations].c_str()), 2);
   }
 }
@@ -103,7 +104,8 @@ TEST(KovhostSolver, NoOperatingPointIsOneLineAndTheFilesSayWhatTheyHold) {
   const auto run = RunKovhost({"run", "--kind", "varistor", "--values", "1e-4;5;4;", "--source", "pulse:0:-10:0.3:1",
                                "--rs", "10", "--dt", "0.1", "--steps", "8", "--out", Narrow(out)});
   EXPECT_EQ(run.exitCode, kNotConvergedExit) << run.out << run.err;
-  EXPECT_NE(run.err.find("step 3 at t = 0.3 s: no operating point"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("step 3 at t = 0.3 s: no solution: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("at no voltage"), std::string::npos) << "the engine's own check shows it\n" << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   EXPECT_NE(run.out.find("The run stopped after 3 of 8 steps"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("none.csv holds 3 rows"), std::string::npos) << run.out;

@@ -53,6 +53,10 @@ CASES = [
     ("no solution shown by the load line", "t\nv1 in 0 -3\nr1 in a 100\nx1 a 0 kovrim kind=varistor values=\"1e-3;0;2;\"\n.op\n",
      4, (5, 1), r"no solution: the rest of the circuit holds the current of 'x1' to i = -30 mA - v / 100 Ω, which its law "
      r"meets at no voltage from -1 TV to 1 TV at point 0 \(op = 0\) after 100 Newton iterations", []),
+    # Two varistors: no check shows whether a solution exists, so the run says what it knows.
+    ("no convergence", "t\nv1 in 0 -3\nr1 in a 100\nx1 a 0 kovrim kind=varistor values=\"1e-3;0;2;\"\n"
+     "x2 a 0 kovrim kind=varistor values=\"1e-3;0;2;\"\n.op\n", 4, (6, 1),
+     r"no convergence: the last iteration still moved .* at point 0 \(op = 0\) after \d+ Newton iterations", []),
     ("no solution where the law is defined", "t\ni1 a 0 1\nx1 a 0 kovrim kind=varistor values=\"1e-4;0;2.5;\"\n.op\n",
      4, (4, 1), r"no solution: the rest of the circuit holds the current of 'x1' to i = -1 A, which its law meets at no "
      r"voltage where it is defined, from 0 V to 1 TV at point 0", []),

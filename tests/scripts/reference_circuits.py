@@ -313,8 +313,8 @@ CIRCUITS = [
         instance("xv1", ("a", "0"), "varistor", varistor(1e-3, 0, 2)),
     ], ("op",), ["r(xv1)"]),
 
-    # v5 and v4 fix c and b; through the 10 nOhm and the 1 TOhm the LDL^T's solve is 1 V off at
-    # c, which only its residual shows (the sparse LU takes over).
+    # v5 and v4 fix c and b; through the 10 nOhm and the 1 TOhm the LDL^T's solve is tenths of a
+    # volt off at c, which only its residual shows (the sparse LU takes over).
     Circuit("sources fixed through 10 nOhm and 1 TOhm", [
         Source("v5", "0", "c", 7.0), Source("v4", "b", "c", 2.0), Passive("r3", "c", "b", 1e12),
         Passive("r2", "b", "a", 1e-8), Passive("r1", "a", "0", 1e-4), Source("i1", "0", "c", 1e-3),

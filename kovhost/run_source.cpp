@@ -1,28 +1,35 @@
-// Source shapes and their command-line form.
-#include "kovhost/source_waveform.h"
+// kovhost run's source shapes: their command-line form and the engine's waveform of each.
+#include "kovhost/run_source.h"
 
 #include <vector>
 
-#include "circuit/step_time.h"
 #include "kovhost/arguments.h"
 #include "text/number_text.h"
 
 namespace kovhost {
 
-double SourceWaveform::At(double t) const {
+circuit::Waveform RunSource::Waveform() const {
+  circuit::Waveform w;
   switch (shape) {
     case Shape::Dc:
-      return low;
+      w.dc = low, w.hasDc = true;
+      break;
     case Shape::Ramp:
-      if (t >= duration) return high;
-      return low + (high - low) * (t / duration);
+      w.shape = circuit::Waveform::Shape::Pwl;
+      w.numbers = {0, low, duration, high};
+      break;
     case Shape::Pulse:
-      return t >= start && t < circuit::DecimalSum(start, duration) ? high : low;  // its end as the step times are
+      // Rise and fall of 0 are instant here: the engine's defaults for them (one step) are
+      // filled in only for a netlist's PULSE.
+      w.shape = circuit::Waveform::Shape::Pulse;
+      w.numbers = {low, high, start, 0, 0, duration, 0};
+      w.given.assign(w.numbers.size(), true);
+      break;
   }
-  return low;
+  return w;
 }
 
-std::string SourceWaveform::Describe() const {
+std::string RunSource::Describe() const {
   switch (shape) {
     case Shape::Dc:
       return "DC " + text::Number(low) + " V";
@@ -35,7 +42,7 @@ std::string SourceWaveform::Describe() const {
   return "";
 }
 
-SourceWaveform ParseSource(const std::string& text) {
+RunSource ParseSource(const std::string& text) {
   std::vector<std::string> parts;
   size_t from = 0;
   for (;;) {
@@ -66,15 +73,15 @@ SourceWaveform ParseSource(const std::string& text) {
   std::vector<double> n(parts.size(), 0.0);
   for (size_t i = 1; i < parts.size(); ++i)
     n[i] = CheckedNumber(head + ": " + names[i - 1] + " '" + parts[i] + "'", parts[i], *rules[i - 1]);
-  SourceWaveform w;
+  RunSource w;
   if (shape == "dc") {
-    w.shape = SourceWaveform::Shape::Dc;
+    w.shape = RunSource::Shape::Dc;
     w.low = n[1];
   } else if (shape == "ramp") {
-    w.shape = SourceWaveform::Shape::Ramp;
+    w.shape = RunSource::Shape::Ramp;
     w.low = n[1], w.high = n[2], w.duration = n[3];
   } else {
-    w.shape = SourceWaveform::Shape::Pulse;
+    w.shape = RunSource::Shape::Pulse;
     w.low = n[1], w.high = n[2], w.start = n[3], w.duration = n[4];
   }
   return w;
