@@ -45,7 +45,11 @@ std::vector<Tick> LinearTicks(const AxisRange& r, int count, const std::string& 
   // Enough decimals to tell neighbouring ticks apart, and no more.
   const int decimals = static_cast<int>(std::ceil(-std::log10(step / scale) - 1e-9));
   std::vector<Tick> ticks;
-  for (double v : values) ticks.push_back({v, WithPrefix(v == 0 ? "0" : Fixed(v / scale, decimals), thousand, unit)});
+  // Below the smallest prefix (a current of numerical noise, 1e-35 A), a number and its
+  // exponent rather than tens of decimals.
+  const bool beyond = prefixes && largest < scale && decimals > 3;
+  for (double v : values)
+    ticks.push_back({v, beyond ? Engineering(v, unit) : WithPrefix(v == 0 ? "0" : Fixed(v / scale, decimals), thousand, unit)});
   return ticks;
 }
 

@@ -7,6 +7,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "kovhost/languages.h"
 #include "text/utf8.h"
@@ -339,7 +340,7 @@ void BenchWindow::StepRun() {
   const bool paused = pauseAt_ >= 0 && static_cast<long>(plotData_.times.size()) >= pauseAt_;
   if (circuitRun_->Done() || paused) {
     KillTimer(main_, kRunTimer);
-    if (circuitRun_->Failed()) AddStatus(u"The run stopped: " + text::FromUtf8(circuitRun_->Failure()));
+    if (circuitRun_->Failed()) AddStatus(u"The run stopped: " + text::FromUtf8(InCanvasTerms(circuitRun_->Failure())));
     PostMessageW(main_, kNextAction, 0, 0);
   }
 }
@@ -351,6 +352,8 @@ int BenchWindow::Run() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  for (const std::u16string& line : failureLines_) std::fprintf(stderr, "kovbench: %s\n", text::ToUtf8(line).c_str());
+  std::fflush(stderr);
   return failures_ ? 2 : 0;
 }
 
@@ -439,7 +442,8 @@ void BenchWindow::AskForNetlist(bool save) {
   ask.Flags = save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
   if (!(save ? GetSaveFileNameW(&ask) : GetOpenFileNameW(&ask))) return;
   std::string why;
-  if (!(save ? SaveNetlist(path, why) : OpenNetlist(path, why)))
+  // The dialog has asked before a file is replaced.
+  if (!(save ? SaveNetlist(path, true, why) : OpenNetlist(path, why)))
     AddStatus(u"Netlist " + FromWide(path) + u": " + text::FromUtf8(why));
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,8 @@ class BenchWindow {
   static constexpr UINT_PTR kRunTimerId = 1;
   BenchWindow(HINSTANCE instance, std::vector<ScriptLine> script);
   ~BenchWindow();
-  // The message loop; the exit status: 0, or 2 when a script action failed.
+  // The message loop; the exit status: 0, or 2 when a script action failed (each failure
+  // written to standard error).
   int Run();
 
   // Window procedures (static, dispatching to the object kept in the window's user data).
@@ -133,9 +135,14 @@ class BenchWindow {
   // The netlist of kovhost net that the canvas is saved as and run with.
   std::string Netlist() const;
   CanvasLines CanvasText() const;
+  // A message of the engine about the canvas's netlist in the user's terms: its place as the
+  // line of the file the canvas was opened from (or as the canvas's own line), and the canvas's
+  // names beside the netlist's.
+  std::string InCanvasTerms(const std::string& message) const;
   std::string PartLine(const Part& part, const std::vector<std::string>& nodes) const;
   void NewCircuit();
-  bool SaveNetlist(const std::wstring& path, std::string& why);
+  // Refused (with `why`) over an existing file other than the canvas's own, unless `replace`.
+  bool SaveNetlist(const std::wstring& path, bool replace, std::string& why);
   bool OpenNetlist(const std::wstring& path, std::string& why);
   // The steps of an opening (netlist_file.cpp).
   bool PlaceElements(NetlistOpening& opening, std::string& why);
@@ -161,6 +168,10 @@ class BenchWindow {
 
   // The script.
   void NextAction();
+  // A failed action or a text that does not fit: in the status list, on standard error at the
+  // end, and the exit status 2.
+  void ScriptFailure(const std::u16string& line);
+  void NoteClipped();  // the texts clipped since the last state dump that were not yet noted
   bool Perform(const ScriptLine& line, std::string& error);
   bool WriteState(const std::wstring& path);
   std::u16string ReadText(HWND window) const;
@@ -186,12 +197,15 @@ class BenchWindow {
   // The opened netlist's lines, written back when saved, and the analysis of the next run.
   NetlistDocument document_;
   std::string analysis_ = kNewAnalysis;
+  std::string file_;  // UTF-8: the file the canvas was opened from or last saved to; empty for a new one
   std::unique_ptr<CircuitRun> circuitRun_;
   long pauseAt_ = -1;  // the run waits after this many points (a script's run pause=N)
   std::map<std::string, long> lastMessage_;  // per instance: the point of its last message
   std::vector<std::u16string> destructionLines_;
   PlotData plotData_;
   std::vector<std::u16string> clipped_;  // texts that did not fit, since the last state dump
+  std::set<std::u16string> clippedSeen_;
+  std::vector<std::u16string> failureLines_;
   std::vector<HWND> ownTexts_;
 
   HWND main_ = nullptr, palette_ = nullptr, canvas_ = nullptr, plot_ = nullptr;

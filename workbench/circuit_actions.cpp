@@ -125,6 +125,7 @@ void BenchWindow::NewCircuit() {
   sheet_.Clear();
   document_ = NetlistDocument();
   analysis_ = kNewAnalysis;
+  file_.clear();
   model_->RestartNumbers();
   Select(u"");
   selectedWire_ = 0;
@@ -149,8 +150,9 @@ void BenchWindow::TakeRow(const circuit::RunRow& row, const std::vector<circuit:
     lastMessage_[m.instance] = row.index;
     destroyed = true;
     if (continues) continue;
+    const Part* part = sheet_.FindPart(m.instance);  // named as on the canvas
     const std::string line = "step " + std::to_string(row.index) + " (t = " + kovhost::Engineering(row.x, "s") +
-                             "): " + m.instance + ": " + m.text;
+                             "): " + (part ? part->name : m.instance) + ": " + m.text;
     destructionLines_.push_back(text::FromUtf8(line));
     SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(destructionLines_.back())));
   }

@@ -293,7 +293,7 @@ bool BenchWindow::StartRun() {
   SendMessageW(destructionList_, LB_RESETCONTENT, 0, 0);
   plotData_ = PlotData{};
   if (circuitRun_->Failed()) {
-    AddStatus(u"Run not started: " + text::FromUtf8(circuitRun_->Failure()));
+    AddStatus(u"Run not started: " + text::FromUtf8(InCanvasTerms(circuitRun_->Failure())));
     InvalidateRect(plot_, nullptr, FALSE);
     return false;
   }

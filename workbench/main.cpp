@@ -3,6 +3,7 @@
 // without a mouse.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,8 +29,9 @@ const char kUsage[] =
     "  --script FILE   take the actions from FILE, one per line, # starts a comment\n"
     "  --do ACTIONS    take the actions from the text, separated by |\n"
     "  --help          this text\n"
-    "Several --script and --do are taken in order. Exit status: 0; 2 when an action failed or\n"
-    "the command line is wrong.\n"
+    "Several --script and --do are taken in order; the bench ends at the script's end (quit or\n"
+    "not). Exit status: 0; 2 when an action failed (each listed on standard error) or the command\n"
+    "line is wrong; 3 when there is no display to open the window on.\n"
     "actions:\n";
 
 // Text for the caller: on standard output or error, never a box that would stop a test.
@@ -49,6 +51,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   for (int i = 1; i < argc; ++i) args.push_back(Utf8Argument(argv[i]));
   LocalFree(argv);
   std::vector<workbench::ScriptLine> script;
+  const bool help = std::find(args.begin(), args.end(), "--help") != args.end() || std::find(args.begin(), args.end(), "-h") != args.end();
+  if (const std::string why = workbench::MissingDisplay(); !why.empty() && !help) return Say(stderr, "kovbench: " + why + "\n", 3);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--help" || option == "-h") return Say(stdout, kUsage + workbench::ActionsText(), 0);

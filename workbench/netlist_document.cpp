@@ -113,6 +113,7 @@ NetlistDocument::NetlistDocument(const std::string& text) {
     }
     Statement s;
     s.physical = {line};
+    s.line = static_cast<int>(k) + 1;
     CircuitSheet::Placement unused;
     if (k == 0) {
       s.kind = Statement::Kind::Title;
@@ -184,7 +185,7 @@ std::string NetlistDocument::ProbeLine(const CanvasLines& now, bool& same) const
   return headings.empty() ? "" : ".probe " + JoinWords(headings);
 }
 
-std::string NetlistDocument::Write(const CanvasLines& now) const {
+std::string NetlistDocument::Write(const CanvasLines& now, std::vector<int>* origin) const {
   using Kind = Statement::Kind;
   std::map<std::string, std::string> elements(now.elements.begin(), now.elements.end());
   bool sameProbes = false;
@@ -208,7 +209,12 @@ std::string NetlistDocument::Write(const CanvasLines& now) const {
   for (const Statement& s : statements_)
     if (s.kind == Kind::Element) written.insert(s.key);
   std::vector<std::string> out;
-  const auto put = [&](const std::string& line) { out.push_back(line); };
+  std::vector<int> from;  // per line written: its line in the document, 0 for the canvas's
+  const auto put = [&](const std::string& line) { out.push_back(line), from.push_back(0); };
+  const auto putAll = [&](const std::vector<std::string>& lines) { for (const std::string& l : lines) put(l); };
+  const auto putRead = [&](const Statement& s) {
+    for (size_t k = 0; k < s.physical.size(); ++k) out.push_back(s.physical[k]), from.push_back(s.line + static_cast<int>(k));
+  };
   bool placed = false, analysed = false, probed = false;
   const auto canvasLines = [&](size_t k) {
     if (k == newElements)
@@ -222,14 +228,14 @@ std::string NetlistDocument::Write(const CanvasLines& now) const {
   for (size_t k = 0; k < statements_.size(); ++k) {
     canvasLines(k);
     const Statement& s = statements_[k];
-    const auto asRead = [&] { out.insert(out.end(), s.physical.begin(), s.physical.end()); };
+    const auto asRead = [&] { putRead(s); };
     switch (s.kind) {
       case Kind::Title:
         asRead();
-        if (!has(Kind::Placement)) out.insert(out.end(), now.placement.begin(), now.placement.end()), placed = true;
+        if (!has(Kind::Placement)) putAll(now.placement), placed = true;
         break;
       case Kind::Placement:
-        if (!placed) out.insert(out.end(), now.placement.begin(), now.placement.end()), placed = true;
+        if (!placed) putAll(now.placement), placed = true;
         break;
       case Kind::Element: {
         const auto it = elements.find(s.key);
@@ -250,7 +256,7 @@ std::string NetlistDocument::Write(const CanvasLines& now) const {
         probed = true;
         if (sameProbes) {
           for (const Statement& p : statements_)
-            if (p.kind == Kind::Probe) out.insert(out.end(), p.physical.begin(), p.physical.end());
+            if (p.kind == Kind::Probe) putRead(p);
         } else if (!probeLine.empty()) {
           put(probeLine + CommentOf(s.physical[0]));
         }
@@ -259,6 +265,7 @@ std::string NetlistDocument::Write(const CanvasLines& now) const {
     }
   }
   canvasLines(statements_.size());
+  if (origin) *origin = from;
   std::string text;
   for (const std::string& line : out) text += line + eol_;
   return text;

@@ -42,13 +42,15 @@ class NetlistDocument {
   void Baseline(const CanvasLines& opened);
   // The netlist: the document's lines, with the placement, the elements, the analysis and
   // the probes as the canvas has them now. Probes the canvas cannot draw are kept while
-  // what they name is in the circuit.
-  std::string Write(const CanvasLines& now) const;
+  // what they name is in the circuit. `origin`, when given, gets for each line written its line
+  // in the document (from 1), or 0 for a line of the canvas's own.
+  std::string Write(const CanvasLines& now, std::vector<int>* origin = nullptr) const;
 
  private:
   struct Statement {
     enum class Kind { Title, Comment, Placement, Element, Analysis, Probe, End, Other } kind = Kind::Comment;
     std::string key;                    // an element's name, lower case
+    int line = 0;                       // its first line in the document, from 1
     std::vector<std::string> physical;  // the lines as read, continuations included
   };
   std::string ProbeLine(const CanvasLines& now, bool& same) const;

@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "kovhost/file_identity.h"
 #include "kovhost/output_file.h"
 #include "refhost/values_check.h"
 #include "text/number_text.h"
@@ -114,13 +117,48 @@ CanvasLines BenchWindow::CanvasText() const {
 
 std::string BenchWindow::Netlist() const { return document_.Write(CanvasText()); }
 
-bool BenchWindow::SaveNetlist(const std::wstring& path, std::string& why) {
-  // Written whole under another name and renamed onto the file: what it held before is gone
-  // at once, and a failed save leaves it as it was.
-  if (!kovhost::WriteWholeFile(text::ToUtf8(FromWide(path.c_str())), Netlist())) {
-    why = "could not write the file";
+std::string BenchWindow::InCanvasTerms(const std::string& message) const {
+  std::string out = message;
+  int line = 0, column = 0, after = 0;
+  if (std::sscanf(message.c_str(), "circuit:%d:%d:%n", &line, &column, &after) == 2 && after > 0) {
+    std::vector<int> origin;
+    document_.Write(CanvasText(), &origin);
+    const int from = line >= 1 && line <= static_cast<int>(origin.size()) ? origin[static_cast<size_t>(line - 1)] : 0;
+    const std::string canvas = file_.empty() ? "the canvas" : "the canvas of " + file_;
+    out = (from ? file_ + ":" + std::to_string(from) : canvas + ", its line " + std::to_string(line)) + ":" +
+          std::to_string(column) + ":" + message.substr(static_cast<size_t>(after));
+  }
+  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::string names;
+  for (const Part& p : sheet_.Parts()) {
+    if (p.type == Part::Type::Ground || LowerCase(p.name) == p.netName) continue;
+    for (size_t at = out.find(p.netName); at != std::string::npos; at = out.find(p.netName, at + 1))
+      if ((at == 0 || !word(out[at - 1])) && (at + p.netName.size() == out.size() || !word(out[at + p.netName.size()]))) {
+        names += (names.empty() ? "" : ", ") + p.netName + " is " + p.name;
+        break;
+      }
+  }
+  return names.empty() ? out : out + " (on the canvas " + names + ")";
+}
+
+bool BenchWindow::SaveNetlist(const std::wstring& path, bool replace, std::string& why) {
+  // A file that is not the canvas's own (the one it was opened from or saved to last) is
+  // replaced only when the user says so: a save never puts one circuit over another by a slip.
+  const std::string name = text::ToUtf8(FromWide(path.c_str()));
+  if (!replace && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+      (file_.empty() || !kovhost::SameFile(file_, name))) {
+    why = "not saved: " + name + " is another file than the canvas's (" +
+          (file_.empty() ? std::string("a new circuit") : "opened from " + file_) + "); save --replace " + name +
+          " replaces it";
     return false;
   }
+  // Written whole under another name and renamed onto the file: what it held before is gone
+  // at once, and a failed save leaves it as it was.
+  if (!kovhost::WriteWholeFile(name, Netlist())) {
+    why = "could not write " + name;
+    return false;
+  }
+  file_ = name;
   return true;
 }
 
@@ -155,6 +193,7 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   document_ = NetlistDocument(text);
   analysis_ = document_.Analysis();
   document_.Baseline(CanvasText());
+  file_ = text::ToUtf8(FromWide(path.c_str()));
   InvalidateRect(canvas_, nullptr, TRUE);
   return true;
 }

@@ -69,7 +69,7 @@ const std::vector<ActionHelp>& Actions() {
       {"click X Y [shift]", "a click on the canvas as the mouse makes it (with Shift: a probe)"},
       {"key delete|escape", "a key on the canvas: remove the selected part or wire | drop a wire's start"},
       {"new", "an empty canvas"},
-      {"save FILE.cir", "save the circuit as a netlist of kovhost net, the placement in *@ lines"},
+      {"save [--replace] FILE.cir", "save the circuit as a netlist of kovhost net, the placement in *@ lines; over an existing file other than the canvas's own only with --replace"},
       {"open FILE.cir", "open a netlist; one without placement is laid out on a grid"},
       {"shot FILE.png", "a screenshot of the window's client area"},
       {"state FILE", "the bench's state as key=value lines, for tests"},

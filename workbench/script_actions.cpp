@@ -54,16 +54,32 @@ std::string Hex(COLORREF c) {
 
 }  // namespace
 
+void BenchWindow::ScriptFailure(const std::u16string& line) {
+  ++failures_;
+  failureLines_.push_back(line);
+  AddStatus(line);
+}
+
+void BenchWindow::NoteClipped() {
+  for (const std::u16string& t : clipped_)
+    if (clippedSeen_.insert(t).second) ScriptFailure(u"a text does not fit its place: " + t);
+}
+
 void BenchWindow::NextAction() {
   if (Running() && !Paused()) return;  // the run's end asks for the next action
+  NoteClipped();  // of the painting since the last action
+  if (nextLine_ >= script_.size() && !script_.empty()) {
+    // The script's end ends the bench, with or without quit, once what it left is painted.
+    RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    NoteClipped();
+    DestroyWindow(main_);
+    return;
+  }
   while (nextLine_ < script_.size()) {
     const ScriptLine& line = script_[nextLine_++];
     std::string error;
-    if (!Perform(line, error)) {
-      ++failures_;
-      AddStatus(text::FromUtf8("script line " + std::to_string(line.number) + " \"" + line.text + "\": " + error));
-    }
-    if (line.words[0] == "quit") return;
+    if (!Perform(line, error))
+      ScriptFailure(text::FromUtf8("script line " + std::to_string(line.number) + " \"" + line.text + "\": " + error));
     if (Running() && !Paused()) return;
     // Let the window paint and settle between actions, as a user's clicks would.
     PostMessageW(main_, WM_APP + 1, 0, 0);
@@ -199,9 +215,10 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     return true;
   }
   if (verb == "save" || verb == "open") {
-    if (!need(2, "save|open FILE")) return false;
-    const bool saved = verb == "save" ? SaveNetlist(PathOf(line.After(1)), error) : OpenNetlist(PathOf(line.After(1)), error);
-    return saved;
+    const bool replace = verb == "save" && w.size() > 2 && w[1] == "--replace";
+    if (!need(replace ? 3 : 2, "save [--replace] FILE | open FILE")) return false;
+    const std::wstring path = PathOf(line.After(replace ? 2 : 1));
+    return verb == "save" ? SaveNetlist(path, replace, error) : OpenNetlist(path, error);
   }
   if (verb == "type") {
     long row = 0;
@@ -314,8 +331,8 @@ bool BenchWindow::Perform(const ScriptLine& line, std::string& error) {
     }
     return true;
   }
-  if (verb == "quit") {
-    DestroyWindow(main_);
+  if (verb == "quit") {  // the script's end
+    nextLine_ = script_.size();
     return true;
   }
   error = "unknown action '" + verb + "'";

@@ -79,4 +79,25 @@ int RunOnWineDesktop(unsigned width, unsigned height) {
   return static_cast<int>(status);
 }
 
+std::string MissingDisplay() {
+  if (!UnderWine() || GetEnvironmentVariableW(L"WAYLAND_DISPLAY", nullptr, 0)) return "";
+  char display[128] = "";
+  if (!GetEnvironmentVariableA("DISPLAY", display, sizeof display) || !display[0])
+    return "no display: under Wine the bench's window needs one, and DISPLAY is not set (run it under xvfb-run)";
+  // A display of this machine (":N", ":N.S", "unix:N") has an X server that holds the lock
+  // file /tmp/.XN-lock (its socket Wine does not show as a file); without one Wine's first
+  // window stalls for ever, so the bench does not try.
+  const std::string name(display);
+  const size_t colon = name.find(':');
+  if (colon == std::string::npos || (colon > 0 && name.substr(0, colon) != "unix")) return "";
+  const std::string lock = "/tmp/.X" + name.substr(colon + 1, name.find('.', colon) - colon - 1) + "-lock";
+  using DosName = wchar_t*(CDECL*)(const char*);
+  const auto dosName = reinterpret_cast<DosName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name"));
+  wchar_t* path = dosName ? dosName(lock.c_str()) : nullptr;
+  if (!path) return "";
+  const bool there = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+  HeapFree(GetProcessHeap(), 0, path);
+  return there ? "" : "no display: DISPLAY is " + name + ", but no X server runs there (no " + lock + ")";
+}
+
 }  // namespace workbench

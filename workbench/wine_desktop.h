@@ -16,4 +16,9 @@ bool ReadDesktopSize(const std::string& text, unsigned& width, unsigned& height)
 // desktop on Windows would be invisible).
 int RunOnWineDesktop(unsigned width, unsigned height);
 
+// Under Wine without a display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY set,
+// or DISPLAY a local display whose X server's socket is not there): why, in one line; empty
+// otherwise.
+std::string MissingDisplay();
+
 }  // namespace workbench

@@ -9,10 +9,10 @@ import unittest
 
 
 def run_bench(bench, out, script, last_state, timeout=240):
-    """Empties `out`, writes `script` there and runs the bench on it: the bench makes its own
-    virtual desktop (--desktop), so that its exit status, which this returns, reaches the
-    caller. A bench that stalls fails, with its whole process group (xvfb-run, its X server
-    and the bench) ended first; one that ends before writing `last_state` fails too."""
+    """Empties `out`, writes `script` there and runs the bench on it: the bench makes its own virtual desktop (--desktop), so that its exit status,
+    which this returns, reaches the caller; what it writes on standard error goes to
+    `out`/stderr.txt. A bench that stalls fails, with its whole process group (xvfb-run, its X
+    server and the bench) ended first; one that ends before writing `last_state` fails too."""
     os.makedirs(out, exist_ok=True)
     for name in os.listdir(out):
         os.remove(os.path.join(out, name))
@@ -20,8 +20,9 @@ def run_bench(bench, out, script, last_state, timeout=240):
         f.write(script)
     command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "wine", os.path.abspath(bench),
                "--desktop", "1200x800", "--script", "actions.txt"]
-    process = subprocess.Popen(command, cwd=out, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
+    with open(os.path.join(out, "stderr.txt"), "wb") as errors:
+        process = subprocess.Popen(command, cwd=out, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=errors, start_new_session=True)
     try:
         status = process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:

@@ -249,7 +249,7 @@ class Run(unittest.TestCase):
         # one per step. The circuit the bench runs carries the canvas's number (number=4), so
         # the plug-in's own text names the canvas's Res4.
         self.assertEqual(st["destruction.count"], "1")
-        self.assertTrue(st["destruction.0"].startswith("step 0 (t = 0 s): xres4: Resistor Res4 was destroyed (P)"),
+        self.assertTrue(st["destruction.0"].startswith("step 0 (t = 0 s): Res4: Resistor Res4 was destroyed (P)"),
                         st["destruction.0"])
         temperatures = [float(v) for v in st["plot.trace.2.values"].split()]
         self.assertGreater(temperatures[-1], temperatures[1])

@@ -69,6 +69,10 @@ TEST(RunPlot, LabelsAreInEngineeringNotationWithTheUnit) {
   for (const Tick& t : LinearTicks({24, 26}, 4, "°C", false)) labels.push_back(t.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"24.0 °C", "24.5 °C", "25.0 °C", "25.5 °C", "26.0 °C"}));
   labels.clear();
+  // Below femto (a current of numerical noise): short labels, not tens of decimals.
+  for (const Tick& t : LinearTicks({0, 1e-34}, 2, "A")) labels.push_back(t.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"0 A", "5e-35 A", "1e-34 A"}));
+  labels.clear();
   for (const Tick& t : DecadeTicks({-0.2, 9.3}, 6, "Ω")) labels.push_back(t.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"1 Ω", "100 Ω", "10 kΩ", "1 MΩ", "100 MΩ"}));
 }

@@ -122,7 +122,7 @@ TEST(NetlistDocument, ANewCanvasWritesItsOwnLinesAroundItsEnd) {
             ".probe i(xth1) p(xth1) t(xth1)\n.end\n");
 }
 
-TEST(NetlistDocument, KeepsItsLineEndsAndReplacesItsOwnPlacement) {
+TEST(NetlistDocument, KeepsItsLineEndsReplacesItsOwnPlacementAndSaysWhereEachLineComesFrom) {
   const std::string text = "t\r\n*@ kovbench 1\r\n*@ place r1 1 2\r\n*@ no placement\r\nr1 a 0 1\r\n.op\r\n";
   NetlistDocument d(text);
   CanvasLines c;
@@ -130,7 +130,12 @@ TEST(NetlistDocument, KeepsItsLineEndsAndReplacesItsOwnPlacement) {
   c.elements = {{"r1", "r1 a 0 1"}};
   c.analysis = ".op";
   d.Baseline(c);
-  EXPECT_EQ(d.Write(c), "t\r\n*@ kovbench 1\r\n*@ place r1 5 6\r\n*@ no placement\r\nr1 a 0 1\r\n.op\r\n");
+  std::vector<int> origin;
+  EXPECT_EQ(d.Write(c, &origin), "t\r\n*@ kovbench 1\r\n*@ place r1 5 6\r\n*@ no placement\r\nr1 a 0 1\r\n.op\r\n");
+  EXPECT_EQ(origin, (std::vector<int>{1, 0, 0, 4, 5, 6}));  // where each line written comes from
+  c.elements[0].second = "r1 a 0 2";
+  d.Write(c, &origin);
+  EXPECT_EQ(origin, (std::vector<int>{1, 0, 0, 4, 0, 6}));
 }
 
 TEST(TranLine, ChangesItsNumbersAndItsFixedWordAndKeepsTheRest) {
