@@ -2,6 +2,7 @@
 #include "circuit/host_instances.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "circuit/chain_split.h"
 #include "circuit/element_terminals.h"
@@ -126,6 +127,8 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
   voltages_.Resize(slots), currents_.Resize(slots), lastVoltages_.Resize(slots);
   slotInstance_.assign(static_cast<size_t>(slots), -1);
   slotVaristor_.assign(static_cast<size_t>(slots), false);
+  slotTimed_.assign(static_cast<size_t>(slots), false);
+  lastQuery_.assign(static_cast<size_t>(slots), {});
   return true;
 }
 
@@ -172,6 +175,7 @@ bool HostCircuit::EmitInstance(size_t i, const NetElement& e, Circuit& circuit, 
     b.slot = first + static_cast<int>(k);
     slotInstance_[static_cast<size_t>(b.slot)] = static_cast<int>(i);
     slotVaristor_[static_cast<size_t>(b.slot)] = r.ElemKind == KOVRIM_ELEM_VARISTOR;
+    slotTimed_[static_cast<size_t>(b.slot)] = r.ElemKind == KOVRIM_ELEM_TIME_VARIABLE;
     if (r.ElemKind == KOVRIM_ELEM_CHAIN) {
       // The host's own element: a resistor of its share of the chain; the first part opens
       // a track, the second closes it.
@@ -236,6 +240,12 @@ const std::string& HostCircuit::InstanceOfSlot(int slot) const {
 }
 
 double HostCircuit::Resistance(int slot, double v, double time) {
+  LastQuery& last = lastQuery_[static_cast<size_t>(slot)];
+  const bool varistor = slotVaristor_[static_cast<size_t>(slot)];
+  const TExtended& temp = temps_[slotInstance_[static_cast<size_t>(slot)]];
+  if (last.held && !varistor && std::memcmp(last.temp.Bytes, temp.Bytes, sizeof temp.Bytes) == 0 &&
+      (!slotTimed_[static_cast<size_t>(slot)] || last.time == time))
+    return last.resistance;
   refhost::SetExtended(voltages_[slot], v);
   TOperaRec op{};
   const uint32_t refusal = refhost::Refused([&] {
@@ -245,6 +255,7 @@ double HostCircuit::Resistance(int slot, double v, double time) {
   });
   ++calls_.calOpera;
   if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalOpera", refusal);
+  if (!varistor) last = {true, temp, time, op.OpValues[0]};
   return op.OpValues[0];
 }
 

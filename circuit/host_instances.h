@@ -56,7 +56,7 @@ struct BuildFault {
   Diagnostic d;  // Netlist: placed in the file; the others: the text in `what`
 };
 
-// Calls made into the plug-in during the run.
+// Calls made into the plug-in during the run (CalOpera's answered from the last call apart).
 struct PluginCallCount {
   long calOpera = 0, mode5 = 0;
 };
@@ -118,6 +118,16 @@ class HostCircuit : public PluginSide {
   std::map<int, std::vector<refhost::DescriptorRow>> labels_;  // per kind
   std::vector<int> slotInstance_;  // per slot: the instance
   std::vector<bool> slotVaristor_;  // per slot: a law that depends on the voltage
+  std::vector<bool> slotTimed_;     // per slot: a law that depends on the time
+  // Per slot: CalOpera's last answer and what it was asked at. The law of an element that is
+  // not a varistor reads only its record (which no call changes), its instance's temperature,
+  // the ambient and, in time, the time: asked again with these unchanged, it answers the same.
+  struct LastQuery {
+    bool held = false;
+    TExtended temp{};
+    double time = 0, resistance = 0;
+  };
+  std::vector<LastQuery> lastQuery_;
   uint16_t nextSlot_ = 0, counter_ = 0;
   refhost::HostArrayOf<TCompoRec> compos_;
   refhost::HostArrayOf<TElemRec> elems_;

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "text/number_text.h"
 
@@ -79,12 +80,20 @@ struct MnaSolver::Impl {
   // source's and inductor's row (0 on its diagonal at a DC point) after one of its nodes;
   // every solve's residual is checked against the rounding of the matrix times the solution,
   // and the sparse LU with partial pivoting takes over for good when a pivot or a residual
-  // fails.
+  // fails. For good but once: where it failed at a DC point it is tried again when the
+  // transient starts. At a DC point the capacitors are open, and nodes that reach ground only
+  // through a voltage source leave the conductances singular but for the source's row (the
+  // last node of them to be eliminated has a pivot of 0); in the transient every capacitor
+  // is a conductance, and its nodes reach ground through it.
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> ldlt;
   Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order;  // unknown -> place
   Eigen::SparseMatrix<double> ordered;
   Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
-  bool symmetric = true, luAnalysed = false;
+  bool symmetric = true, luAnalysed = false, retryInTransient = false;
+  // The matrix's values the factors in use were made from: a matrix equal to them bit for bit
+  // (a linear circuit at a fixed step) is solved on the same factors.
+  std::vector<double> factoredValues;
+  bool factoredSymmetric = true;
   std::vector<std::array<int, 2>> constraintNodes;  // per current unknown: its nodes' unknowns, -1 ground
 
   // A fill-reducing order (AMD) with each constraint row moved to just after the first of
@@ -92,6 +101,7 @@ struct MnaSolver::Impl {
   void Analyse() {
     analysed = true;
     luAnalysed = false;
+    factoredValues.clear();
     if (!symmetric) return;
     Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> sequence;
     Eigen::AMDOrdering<int>()(matrix, sequence);  // sequence.indices()[k]: the k-th eliminated
@@ -126,17 +136,33 @@ struct MnaSolver::Impl {
     ordered = matrix.twistedBy(order);
     ldlt.analyzePattern(ordered);
   }
+  // The LDL^T is given up (for the sparse LU).
+  void Unsymmetric() {
+    symmetric = false;
+    if (last.dc) retryInTransient = true;
+  }
   // False when the matrix is singular.
   bool Factorise() {
+    const size_t count = static_cast<size_t>(matrix.nonZeros());
+    const double* values = matrix.valuePtr();
+    if (factoredValues.size() == count && factoredSymmetric == symmetric &&
+        std::memcmp(factoredValues.data(), values, count * sizeof(double)) == 0)
+      return true;
+    factoredValues.clear();
+    bool factored = false;
     if (symmetric) {
       ordered = matrix.twistedBy(order);
       ldlt.factorize(ordered);
-      if (ldlt.info() == Eigen::Success) return true;
-      symmetric = false;
+      factored = ldlt.info() == Eigen::Success;
+      if (!factored) Unsymmetric();
     }
-    if (!luAnalysed) lu.analyzePattern(matrix), luAnalysed = true;
-    lu.factorize(matrix);
-    return lu.info() == Eigen::Success;
+    if (!symmetric) {
+      if (!luAnalysed) lu.analyzePattern(matrix), luAnalysed = true;
+      lu.factorize(matrix);
+      factored = lu.info() == Eigen::Success;
+    }
+    if (factored) factoredValues.assign(values, values + count), factoredSymmetric = symmetric;
+    return factored;
   }
   // The solution of the factorised system; false (singular) when the LU that takes over
   // from a failed LDL^T finds no pivot.
@@ -149,7 +175,7 @@ struct MnaSolver::Impl {
       const Eigen::VectorXd correction = order.inverse() * ldlt.solve(order * residual);
       x -= correction;
       if (Accurate(x, residual)) return true;
-      symmetric = false;
+      Unsymmetric();
       if (!Factorise()) return false;
     }
     x = lu.solve(rhs);
@@ -158,6 +184,7 @@ struct MnaSolver::Impl {
   // Assembles, factorises and solves for `rhs`; false when the matrix is singular.
   bool FactoriseAndSolve(Eigen::VectorXd& x) {
     if (Assemble()) analysed = false;  // a new pattern
+    if (retryInTransient && !last.dc) symmetric = true, retryInTransient = false, analysed = false;
     if (!analysed) Analyse();
     const auto factorStart = std::chrono::steady_clock::now();
     const bool solvable = Factorise() && Solve(x);

@@ -36,7 +36,8 @@ struct PointOutcome {
   enum class Fallback { None, LoadLine, GminStepping, SourceStepping } fallback = Fallback::None;  // the one that found it
   int fallbackStages = 0;  // the levels of gmin or of the sources that fallback solved
   int limitedSteps = 0;    // steps of steep elements limited in the logarithm or pulled back
-  bool sparseLu = false;   // the sparse LU factors: an LDL^T pivot or residual failed, here or before
+  bool sparseLu = false;   // the sparse LU factors: an LDL^T pivot or residual failed, here or
+                           // before (at a DC point: until the transient starts)
   bool Converged() const { return result == Result::Converged; }
 };
 

@@ -150,9 +150,9 @@ std::vector<circuit::Column> ColumnsOf(const circuit::Circuit& c) {
   using circuit::Probe;
   const int in = c.FindNode("in"), a = c.FindNode("a") >= 0 ? c.FindNode("a") : in;
   const int x = c.FindInstance("x1"), element = c.instances[static_cast<size_t>(x)].branches[0];
-  return {{Probe::Type::Voltage, "source", in, 0},           {Probe::Type::Voltage, "V", a, 0},
-          {Probe::Type::Current, "I", element},              {Probe::Type::Resistance, "R", element},
-          {Probe::Type::Power, "P", -1, 0, x},                {Probe::Type::Temperature, "T", -1, 0, x}};
+  return {{Probe::Type::Voltage, "source", in, 0},   {Probe::Type::Voltage, "V", a, 0},
+          {Probe::Type::Current, "I", element},      {Probe::Type::Resistance, "R", element},
+          {Probe::Type::Power, "P", -1, 0, x},       {Probe::Type::Temperature, "T", -1, 0, x}};
 }
 
 // One line on why the step had no solution; the run stops there.

@@ -346,6 +346,31 @@ TEST(Analysis, CapacitorStepByEulerAndTrapezoid) {
   }
 }
 
+// An RC ladder whose nodes reach ground only through its source at the operating point (the
+// capacitors open): the LDL^T's last pivot is 0 there and the sparse LU serves; once the
+// transient starts the capacitors ground every node, and the LDL^T is tried again and serves.
+TEST(Analysis, LdltGivenUpAtTheOperatingPointServesTheTransient) {
+  StandIn p;
+  std::string text = "t\nV1 in 0 1\n";
+  for (int k = 0; k < 6; ++k) {
+    const std::string a = k ? "n" + std::to_string(k) : "in", b = "n" + std::to_string(k + 1);
+    text += "R" + std::to_string(k) + " " + a + " " + b + " 1k\nC" + std::to_string(k) + " " + b + " 0 1u\n";
+  }
+  const RunResult r = Prepare(text + ".tran 1m 2m\n");
+  MnaSolver solver(r.circuit, p);
+  const PointOutcome dc = solver.Solve(PointInput{}, 100);
+  ASSERT_TRUE(dc.Converged()) << dc.what;
+  EXPECT_TRUE(dc.sparseLu);
+  EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode("n6")), 1, 1e-15);
+  solver.Accept();
+  PointInput step;
+  step.dc = false, step.time = 1e-3, step.dt = 1e-3;
+  const PointOutcome tran = solver.Solve(step, 100);
+  ASSERT_TRUE(tran.Converged()) << tran.what;
+  EXPECT_FALSE(tran.sparseLu);
+  EXPECT_NEAR(solver.NodeVoltage(r.circuit.FindNode("n6")), 1, 1e-15);  // at rest: C holds it
+}
+
 TEST(Analysis, InductorStepByEuler) {
   StandIn p;
   const RunResult r = RunText("t\nV1 in 0 PWL(0 0 1n 2)\nR1 in l 10\nL1 l 0 10m\n.options method=euler\n.tran 1m 5m fixed\n.probe i(l1)\n.end\n", p);

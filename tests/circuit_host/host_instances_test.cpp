@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
@@ -193,6 +194,38 @@ TEST(ControlledTransient, RatingsCrossedAreFoundWithinAStep) {
     ASSERT_NE(first, run.messages.end()) << name;
     EXPECT_GT(first->x, crossing) << name;
     EXPECT_LE(first->x, crossing + 1e-3 * tmax) << name;
+  }
+}
+
+// CalOpera is asked again only where its answer can change: a resistor without heating keeps
+// its temperature (one call for the run), a resistor variable in time is asked at each point,
+// a heated one whenever its temperature moved; mode 5 commits every element at every point.
+// (Each answer is the same as a call's: the run against ngspice holds them.)
+TEST(HostInstances, CalOperaAskedAgainOnlyWhereItsAnswerCanChange) {
+  Bench b;
+  const struct {
+    const char* element;
+    long calOpera;
+  } cases[] = {
+      {"kind=standard values=\"1k;0;;0;0;0;0;\"", 1},
+      {"kind=time values=\"1k;0;;0;0;0;0;1;false;\"", 11},
+      // At t = 0 the sine gives no power: the temperature holds into the first step.
+      {"kind=thermistor values=\"1k;0;;1500;40;\"", 10},
+  };
+  for (const auto& c : cases) {
+    const Netlist n = Read((std::string("t\nV1 in 0 SIN(0 12 50 0 0)\nX1 in out kovrim ") + c.element +
+                            "\nR1 out 0 1k\n.probe v(out)\n.tran 1m 10m fixed\n").c_str());
+    HostCircuit host(b.plugin, 9);
+    Circuit circuit;
+    BuildFault fault;
+    ASSERT_TRUE(host.Build(n, circuit, fault)) << fault.d.what;
+    std::vector<Column> columns;
+    Diagnostic d;
+    ASSERT_TRUE(ResolveProbes(circuit, n.probes, false, columns, d));
+    const RunEnd end = RunAll(circuit, n, columns, host, 100, [](const RunRow&, const std::vector<RunMessage>&) {});
+    ASSERT_TRUE(end.completed) << end.failure.what;
+    EXPECT_EQ(host.Calls().calOpera, c.calOpera) << c.element;
+    EXPECT_EQ(host.Calls().mode5, 11) << c.element;
   }
 }
 
