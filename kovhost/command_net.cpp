@@ -100,10 +100,11 @@ PreparedInstance Prepared(const circuit::InstanceSetup& s) {
   p.typed = s.check.textBefore;
   p.checked = s.check.textAfter;
   for (const refhost::DescriptorRow& r : *s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
+  const std::vector<std::u16string> before = refhost::SplitFields(s.check.textBefore);
+  const std::vector<std::u16string> after = refhost::SplitFields(s.check.textAfter);
   const std::vector<std::u16string> typed(
-      s.check.fieldsBefore.begin(),
-      s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
-  p.outcomes = FieldOutcomes(typed, s.check.fieldsBefore, s.check.fieldsAfter, p.labels, s.kind);
+      before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, before.size())));
+  p.outcomes = FieldOutcomes(typed, before, after, p.labels, s.kind);
   return p;
 }
 
