@@ -8,6 +8,7 @@
 
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
+#include "circuit/mna_solver.h"
 #include "circuit/step_time.h"
 
 #include "kovhost/alternation_watch.h"
@@ -157,9 +158,8 @@ std::vector<circuit::Column> ColumnsOf(const circuit::Circuit& c) {
 
 // One line on why the step had no solution; the run stops there.
 std::string PointFailure(const circuit::RunEnd& end) {
-  const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
   return "kovhost run: step " + std::to_string(end.failedIndex) + " at t = " + Seconds(end.failedX) + ": " +
-         (singular ? "singular matrix at " : "no solution: ") + end.failure.what + " after " +
+         circuit::FailureText(end.failure) + " after " +
          text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") + "; the run stops here.";
 }
 
