@@ -323,8 +323,11 @@ int Transient(HostSession& host, const RunSettings& s) {
     }
   } catch (const circuit::PluginRefusal& r) {
     host.ShowReports();
-    ErrLine("kovhost run: step " + std::to_string(runner.End().points) + ": " + r.what() + "; the run stops here.");
-    return r.code ? kExitRefused : kExitUnavailable;
+    // The files are discarded with the run: a refused step gives no result to keep.
+    const long k = runner.End().points;
+    ErrLine("kovhost run: step " + std::to_string(k) + " at t = " + Seconds(circuit::StepTime(0, s.dt, k)) + ": " +
+            r.what() + "; the run stops here and no file is written.");
+    return r.code ? kExitRefused : kExitUnavailable;  // no exception: CalCompo's error result
   }
   const circuit::RunEnd& end = runner.End();
   int status = kExitOk;
