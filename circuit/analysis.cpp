@@ -60,6 +60,7 @@ Runner::Runner(const Circuit& c, const Netlist& n, const std::vector<Column>& co
       ratings_.push_back(plugin.PowerRating(c.branches[b].slot));
     }
   lastPower_.assign(pluginBranches_.size(), 0);
+  for (const Column& col : columns) temperatureColumns_ = temperatureColumns_ || col.type == Probe::Type::Temperature;
   if (n.analysis.type == Analysis::Type::Dc) sweptBranch_ = c.FindBranch(n.analysis.source);
   if (n.analysis.type == Analysis::Type::Tran && !n.analysis.fixed) control_ = std::make_unique<StepControl>(c, n, plugin);
   before_.index = last_.index = -1;
@@ -88,8 +89,13 @@ double Runner::ValueOf(const Column& col, const std::vector<long double>& temps)
 
 void Runner::Commit(long index, double time, double step, bool isothermal, RunPoint& point,
                       std::vector<RunMessage>& messages) {
-  const std::vector<long double> temps = plugin_.Temperatures();
-  std::vector<double> voltages(pluginBranches_.size()), currents;
+  // The temperatures the point was solved at: fetched (a copy of every instance's) only when
+  // an isothermal point puts them back or a column shows them.
+  std::vector<long double> temps;
+  if (isothermal || temperatureColumns_) temps = plugin_.Temperatures();
+  std::vector<double>& voltages = commitVoltages_;
+  std::vector<double>& currents = commitCurrents_;
+  voltages.resize(pluginBranches_.size());
   for (size_t i = 0; i < pluginBranches_.size(); ++i) voltages[i] = solver_.BranchVoltage(pluginBranches_[i]);
   std::vector<PluginMessage> arrived;
   plugin_.Commit(slots_, voltages, time, step, currents, arrived);

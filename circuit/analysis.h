@@ -109,6 +109,9 @@ class Runner {
   RunPoint before_, last_;
   std::vector<double> lastPower_;  // per plug-in element: its power at the last accepted point
   std::vector<double> ratings_;    // per plug-in element, W (0: none)
+  bool temperatureColumns_ = false;  // a column shows an instance's temperature
+  // Mode 5's voltages and currents, kept from point to point (no allocation per point).
+  std::vector<double> commitVoltages_, commitCurrents_;
   std::vector<RunMessage> pending_;
   int pendingIterations_ = 0;
   PointSink pointSink_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,8 @@ struct MnaSolver::Impl {
   int unknowns = 0;
   std::vector<int> steep;        // branches of voltage-dependent plug-in elements
   std::vector<bool> isSteep;     // per branch
+  std::vector<int> parallelTo;   // per branch: the first steep element between the same nodes, or -1
+  std::vector<bool> sameWay;     // per branch: whether it points as that one does
   std::vector<bool> fixedNode;   // per node: held to ground by voltage sources alone
   std::vector<double> diagonal;  // per node unknown: the matrix's diagonal this iteration
   std::vector<double> plainDiagonal;  // the same without the steep elements' slopes
@@ -69,7 +72,7 @@ struct MnaSolver::Impl {
   std::vector<double> vPrev, iPrev;  // C and L history
   std::vector<double> sourceNow;     // per branch: V and I at the solved point
   PointInput last;
-  std::vector<Triplet> triplets;
+  std::vector<Triplet> triplets;  // the stamps of an iteration off the last build's sequence (Add)
   Eigen::SparseMatrix<double> matrix;
   Eigen::VectorXd rhs;
   bool analysed = false;  // for the present pattern
@@ -206,41 +209,76 @@ struct MnaSolver::Impl {
   }
 
   int Row(int node) const { return node - 1; }  // -1 for ground
+  // The stamps of an iteration, summed into the matrix. They come in the same order at every
+  // iteration, so after the first build each stamp's place among the matrix's values is
+  // known: while the stamps follow the last build's sequence, each is kept by its index alone
+  // and summed in place, without triplets; a stamp off the sequence (another entry, or more or
+  // fewer stamps) turns the stamps so far into triplets, and the matrix is built anew.
+  std::vector<int> place;               // per stamp of the sequence: its index in matrix.valuePtr()
+  std::vector<std::pair<int, int>> at;  // per stamp of the sequence: its row and column
+  std::vector<double> stamped;          // per stamp of the sequence: its value this iteration
+  std::vector<int> diagonalPlace;       // per unknown: its diagonal's index in matrix.valuePtr(), or -1
+  size_t followed = 0;                  // stamps of this iteration taken along the sequence
+  bool following = false;
+  void BeginStamps() {
+    triplets.clear();
+    followed = 0;
+    following = !at.empty();
+    rhs.setZero(unknowns);
+  }
   void Add(int r, int col, double v) {
-    if (r >= 0 && col >= 0) triplets.emplace_back(r, col, v);
+    if (r < 0 || col < 0) return;
+    if (following) {
+      if (followed < at.size() && at[followed].first == r && at[followed].second == col) {
+        stamped[followed++] = v;
+        return;
+      }
+      LeaveSequence();
+    }
+    triplets.emplace_back(r, col, v);
+  }
+  void LeaveSequence() {
+    following = false;
+    for (size_t t = 0; t < followed; ++t) triplets.emplace_back(at[t].first, at[t].second, stamped[t]);
   }
   void Conductance(int a, int b, double g) {
     Add(Row(a), Row(a), g), Add(Row(b), Row(b), g), Add(Row(a), Row(b), -g), Add(Row(b), Row(a), -g);
   }
-  // The matrix from the triplets. The stamps come in the same order at every iteration, so
-  // after the first build each triplet's place among the matrix's values is known and the
-  // values are summed in place, without sorting the triplets again; a different sequence
-  // (another count or another entry) builds the matrix anew.
-  std::vector<int> place;               // per triplet: its index in matrix.valuePtr()
-  std::vector<std::pair<int, int>> at;  // per triplet: its row and column at the last build
   bool Assemble() {  // true when the matrix was built anew
-    bool same = place.size() == triplets.size();
-    for (size_t t = 0; same && t < triplets.size(); ++t)
-      same = at[t].first == triplets[t].row() && at[t].second == triplets[t].col();
-    if (same) {
+    if (following && followed == at.size()) {
       double* values = matrix.valuePtr();
       std::fill(values, values + matrix.nonZeros(), 0.0);
-      for (size_t t = 0; t < triplets.size(); ++t) values[place[t]] += triplets[t].value();
+      for (size_t t = 0; t < stamped.size(); ++t) values[place[t]] += stamped[t];
       return false;
     }
+    if (following) LeaveSequence();
     matrix.resize(unknowns, unknowns);
     matrix.setFromTriplets(triplets.begin(), triplets.end());
     matrix.makeCompressed();
     place.resize(triplets.size());
     at.resize(triplets.size());
+    stamped.resize(triplets.size());
     const int* outer = matrix.outerIndexPtr();
     const int* inner = matrix.innerIndexPtr();
+    const auto index = [&](int row, int col) {
+      return static_cast<int>(std::lower_bound(inner + outer[col], inner + outer[col + 1], row) - inner);
+    };
     for (size_t t = 0; t < triplets.size(); ++t) {
       const int col = triplets[t].col(), row = triplets[t].row();
-      place[t] = static_cast<int>(std::lower_bound(inner + outer[col], inner + outer[col + 1], row) - inner);
+      place[t] = index(row, col);
       at[t] = {row, col};
     }
+    diagonalPlace.assign(static_cast<size_t>(unknowns), -1);
+    for (int u = 0; u < unknowns; ++u) {
+      const int k = index(u, u);
+      if (k < outer[u + 1] && inner[k] == u) diagonalPlace[static_cast<size_t>(u)] = k;
+    }
     return true;
+  }
+  // The assembled matrix's diagonal at unknown u: the sum of its stamps.
+  double Diagonal(int u) const {
+    const int k = diagonalPlace[static_cast<size_t>(u)];
+    return k < 0 ? 0 : matrix.valuePtr()[k];
   }
   // A current `i` leaving node a and entering node b.
   void Current(int a, int b, double i) {
@@ -276,6 +314,15 @@ MnaSolver::MnaSolver(const Circuit& circuit, PluginSide& plugin) : c_(circuit), 
     if (m.extra[b] >= 0) m.constraintNodes.push_back({m.Row(c_.branches[b].from), m.Row(c_.branches[b].to)});
   m.isSteep.assign(n, false);
   for (int b : m.steep) m.isSteep[static_cast<size_t>(b)] = true;
+  m.parallelTo.assign(n, -1), m.sameWay.assign(n, true);
+  std::map<std::pair<int, int>, int> firstBetween;  // the first steep element between two nodes
+  for (int b : m.steep) {
+    const Branch& br = c_.branches[static_cast<size_t>(b)];
+    const auto found = firstBetween.emplace(std::minmax(br.from, br.to), b);
+    if (found.second) continue;
+    m.parallelTo[static_cast<size_t>(b)] = found.first->second;
+    m.sameWay[static_cast<size_t>(b)] = c_.branches[static_cast<size_t>(found.first->second)].from == br.from;
+  }
   m.vdev.assign(n, 0), m.linearisedAt.assign(n, 0), m.slope.assign(n, 0), m.steepness.assign(n, 1), m.fixedG.assign(n, 0);
   m.lawCurrent.assign(n, 0), m.definedAt.assign(n, 0);
   m.vPrev.assign(n, 0), m.iPrev.assign(n, 0), m.sourceNow.assign(n, 0);
@@ -412,8 +459,7 @@ PointOutcome MnaSolver::Solve(const PointInput& in, int maxIterations) {
 void MnaSolver::StampLinear(const PointInput& in) {
   Impl& m = *impl_;
   const bool trap = in.method == Integration::Trapezoidal;
-  m.triplets.clear();
-  m.rhs = Eigen::VectorXd::Zero(m.unknowns);
+  m.BeginStamps();
   for (int node = 1; node <= m.nodes; ++node) m.Add(node - 1, node - 1, in.gmin);
   for (size_t b = 0; b < c_.branches.size(); ++b) {
     const Branch& br = c_.branches[b];
@@ -548,9 +594,7 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
     // but not past the crossing. Elsewhere the plain step stands: where the rest governs,
     // where the step falls through zero, and across a voltage the sources fix. From the
     // chord near 0, the current it predicts at the proposal is q I0 with q = v/v0.
-    for (int u = 0; u < m.nodes; ++u) m.diagonal[static_cast<size_t>(u)] = 0;
-    for (const Triplet& t : m.triplets)
-      if (t.row() == t.col() && t.row() < m.nodes) m.diagonal[static_cast<size_t>(t.row())] += t.value();
+    for (int u = 0; u < m.nodes; ++u) m.diagonal[static_cast<size_t>(u)] = m.Diagonal(u);
     m.plainDiagonal = m.diagonal;
     for (int b : m.steep)
       for (int node : {c_.branches[static_cast<size_t>(b)].from, c_.branches[static_cast<size_t>(b)].to})
@@ -590,6 +634,18 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       if (share > 1) moved = true;
       worstShare = std::max(worstShare, share);
       m.vdev[b] = next;
+    }
+    // Steep elements between the same two nodes have one voltage: each takes the one nearest
+    // zero of their next voltages, or their iterates part and take turns at running away.
+    for (int b : m.steep) {
+      const int first = m.parallelTo[static_cast<size_t>(b)];
+      if (first < 0) continue;
+      const double v = m.sameWay[static_cast<size_t>(b)] ? m.vdev[b] : -m.vdev[b];
+      if (std::fabs(v) < std::fabs(m.vdev[static_cast<size_t>(first)])) m.vdev[static_cast<size_t>(first)] = v;
+    }
+    for (int b : m.steep) {
+      const int first = m.parallelTo[static_cast<size_t>(b)];
+      if (first >= 0) m.vdev[b] = m.sameWay[static_cast<size_t>(b)] ? m.vdev[static_cast<size_t>(first)] : -m.vdev[static_cast<size_t>(first)];
     }
     if (settled && !moved) {
       out.result = PointOutcome::Result::Converged;

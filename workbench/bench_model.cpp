@@ -1,6 +1,8 @@
 // The bench's calls of the exports.
 #include "workbench/bench_model.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "kovhost/instance_setup.h"
@@ -101,14 +103,15 @@ Instance* BenchModel::Find(const std::u16string& name) {
   return const_cast<Instance*>(static_cast<const BenchModel*>(this)->Find(name));
 }
 
-Instance* BenchModel::Place(int32_t kind, POINT at) {
+Instance* BenchModel::Place(int32_t kind, POINT at, uint16_t number) {
   const refhost::Exports& api = host_.Api();
   if (!api.MakeCompo || !api.DonneCompo) {
     report_(u"Kovrim.dll lacks MakeCompo or DonneCompo: nothing placed");
     return nullptr;
   }
   refhost::HostArrayOf<TCompoRec> compos(1);
-  kovhost::StartInstanceRecord(compos[0], kind, nextNumber_);
+  if (number == 0) number = nextNumber_;
+  kovhost::StartInstanceRecord(compos[0], kind, number);
   uint32_t refusal = refhost::Refused([&] { api.MakeCompo(0, 0, compos.Variable(), 0, 0, 0, lang_); });
   if (refusal) {
     report_(RefusalLine("MakeCompo", refusal));
@@ -124,7 +127,7 @@ Instance* BenchModel::Place(int32_t kind, POINT at) {
   const std::vector<kovhost::SlotLabel> rows = FormRows(kind);
   for (size_t slot = 0; slot < rows.size() && slot < KOVRIM_PARTEXT_FIELDS; ++slot)
     refhost::SetField(instance.record.ParText[slot], rows[slot].defaultValue.c_str());
-  ++nextNumber_;
+  nextNumber_ = std::max<uint16_t>(nextNumber_, static_cast<uint16_t>(number + 1));
   instances_.push_back(instance);
   PassOnReports();
   return &instances_.back();

@@ -65,9 +65,10 @@ class BenchModel {
   std::list<Instance>& Instances() { return instances_; }
   Instance* Find(const std::u16string& name);
   const Instance* Find(const std::u16string& name) const;
-  // MakeCompo, DonneCompo with points, the defaults of the edit form into ParText. Null
-  // (with a report) when the plug-in refused.
-  Instance* Place(int32_t kind, POINT at);
+  // MakeCompo, DonneCompo with points, the defaults of the edit form into ParText; numbered
+  // `number` (an opened netlist's, unique there) or else the next one. Null (with a report)
+  // when the plug-in refused.
+  Instance* Place(int32_t kind, POINT at, uint16_t number = 0);
   void Remove(const std::u16string& name);
   // A new circuit: the next instance is Res1 again (once every instance is removed).
   void RestartNumbers() { if (instances_.empty()) nextNumber_ = 1; }

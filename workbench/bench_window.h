@@ -38,8 +38,9 @@ struct Layout {
 
 struct NetlistOpening;
 
-// The analysis of a new canvas.
-inline constexpr char kNewAnalysis[] = ".tran 1m 100m";
+// The analysis of a new canvas: at the fixed step, so that the circuit it saves solves the
+// same discrete system wherever it runs.
+inline constexpr char kNewAnalysis[] = ".tran 1m 100m fixed";
 
 // The palette's host parts, in their order there.
 struct HostItem {
@@ -95,6 +96,9 @@ class BenchWindow {
   void PaintCanvas(HDC dc);
   void PaintPlot(HDC dc);
   void PaintHostPart(HDC dc, const Part& part, int left, int top, int scale);
+  // The plot of the run starting: its x axis from the analysis, a trace per column with the
+  // rating of an instance's power.
+  void PreparePlot();
   RECT PictureRect(size_t item) const;  // in the palette's logical pixels
 
   // What the user (or the script) does.
@@ -204,6 +208,7 @@ class BenchWindow {
   std::vector<std::u16string> destructionLines_;
   PlotData plotData_;
   std::vector<std::u16string> clipped_;  // texts that did not fit, since the last state dump
+  std::vector<std::pair<std::string, RECT>> plotLabels_;  // the plot's tick labels as last painted
   std::set<std::u16string> clippedSeen_;
   std::vector<std::u16string> failureLines_;
   std::vector<HWND> ownTexts_;

@@ -297,24 +297,7 @@ bool BenchWindow::StartRun() {
     InvalidateRect(plot_, nullptr, FALSE);
     return false;
   }
-  // The plot's title and its x axis: the time, the swept source, or the one point of .op.
-  const circuit::Analysis& a = circuitRun_->Analysis();
-  if (a.type == circuit::Analysis::Type::Tran) {
-    plotData_.title = text::FromUtf8(".tran " + kovhost::Engineering(a.dt, "s") + " to " + kovhost::Engineering(a.tstop, "s"));
-    plotData_.dt = a.dt;
-  } else if (a.type == circuit::Analysis::Type::Dc) {
-    const std::string unit = a.source.empty() || a.source[0] != 'i' ? "V" : "A";
-    plotData_.title = text::FromUtf8(".dc " + a.source + " " + kovhost::Engineering(a.start, unit) + " to " +
-                                        kovhost::Engineering(a.stop, unit));
-    plotData_.dt = a.step;
-    plotData_.xUnit = unit;
-  } else {
-    plotData_.title = u".op";
-    plotData_.dt = 1;
-    plotData_.xUnit = "";
-  }
-  for (const circuit::Column& column : circuitRun_->Columns())
-    plotData_.traces.push_back({column.heading, circuit::UnitOf(column.type), TraceColour(plotData_.traces.size()), {}});
+  PreparePlot();
   SetTimer(main_, kRunTimerId, 15, nullptr);
   return true;
 }

@@ -32,9 +32,13 @@ std::string Joined(const std::vector<std::string>& physical) {
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-// A physical line's comment with the blanks before it (" ; why"), to carry over onto the
-// line the canvas writes in its place.
-std::string CommentOf(const std::string& line) { return line.substr(std::min(line.size(), WithoutComment(line).size())); }
+// The comments of a statement's lines with the blanks before each (" ; why"), to carry over
+// onto the line the canvas writes in its place.
+std::string CommentsOf(const std::vector<std::string>& physical) {
+  std::string comments;
+  for (const std::string& line : physical) comments += line.substr(std::min(line.size(), WithoutComment(line).size()));
+  return comments;
+}
 
 // The headings of a .probe statement, as the reader keeps them: lower case, blanks removed.
 std::vector<std::string> ProbeHeadings(const std::string& statement) {
@@ -242,14 +246,14 @@ std::string NetlistDocument::Write(const CanvasLines& now, std::vector<int>* ori
         if (it == elements.end()) break;  // removed on the canvas
         const auto opened = openedElements_.find(s.key);
         if (opened != openedElements_.end() && opened->second == it->second) asRead();
-        else put(it->second + CommentOf(s.physical[0]));
+        else put(it->second + CommentsOf(s.physical));
         break;
       }
       case Kind::Analysis:
         if (analysed) break;
         analysed = true;
         if (now.analysis == openedAnalysis_) asRead();
-        else if (!now.analysis.empty()) put(now.analysis + CommentOf(s.physical[0]));
+        else if (!now.analysis.empty()) put(now.analysis + CommentsOf(s.physical));
         break;
       case Kind::Probe:
         if (probed) break;
@@ -258,7 +262,7 @@ std::string NetlistDocument::Write(const CanvasLines& now, std::vector<int>* ori
           for (const Statement& p : statements_)
             if (p.kind == Kind::Probe) putRead(p);
         } else if (!probeLine.empty()) {
-          put(probeLine + CommentOf(s.physical[0]));
+          put(probeLine + CommentsOf(s.physical));
         }
         break;
       default: asRead();

@@ -204,7 +204,8 @@ bool BenchWindow::PlaceElements(NetlistOpening& opening, std::string& why) {
     part.netName = e.name;
     part.at = opening.SpotOf(e.name);
     if (e.type == circuit::NetElement::Type::Instance) {
-      Instance* instance = model_->Place(e.kind, {part.at.x, part.at.y});
+      // Numbered as kovhost net numbers it, so that the plug-in's messages name it as the canvas does.
+      Instance* instance = model_->Place(e.kind, {part.at.x, part.at.y}, static_cast<uint16_t>(e.number));
       if (!instance) {
         why = "the plug-in gave no instance for " + e.name;
         return false;

@@ -484,12 +484,27 @@ bool BenchWindow::WriteState(const std::wstring& path) {
   put("plot.points", std::to_string(plotData_.times.size()));
   put("plot.running", Running() ? (Paused() ? "paused" : "1") : "0");
   put("plot.failure", circuitRun_ && circuitRun_->Failed() ? circuitRun_->Failure() : "");
+  put("plot.title", PlotTitle(plotData_));
+  put("plot.xaxis", text::RoundTripNumber(plotData_.x0) + " " + text::RoundTripNumber(plotData_.x1));
+  const auto panels = PlotPanels(plotData_);
+  put("plot.panels", std::to_string(panels.size()));
+  for (size_t k = 0; k < panels.size(); ++k) {
+    std::string names;
+    for (size_t t : panels[k].second) names += " " + plotData_.traces[t].name;
+    put("plot.panel." + std::to_string(k), panels[k].first + names);
+  }
+  put("plot.labels", std::to_string(plotLabels_.size()));  // the tick labels, in the plot's pixels
+  for (size_t k = 0; k < plotLabels_.size(); ++k) {
+    const RECT& r = plotLabels_[k].second;
+    put("plot.label." + std::to_string(k), plotLabels_[k].first + "|" + Rect(r));
+  }
   put("plot.traces", std::to_string(plotData_.traces.size()));
   for (size_t s = 0; s < plotData_.traces.size(); ++s) {
     const PlotTrace& trace = plotData_.traces[s];
     const std::string key = "plot.trace." + std::to_string(s);
     put(key + ".name", trace.name);
     put(key + ".colour", Hex(trace.colour));
+    put(key + ".rating", text::RoundTripNumber(trace.rating));
     put(key + ".last", trace.values.empty() ? "" : text::RoundTripNumber(trace.values.back()));
     if (trace.values.size() <= 5000) {  // every value of a short run, for comparisons
       std::string values;

@@ -159,9 +159,9 @@ state moved-opened.state
 CIRCUITS = ["pot", "inrush", "clamp"]
 
 # Netlists beside the examples that the canvas must keep too: the ambient above and below
-# 25 °C and at it, lines ended by CR LF.
+# 25 °C and at it, lines ended by CR LF, the fixed step.
 KEPT = {"warm.cir": ("wheatstone.cir", 60), "cold.cir": ("wheatstone.cir", -10), "ambient.cir": ("wheatstone.cir", 25),
-        "crlf.cir": ("divider.cir", None)}
+        "crlf.cir": ("divider.cir", None), "fixed.cir": ("wheatstone.cir", "fixed")}
 WIRE = (0, 0, 140)
 
 ARGS = None
@@ -183,9 +183,13 @@ def script():
     # The run form: a .tran's numbers, the line of another analysis.
     wheatstone, divider = (os.path.abspath(os.path.join(ARGS.examples, n)) for n in ("wheatstone.cir", "divider.cir"))
     text += f"open {wheatstone}\nrun form\nstate form-tran.state\ntype 0 500m\ntype 1 5\nok\nstate form-tran-run.state\n"
-    text += "save form-tran.cir\n"
+    text += "save form-tran.cir\nnew\nrun form\nstate form-new.state\nclose\n"
     text += f"open {divider}\nrun form\nstate form-op.state\ntype 0 .dc v1 0 10 5\nok\nstate form-dc-run.state\n"
     text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'inrush.cir'))}\nstate hand.state\nrun\nstate hand-run.state\nshot hand.png\n"
+    # Many probes: the three rated resistors' with the voltages between them (w2, w3 as laid
+    # out) and the source's current.
+    text += f"open {os.path.abspath(os.path.join(ARGS.examples, 'three-ratings.cir'))}\n"
+    text += "probe w2\nprobe w3\nprobe V1\nrun\nstate ratings.state\nshot ratings.png\n"
     for name in examples():  # every example opened: laid out by its topology
         text += f"open {os.path.abspath(os.path.join(ARGS.examples, name + '.cir'))}\nstate example-{name}.state\nshot example-{name}.png\n"
     return text + "state end.state\nquit\n"
@@ -221,6 +225,8 @@ def make_kept_files():
             text = f.read()
         if ambient is None:
             text = text.replace("\n", "\r\n")
+        elif ambient == "fixed":
+            text = text.replace(".tran 1 10\n", ".tran 1 10 fixed\n")
         else:
             text = text.replace(".tran 1 10\n", f".temp {ambient}\n.tran 1 10\n")
         with open(os.path.join(OUT + "-files", name), "w", encoding="utf-8", newline="") as f:
@@ -356,6 +362,8 @@ class NothingLost(RowsCase):
         tran, op = state("form-tran.state"), state("form-op.state")
         self.assertEqual([tran[f"form.row.{k}.value"] for k in range(int(tran["form.rows"]))], ["1", "10", "false"])
         self.assertEqual((op["form.rows"], op["form.row.0.value"]), ("1", ".op"))
+        new = state("form-new.state")
+        self.assertEqual([new[f"form.row.{k}.value"] for k in range(3)], ["1m", "100m", "true"])
         run = state("form-tran-run.state")
         self.assertEqual((run["run.analysis"], run["plot.points"], run["plot.failure"]), (".tran 500m 5", "11", ""))
         with open(os.path.join(OUT, "form-tran.cir"), encoding="utf-8") as f:
@@ -389,6 +397,37 @@ class Moves(unittest.TestCase):
                              ["V1:0 at 152 100", "V1:1 at 152 148", "R1:1 at 300 162"], name)
             self.assertEqual(faults(st), [], name)
             self.assertEqual([st[f"part.{k}.nodes"] for k in range(3)], ["n1 0", "n1 0", "0"], name)
+
+
+class Plots(unittest.TestCase):
+    def test_tick_labels_keep_apart_in_every_plot(self):
+        runs = [n for n in os.listdir(OUT) if n.endswith(".state") and state(n)["plot.points"] not in ("", "0")]
+        self.assertGreater(len(runs), 10)
+        for name in runs:
+            st = state(name)
+            boxes = [(st[f"plot.label.{k}"].split("|")[0], rect(st[f"plot.label.{k}"].split("|")[1]))
+                     for k in range(int(st["plot.labels"]))]
+            self.assertGreater(len(boxes), 4, name)
+            for i, (a, (ax, ay, aw, ah)) in enumerate(boxes):
+                for b, (bx, by, bw, bh) in boxes[i + 1:]:
+                    self.assertTrue(ax + aw <= bx or bx + bw <= ax or ay + ah <= by or by + bh <= ay,
+                                    f"{name}: {a} and {b} overlap")
+
+    def test_a_panel_per_quantity_the_axis_in_the_title_and_the_ratings(self):
+        st = state("ratings.state")
+        names = [st[f"plot.trace.{k}.name"] for k in range(int(st["plot.traces"]))]
+        self.assertGreaterEqual(len(names), 8)
+        units = {"v": "V", "i": "A", "p": "W", "t": "\u00b0C"}
+        panels = {}
+        for name in names:
+            panels.setdefault(units[name[0]], []).append(name)
+        self.assertEqual([st[f"plot.panel.{k}"] for k in range(int(st["plot.panels"]))],
+                         [unit + " " + " ".join(members) for unit, members in panels.items()])
+        self.assertEqual((st["plot.title"], st["plot.xaxis"]), (".tran 0 s to 6 s, step 500 ms", "0 6"))
+        ratings = {st[f"plot.trace.{k}.name"]: float(st[f"plot.trace.{k}.rating"]) for k in range(int(st["plot.traces"]))}
+        self.assertEqual((ratings["p(xa)"], ratings["p(xb)"], ratings["p(xc)"], ratings["v(in)"]), (0.25, 0.5, 1, 0))
+        self.assertEqual(faults(st), [])
+        self.assertEqual(int(st["clipped.count"]), 0)
 
 
 class Pictures(unittest.TestCase):

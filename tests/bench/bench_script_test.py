@@ -20,8 +20,9 @@ from bench_session import read_state, run_bench, run_tests  # noqa: E402
 FILES = {
     "over.cir": "An older circuit\n" + "* a line of the older file\n" * 300 + "R1 a 0 1\n.op\n.end\n",
     "keep.cir": "A file the bench did not open\nR1 a 0 1\n.op\n.end\n",
-    # The plug-in mends the value on the canvas; the run refuses it as kovhost net does.
-    "mend.cir": "A value the plug-in mends\n* its third line\nV1 a 0 DC 1\nX1 a 0 kovrim kind=standard values=\"1Meg;\"\n.op\n.end\n",
+    # The plug-in mends the value on the canvas; the run refuses it as kovhost net does. X5 is
+    # Res5 on the canvas, as the plug-in's messages in kovhost net name it.
+    "mend.cir": "A value the plug-in mends\n* its third line\nV1 a 0 DC 1\nX5 a 0 kovrim kind=standard values=\"1Meg;\"\n.op\n.end\n",
     "long.cir": "A source with a name longer than its place on the canvas and in the plot's title\n"
                 "VSOURCE_WITH_A_NAME_MUCH_TOO_LONG_FOR_ANY_PLACE_THE_BENCH_HAS_FOR_IT_AT_ALL in 0 DC 0\nR1 in 0 1k\n"
                 ".dc VSOURCE_WITH_A_NAME_MUCH_TOO_LONG_FOR_ANY_PLACE_THE_BENCH_HAS_FOR_IT_AT_ALL 0 1 1\n.probe v(in)\n.end\n",
@@ -103,12 +104,12 @@ class Failures(unittest.TestCase):
     def test_a_runs_failure_names_the_opened_file_and_the_canvass_names(self):
         lines = status(read_state(os.path.join(OUT, "mend.state")))
         mend = files("mend.cir")
-        self.assertIn('x1: \u201c1Meg\u201d mended to \u201c1k\u201d', lines)
+        self.assertIn('x5: \u201c1Meg\u201d mended to \u201c1k\u201d', lines)
         refusal = [line for line in lines if line.startswith("Run not started: ")]
         self.assertEqual(len(refusal), 1, lines)
-        self.assertTrue(refusal[0].startswith(f"Run not started: {mend}:4:37: error: value 0 (Value) of 'x1', \"1Meg\""),
+        self.assertTrue(refusal[0].startswith(f"Run not started: {mend}:4:37: error: value 0 (Value) of 'x5', \"1Meg\""),
                         refusal[0])
-        self.assertTrue(refusal[0].endswith("(on the canvas x1 is Res1)"), refusal[0])
+        self.assertTrue(refusal[0].endswith("(on the canvas x5 is Res5)"), refusal[0])
 
     def test_a_text_that_does_not_fit_fails_the_script(self):
         self.assertFalse([line for line in status(read_state(os.path.join(OUT, "before-long.state")))

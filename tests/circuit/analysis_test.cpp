@@ -186,9 +186,9 @@ TEST(Analysis, CurrentsIntoSteepVaristors) {
     }
 }
 
-// Chains of steep varistors (n = 50) that share one current: on the way down from the first
-// step each governs its node, so each is limited in the logarithm, and Newton alone finds the
-// point where every element's law gives the current the rest of the circuit carries.
+// Chains of steep varistors (n = 50) that share one current, and varistors in parallel that
+// share one voltage: on the way down from the first step each governs its node, so each is
+// limited in the logarithm (those in parallel to one voltage), and Newton alone finds the point.
 TEST(Analysis, ChainsOfSteepVaristorsConvergeByNewtonAlone) {
   const struct {
     const char* text;
@@ -197,6 +197,8 @@ TEST(Analysis, ChainsOfSteepVaristorsConvergeByNewtonAlone) {
       {"t\nV1 in 0 1000\nR1 in a 50\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\n.op\n", "r1"},
       {"t\nI1 0 a 10\nX1 a b kovrim kind=4\nX2 b 0 kovrim kind=4\n.op\n", "i1"},
       {"t\nI1 0 a 10\nX1 a 0 kovrim kind=4\nX2 a b kovrim kind=4\nR2 b 0 1\n.op\n", "r2"},
+      {"t\nV1 in 0 1000\nR1 in a 50\nX1 a 0 kovrim kind=4\nX2 a 0 kovrim kind=4\n.op\n", ""},
+      {"t\nV1 in 0 1000\nR1 in a 50\nX1 a 0 kovrim kind=4\nX2 0 a kovrim kind=4\n.op\n", ""},
   };
   for (const auto& c : cases) {
     StandIn p;
@@ -207,9 +209,16 @@ TEST(Analysis, ChainsOfSteepVaristorsConvergeByNewtonAlone) {
     ASSERT_TRUE(o.Converged()) << c.text << o.what;
     EXPECT_EQ(o.fallback, PointOutcome::Fallback::None) << c.text;
     EXPECT_LE(o.iterations, 20) << c.text;
-    const double fed = std::fabs(solver.BranchCurrent(r.circuit.FindBranch(c.feed)));
     const double second = 1e-6 * std::pow(solver.BranchVoltage(r.circuit.FindBranch("x2")), 50);
-    EXPECT_NEAR(second, fed, 1e-9 * fed) << c.text;
+    if (*c.feed) {
+      const double fed = std::fabs(solver.BranchCurrent(r.circuit.FindBranch(c.feed)));
+      EXPECT_NEAR(second, fed, 1e-9 * fed) << c.text;
+    } else {  // in parallel: one voltage; x2 turned round, whose even law drives its current into a
+      const double va = solver.NodeVoltage(r.circuit.FindNode("a"));
+      const bool turned = r.circuit.branches[static_cast<size_t>(r.circuit.FindBranch("x2"))].from == 0;
+      const double expected = static_cast<double>(Bisect(1000, 50, turned ? 1e-4 - 1e-6 : 1e-4 + 1e-6, 50));
+      EXPECT_NEAR(va, expected, 1e-10 * expected) << c.text;
+    }
   }
 }
 
@@ -255,10 +264,11 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
   // V5 and V4 fix c and b; the LDL^T's pivots through the 10 nOhm and 1 TOhm leave its
   // solve tenths of a volt off at c, which only its residual shows.
   const char* illConditioned = "t\nV5 0 c 7\nV4 b c 2\nR3 c b 1e12\nR2 b a 1e-8\nR1 a 0 1e-4\nI1 0 c 1m\n.op\n";
-  const double parallelVa = static_cast<double>(Bisect(1000, 50, 1.01e-4, 30));
+  const double parallelVa = static_cast<double>(Bisect(1000, 50, 1.01e-4, 50));
   const struct {
     const char* what;
     const char* text;
+    double n;  // of both varistors
     int maxIterations;
     Fallback fallback;
     int stages, iterations;
@@ -266,16 +276,16 @@ TEST(Analysis, EachAidServesWherePlainNewtonCannot) {
     const char* probe;
     double expected;
   } cases[] = {
-      {"limiting alone", current, 100, Fallback::None, 0, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
-      {"load line", current, 2, Fallback::LoadLine, 1, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
-      {"gmin stepping", series, 6, Fallback::GminStepping, 13, 38, true, false, "c", 0},
-      {"source stepping", parallel, 6, Fallback::SourceStepping, 12, 96, true, true, "a", parallelVa},
-      {"sparse LU for a residual", illConditioned, 100, Fallback::None, 0, 1, false, true, "c", -7},
-      {"sparse LU for a pivot", "t\nV1 a 0 1\nV2 b a 2\nR1 b 0 1k\nV3 b c 1\nR2 c 0 1k\n.op\n", 100, Fallback::None, 0, 1, false, true, "c", 2},
+      {"limiting alone", current, 30, 100, Fallback::None, 0, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
+      {"load line", current, 30, 2, Fallback::LoadLine, 1, 4, true, false, "a", std::pow(1e4, 1.0 / 30)},
+      {"gmin stepping", series, 30, 6, Fallback::GminStepping, 13, 38, true, false, "c", 0},
+      {"source stepping", parallel, 50, 12, Fallback::SourceStepping, 4, 45, true, false, "a", parallelVa},
+      {"sparse LU for a residual", illConditioned, 30, 100, Fallback::None, 0, 1, false, true, "c", -7},
+      {"sparse LU for a pivot", "t\nV1 a 0 1\nV2 b a 2\nR1 b 0 1k\nV3 b c 1\nR2 c 0 1k\n.op\n", 30, 100, Fallback::None, 0, 1, false, true, "c", 2},
   };
   for (const auto& c : cases) {
     StandIn p;
-    p.laws[0].k = 1e-4, p.laws[0].n = 30, p.laws[1].k = 1e-6, p.laws[1].n = 30;
+    p.laws[0].k = 1e-4, p.laws[0].n = c.n, p.laws[1].k = 1e-6, p.laws[1].n = c.n;
     const RunResult r = Prepare(c.text);
     MnaSolver solver(r.circuit, p);
     const PointOutcome o = solver.Solve(PointInput{}, c.maxIterations);

@@ -17,7 +17,7 @@ const char kBridge[] =
     "V1 top 0 DC 12\n"
     "R1 top left 1k ; the upper arm\n"
     "R2 top right\n"
-    "+ 1k\n"
+    "+ 1k ; as R1\n"
     "XTH1 right 0 kovrim kind=thermistor values=\"1k;0;;3500;40;\"\n"
     ".temp -10\n"
     ".options method=euler\n"
@@ -73,8 +73,8 @@ TEST(NetlistDocument, WritesBackWhatTheCanvasDoesNotChange) {
       {"nothing", [](CanvasLines&) {}, {}},
       {"R1's value: its line rewritten, its comment kept", [](CanvasLines& c) { c.elements[1].second = "r1 top left 2k"; },
        {{1, 1, {"r1 top left 2k ; the upper arm"}}}},
-      {"R2's value: its continuation goes with it", [](CanvasLines& c) { c.elements[2].second = "r2 top right 2k"; },
-       {{2, 2, {"r2 top right 2k"}}}},
+      {"R2's value: its continuation goes with it, not its comment", [](CanvasLines& c) { c.elements[2].second = "r2 top right 2k"; },
+       {{2, 2, {"r2 top right 2k ; as R1"}}}},
       {"R1 removed, C1 added after the last element",
        [](CanvasLines& c) {
          c.elements.erase(c.elements.begin() + 1);
