@@ -116,6 +116,9 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     }
     refhost::SetExtended(temps_[i], e.hasTemp ? e.temp : ambient_);
     setup.record = &compos_[i];
+    // Kept as its two texts, from which the report splits the fields again.
+    std::vector<std::u16string>().swap(setup.check.fieldsBefore);
+    std::vector<std::u16string>().swap(setup.check.fieldsAfter);
   }
   int32_t slots = 0;
   for (const NetElement* e : instances) slots += SlotsOfKind(e->kind);

@@ -45,7 +45,7 @@ struct InstanceSetup {
   std::u16string typed;               // as written in values=
   size_t typedFields = 0;             // fields the user wrote
   const std::vector<refhost::DescriptorRow>* labels = nullptr;  // the kind's edit form
-  refhost::ValuesCheck check;         // CtlValCompo on the completed text
+  refhost::ValuesCheck check;         // CtlValCompo on the completed text: its texts (no fields)
   const TCompoRec* record = nullptr;  // as MakeCompo and InitParCompo left it, with its ParText
   ElementRecords elements;            // as InitParCompo wrote them
   uint16_t firstSlot = 0;

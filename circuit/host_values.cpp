@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include <cmath>
-#include <cstdlib>
+#include <cctype>
 
+#include "refhost/notation_number.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
 
@@ -17,23 +17,12 @@ namespace circuit {
 
 namespace {
 
-using StrKyvToFloatFunction = long double(__stdcall*)(const wchar_t*);
-
 // The value the plug-in's notation gives `text`; false when it reads none.
 bool PluginReads(const refhost::Plugin& plugin, const std::u16string& text, double& v) {
-  if (text.find_first_of(u"0123456789") == std::u16string::npos) return false;
   const FARPROC address = GetProcAddress(plugin.MathLibrary(), "StrKyvToFloat");
-  if (!address) return false;
-  const auto read = reinterpret_cast<StrKyvToFloatFunction>(reinterpret_cast<void*>(address));
-  const long double value = read(reinterpret_cast<const wchar_t*>(text.c_str()));
-  v = static_cast<double>(value);
-  return std::isfinite(v);
-}
-
-bool PlainDecimal(const std::string& text) {
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
+  return address != nullptr &&
+         refhost::ReadNotationNumber(
+             reinterpret_cast<refhost::StrKyvToFloatFunction>(reinterpret_cast<void*>(address)), text, v);
 }
 
 bool HasSpiceMega(std::string text) {
@@ -59,7 +48,7 @@ Reason NumberReason(const refhost::Plugin& plugin, const std::u16string& typed) 
             kNotation};
   const std::string reads = "reads as " + text::Number(v) + " in the plug-in's notation";
   if (v <= 0) return {reads, "a value above 0"};
-  if (!PlainDecimal(text)) return {reads, "a plain number without a scale in this field"};
+  if (!refhost::PlainDecimal(typed)) return {reads, "a plain number without a scale in this field"};
   return {reads, "a value in the field's range"};
 }
 

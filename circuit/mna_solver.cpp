@@ -91,7 +91,8 @@ struct MnaSolver::Impl {
   Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> ldlt;
   Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> order;  // unknown -> place
   Eigen::SparseMatrix<double> ordered;
-  Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+  using SparseLu = Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>>;
+  std::unique_ptr<SparseLu> lu;  // made when it takes over, freed when the LDL^T serves again
   bool symmetric = true, luAnalysed = false, retryInTransient = false;
   // The matrix's values the factors in use were made from: a matrix equal to them bit for bit
   // (a linear circuit at a fixed step) is solved on the same factors.
@@ -160,9 +161,10 @@ struct MnaSolver::Impl {
       if (!factored) Unsymmetric();
     }
     if (!symmetric) {
-      if (!luAnalysed) lu.analyzePattern(matrix), luAnalysed = true;
-      lu.factorize(matrix);
-      factored = lu.info() == Eigen::Success;
+      if (!lu) lu = std::make_unique<SparseLu>(), luAnalysed = false;
+      if (!luAnalysed) lu->analyzePattern(matrix), luAnalysed = true;
+      lu->factorize(matrix);
+      factored = lu->info() == Eigen::Success;
     }
     if (factored) factoredValues.assign(values, values + count), factoredSymmetric = symmetric;
     return factored;
@@ -171,23 +173,30 @@ struct MnaSolver::Impl {
   // from a failed LDL^T finds no pivot.
   bool Solve(Eigen::VectorXd& x) {
     if (symmetric) {
-      x = order.inverse() * ldlt.solve(order * rhs);
-      Eigen::VectorXd residual;
-      if (Accurate(x, residual)) return true;
+      SymmetricSolve(rhs, x);
+      if (Accurate(x)) return true;
       // One step of refinement on the same factors mends a solve that lost a few digits.
-      const Eigen::VectorXd correction = order.inverse() * ldlt.solve(order * residual);
+      SymmetricSolve(residual, correction);
       x -= correction;
-      if (Accurate(x, residual)) return true;
+      if (Accurate(x)) return true;
       Unsymmetric();
       if (!Factorise()) return false;
     }
-    x = lu.solve(rhs);
+    x = lu->solve(rhs);
     return true;
+  }
+  // Vectors of the solves, kept from one to the next (no allocation per solve).
+  Eigen::VectorXd placed, placedSolution, correction, residual, residualScale;
+  // x = A^-1 b on the LDL^T of A in its order.
+  void SymmetricSolve(const Eigen::VectorXd& b, Eigen::VectorXd& x) {
+    placed = order * b;
+    placedSolution = ldlt.solve(placed);
+    x = order.inverse() * placedSolution;
   }
   // Assembles, factorises and solves for `rhs`; false when the matrix is singular.
   bool FactoriseAndSolve(Eigen::VectorXd& x) {
     if (Assemble()) analysed = false;  // a new pattern
-    if (retryInTransient && !last.dc) symmetric = true, retryInTransient = false, analysed = false;
+    if (retryInTransient && !last.dc) symmetric = true, retryInTransient = false, analysed = false, lu.reset();
     if (!analysed) Analyse();
     const auto factorStart = std::chrono::steady_clock::now();
     const bool solvable = Factorise() && Solve(x);
@@ -196,16 +205,16 @@ struct MnaSolver::Impl {
   }
   // |A x - b| (into `residual`) within 1e-12 of the largest |A| |x| + |b|: what a
   // backward-stable solve leaves.
-  bool Accurate(const Eigen::VectorXd& x, Eigen::VectorXd& residual) const {
+  bool Accurate(const Eigen::VectorXd& x) {
     if (!x.allFinite()) return false;
     residual = -rhs;
-    Eigen::VectorXd scale = rhs.cwiseAbs();
+    residualScale = rhs.cwiseAbs();
     for (int col = 0; col < matrix.outerSize(); ++col)
       for (Eigen::SparseMatrix<double>::InnerIterator it(matrix, col); it; ++it) {
         residual[it.row()] += it.value() * x[col];
-        scale[it.row()] += std::fabs(it.value() * x[col]);
+        residualScale[it.row()] += std::fabs(it.value() * x[col]);
       }
-    return residual.cwiseAbs().maxCoeff() <= 1e-12 * scale.maxCoeff();
+    return residual.cwiseAbs().maxCoeff() <= 1e-12 * residualScale.maxCoeff();
   }
 
   int Row(int node) const { return node - 1; }  // -1 for ground
@@ -268,6 +277,7 @@ struct MnaSolver::Impl {
       place[t] = index(row, col);
       at[t] = {row, col};
     }
+    std::vector<Triplet>().swap(triplets);  // while the stamps follow the sequence, no triplets
     diagonalPlace.assign(static_cast<size_t>(unknowns), -1);
     for (int u = 0; u < unknowns; ++u) {
       const int k = index(u, u);
@@ -516,6 +526,7 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
   int worst = 0;  // the unknown that moved most against its tolerance
   int stalled = 0;
   double previousShare = INFINITY;
+  Eigen::VectorXd solved;  // kept over the iterations (no allocation per solve)
   for (int iteration = 1; iteration <= maxIterations; ++iteration) {
     out.iterations = iteration;
     StampLinear(in);
@@ -556,7 +567,6 @@ PointOutcome MnaSolver::Newton(const PointInput& in, int maxIterations) {
       m.Current(br.from, br.to, v0 != m.vdev[b] ? 0 : i0 - g * v0);
       m.linearisedAt[b] = v0;
     }
-    Eigen::VectorXd solved;
     if (!m.FactoriseAndSolve(solved)) {
       out.result = PointOutcome::Result::Singular;
       out.what = SingularUnknowns();
@@ -800,7 +810,7 @@ std::string MnaSolver::SingularUnknowns() const {
     for (int u = 0; u < m.unknowns && largest > 0; ++u)
       if (kernel.row(u).cwiseAbs().maxCoeff() > 1e-6 * largest) names += (names.empty() ? "" : ", ") + UnknownName(u);
   }
-  return names.empty() ? "the sparse LU found no pivot: " + std::string(m.lu.lastErrorMessage()) : names;
+  return names.empty() ? "the sparse LU found no pivot: " + (m.lu ? m.lu->lastErrorMessage() : std::string()) : names;
 }
 
 }  // namespace circuit

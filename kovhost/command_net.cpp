@@ -29,6 +29,7 @@
 #include "kovhost/net_plot.h"
 #include "kovhost/output_file.h"
 #include "kovhost/plot_axis.h"
+#include "kovhost/wide_path.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
 
@@ -72,8 +73,7 @@ NetSettings ReadSettings(const Arguments& a) {
 
 // The whole file, or false with the reason.
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  const std::u16string wide = text::FromUtf8(path);
-  FILE* f = _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
+  FILE* f = _wfopen(WidePath(path).c_str(), L"rb");
   if (!f) {
     why = "cannot be opened";
     return false;
@@ -100,10 +100,11 @@ PreparedInstance Prepared(const circuit::InstanceSetup& s) {
   p.typed = s.check.textBefore;
   p.checked = s.check.textAfter;
   for (const refhost::DescriptorRow& r : *s.labels) p.labels.push_back({r.label, r.defaultValue, r.unit, r.type});
+  const std::vector<std::u16string> before = refhost::SplitFields(s.check.textBefore);
+  const std::vector<std::u16string> after = refhost::SplitFields(s.check.textAfter);
   const std::vector<std::u16string> typed(
-      s.check.fieldsBefore.begin(),
-      s.check.fieldsBefore.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, s.check.fieldsBefore.size())));
-  p.outcomes = FieldOutcomes(typed, s.check.fieldsBefore, s.check.fieldsAfter, p.labels, s.kind);
+      before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(s.typedFields, before.size())));
+  p.outcomes = FieldOutcomes(typed, before, after, p.labels, s.kind);
   return p;
 }
 

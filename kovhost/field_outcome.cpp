@@ -3,9 +3,8 @@
 // "2k9" from an out-of-range one.
 #include "kovhost/field_outcome.h"
 
-#include <cstdlib>
-
 #include "kovhost/number_reading.h"
+#include "refhost/notation_number.h"
 #include "text/utf8.h"
 
 namespace kovhost {
@@ -13,14 +12,6 @@ namespace kovhost {
 namespace {
 
 bool Value(const std::u16string& field, double& v) { return ReadNumber(text::ToUtf8(field), v); }
-
-bool PlainDecimal(const std::u16string& field) {
-  const std::string text = text::ToUtf8(field);
-  if (text.empty()) return false;
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size();
-}
 
 std::string Quoted(const std::u16string& field) { return "\"" + text::ToUtf8(field) + "\""; }
 
@@ -49,7 +40,7 @@ std::string ReplacementReason(const std::u16string& typed, const SlotLabel* labe
   double v = 0;
   if (!Value(typed, v)) return "unreadable: no number";
   if (v <= 0) return "out of range: not above 0";
-  if (!PlainDecimal(typed)) return "unreadable: this field takes a plain number, without a suffix";
+  if (!refhost::PlainDecimal(typed)) return "unreadable: this field takes a plain number, without a suffix";
   return "out of range";
 }
 

@@ -9,16 +9,11 @@
 #include <optional>
 
 #include "kovhost/arguments.h"
-#include "text/utf8.h"
+#include "kovhost/wide_path.h"
 
 namespace kovhost {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string w = text::FromUtf8(utf8);
-  return std::wstring(w.begin(), w.end());
-}
 
 struct Identity {
   DWORD volume, high, low;
@@ -28,7 +23,7 @@ struct Identity {
 std::optional<Identity> IdentityOf(const std::string& path) {
   // No access asked for, shared every way: an open file, a folder, a file without the right
   // to read all give their identity.
-  HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE file = CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -39,14 +34,14 @@ std::optional<Identity> IdentityOf(const std::string& path) {
 }
 
 std::wstring FoldedFullPath(const std::string& path) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WidePath(path);
   std::wstring full(MAX_PATH, L'\0');
   DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
   if (n >= full.size()) {
     full.assign(n, L'\0');
     n = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
   }
-  full.resize(n ? n : 0);
+  full.resize(n);
   if (full.empty()) full = wide;
   CharUpperBuffW(&full[0], static_cast<DWORD>(full.size()));
   return full;

@@ -4,9 +4,8 @@
 
 #include <windows.h>
 
-#include <cmath>
-
 #include "kovhost/dll_loading.h"
+#include "refhost/notation_number.h"
 #include "refhost/plugin.h"
 #include "text/utf8.h"
 
@@ -14,7 +13,6 @@ namespace kovhost {
 
 namespace {
 
-using StrKyvToFloatFunction = long double(__stdcall*)(const wchar_t*);
 using StrToStrKyvFunction = unsigned char(__stdcall*)(wchar_t*, int);
 
 HMODULE MathLibrary() {
@@ -29,20 +27,15 @@ Function Export(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
 }
 
-StrKyvToFloatFunction Reader() {
-  static const StrKyvToFloatFunction reader = Export<StrKyvToFloatFunction>("StrKyvToFloat");
+refhost::StrKyvToFloatFunction Reader() {
+  static const refhost::StrKyvToFloatFunction reader = Export<refhost::StrKyvToFloatFunction>("StrKyvToFloat");
   return reader;
 }
 
 }  // namespace
 
 bool ReadNumber(const std::string& text, double& out) {
-  if (text.find_first_of("0123456789") == std::string::npos) return false;
-  const std::u16string wide = text::FromUtf8(text);
-  const long double v = Reader()(reinterpret_cast<const wchar_t*>(wide.c_str()));
-  if (!std::isfinite(v)) return false;
-  out = static_cast<double>(v);
-  return std::isfinite(out);
+  return refhost::ReadNotationNumber(Reader(), text::FromUtf8(text), out);
 }
 
 std::string HostNotation(const std::string& text) {

@@ -7,18 +7,13 @@
 
 #include "kovhost/console.h"
 #include "kovhost/dll_loading.h"
-#include "text/utf8.h"
+#include "kovhost/wide_path.h"
 
 namespace kovhost {
 
 namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string w = text::FromUtf8(utf8);
-  return std::wstring(w.begin(), w.end());
-}
 
 void ReportFailure(const std::string& path, DWORD error) {
   ErrLine("kovhost: cannot write " + path + ": " + SystemMessage(error));
@@ -39,7 +34,7 @@ bool OutputFile::Open(const std::string& path) {
   path_ = path;
   temporary_ = path + ".kovhost-" + std::to_string(GetCurrentProcessId()) + ".tmp";
   failed_ = false;
-  HANDLE file = CreateFileW(Wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileW(WidePath(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     ReportFailure(path_, GetLastError());
@@ -82,11 +77,11 @@ bool OutputFile::Finish() {
 
 bool OutputFile::Rename() {
   if (temporary_.empty()) return false;
-  if (!failed_ && !MoveFileExW(Wide(temporary_).c_str(), Wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!failed_ && !MoveFileExW(WidePath(temporary_).c_str(), WidePath(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     failed_ = true;
     ReportFailure(path_, GetLastError());
   }
-  if (failed_) DeleteFileW(Wide(temporary_).c_str());
+  if (failed_) DeleteFileW(WidePath(temporary_).c_str());
   temporary_.clear();
   return !failed_;
 }
@@ -98,7 +93,7 @@ bool OutputFile::Commit() {
 
 void OutputFile::Discard() {
   Shut();
-  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
+  if (!temporary_.empty()) DeleteFileW(WidePath(temporary_).c_str());
   temporary_.clear();
 }
 

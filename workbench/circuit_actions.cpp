@@ -151,8 +151,8 @@ void BenchWindow::TakeRow(const circuit::RunRow& row, const std::vector<circuit:
     destroyed = true;
     if (continues) continue;
     const Part* part = sheet_.FindPart(m.instance);  // named as on the canvas
-    const std::string line = "step " + std::to_string(row.index) + " (t = " + kovhost::Engineering(row.x, "s") +
-                             "): " + (part ? part->name : m.instance) + ": " + m.text;
+    const std::string line = "step " + std::to_string(row.index) + " (" + circuitRun_->PointText(row.x) + "): " +
+                             (part ? part->name : m.instance) + ": " + m.text;
     destructionLines_.push_back(text::FromUtf8(line));
     SendMessageW(destructionList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(destructionLines_.back())));
   }

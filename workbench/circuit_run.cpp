@@ -59,16 +59,19 @@ bool CircuitRun::Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& me
   }
   done_ = true;
   const circuit::RunEnd& end = runner_->End();
-  if (!end.completed) {
-    const circuit::Analysis& a = netlist_.analysis;
-    const std::string x = a.type == circuit::Analysis::Type::Tran ? "t = " + text::Engineering(end.failedX, "s")
-                          : a.type == circuit::Analysis::Type::Dc
-                              ? a.source + " = " + text::Engineering(end.failedX, a.source[0] == 'i' ? "A" : "V")
-                              : "the operating point";
-    failure_ = circuit::FailureText(end.failure) + " at point " + std::to_string(end.failedIndex) + " (" + x + ")";
-  }
+  if (!end.completed)
+    failure_ = circuit::FailureText(end.failure) + " at point " + std::to_string(end.failedIndex) + " (" + PointText(end.failedX) + ")";
   return false;
 }
+
+std::string CircuitRun::PointText(double x) const {
+  const circuit::Analysis& a = netlist_.analysis;
+  if (a.type == circuit::Analysis::Type::Tran) return "t = " + text::Engineering(x, "s");
+  if (a.type == circuit::Analysis::Type::Dc) return a.source + " = " + text::Engineering(x, SweptUnit());
+  return "the operating point";
+}
+
+std::string CircuitRun::SweptUnit() const { return !netlist_.analysis.source.empty() && netlist_.analysis.source[0] == 'i' ? "A" : "V"; }
 
 bool CircuitRun::SetSetting(const std::string& instance, double setting) {
   return host_ && host_->SetChainSetting(circuit_, instance, setting);

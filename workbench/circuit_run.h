@@ -28,6 +28,9 @@ class CircuitRun {
   const std::vector<circuit::Column>& Columns() const { return columns_; }
   const circuit::Analysis& Analysis() const { return netlist_.analysis; }
   long Planned() const;
+  // A point's x as the analysis names it: "t = 2 ms", "v1 = 1.5 V", "the operating point".
+  std::string PointText(double x) const;
+  std::string SweptUnit() const;  // of a .dc's source: "V" or "A"
 
   // The next point; false when the run is over (Failure() tells a point without solution).
   bool Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& messages);

@@ -104,7 +104,8 @@ struct Figures {
   double setupSeconds = 0, runSeconds = 0, factorSeconds = 0;
   long steps = 0, iterations = 0, calOpera = 0, mode5 = 0;
   CallCost cost;
-  double before = 0, early = 0, last = 0;  // committed bytes before the build, at step 10, at the end
+  double before = 0, read = 0, built = 0, early = 0, last = 0;  // committed bytes before reading, after reading
+                                                                // and building, at step 10, at the end
   std::vector<std::string> headings;
   std::vector<std::vector<double>> rows;  // the probes at every point (x first)
   double PluginSeconds() const { return calOpera * cost.calOpera + mode5 * cost.mode5; }
@@ -119,6 +120,7 @@ Figures Measure(const refhost::Plugin& plugin, const std::string& netlist, bool 
     f.why = "netlist: " + read.error.what;
     return f;
   }
+  f.read = CommittedBytes();
   circuit::HostCircuit host(plugin, kEnglish);
   circuit::Circuit c;
   circuit::BuildFault fault;
@@ -133,6 +135,7 @@ Figures Measure(const refhost::Plugin& plugin, const std::string& netlist, bool 
     return f;
   }
   f.setupSeconds = Now() - start;
+  f.built = CommittedBytes();
   f.nodes = c.nodes.size() - 1;
   f.elements = c.branches.size();
   f.instances = c.instances.size();
@@ -200,10 +203,12 @@ int PrintOne(const Figures& f, const std::string& csv) {
   }
   std::printf("figures elements=%zu plugin=%zu instances=%zu nodes=%zu steps=%ld run_s=%.6f factor_s=%.6f "
               "iterations=%ld calopera=%ld mode5=%ld calopera_s=%.4e mode5_s=%.4e committed_mb=%.2f "
-              "per_instance_kb=%.3f grew_kb=%.1f\n",
+              "per_instance_kb=%.3f read_kb=%.3f built_kb=%.3f grew_kb=%.1f\n",
               f.elements, f.pluginElements, f.instances, f.nodes, f.steps, f.runSeconds, f.factorSeconds, f.iterations,
               f.calOpera, f.mode5, f.cost.calOpera, f.cost.mode5, f.last / 1048576.0,
               f.instances ? (f.last - f.before) / 1024.0 / static_cast<double>(f.instances) : 0.0,
+              f.instances ? (f.read - f.before) / 1024.0 / static_cast<double>(f.instances) : 0.0,
+              f.instances ? (f.built - f.read) / 1024.0 / static_cast<double>(f.instances) : 0.0,
               (f.last - f.early) / 1024.0);
   if (!csv.empty()) {
     std::ofstream out(csv, std::ios::binary);

@@ -19,7 +19,8 @@ rung and step (ngspice's accepted time points), with the Newton iterations per s
 The agreement is the largest difference of the probed voltages at the 1 ms points (ngspice's
 linearised), relative to the largest voltage of the probe. The plug-in's share of kovhost's time
 is its calls counted in the run times each call's cost measured apart after the run (timing
-every call under Wine costs more than the calls do). Memory: kovhost's committed memory at the
+every call under Wine costs more than the calls do); the factorisations' share (`fact%`, the
+LDL^T or sparse LU and their solves) is timed around them. Memory: kovhost's committed memory at the
 end and per instance (from before the circuit was built), ngspice's largest program size.
 
 N goes up to 60,000 (the host numbers instances in 16 bits, at most 65,535), the mixed
@@ -167,7 +168,7 @@ def plug_in_share(k):
 def print_row(label, n, steps, k, count, theirs=None, agree=None):
     ours_us = per_step(k, count)
     cells = [f"{label:<9}", f"{n:>7}", f"{steps:>6}", f"{ours_us:8.3f}", f"{k['iterations'] / k['steps']:6.2f}",
-             f"{100 * plug_in_share(k):6.1f}", f"{k['committed_mb']:8.1f}", f"{k['per_instance_kb']:7.2f}"]
+             f"{100 * plug_in_share(k):6.1f}", f"{100 * k['factor_s'] / k['run_s']:6.1f}", f"{k['committed_mb']:8.1f}", f"{k['per_instance_kb']:7.2f}"]
     if theirs:
         theirs_us = per_step(theirs, count)
         # ngspice gives its time in ms: a run shorter than that has no ratio.
@@ -201,9 +202,9 @@ def compare_all(bin_dir, work, sizes, repeats, quick):
     peer = shutil.which("ngspice") is not None
     print(f"kovhost net's engine beside {'ngspice' if peer else 'no ngspice (not installed)'}: "
           f"fixed steps of {TSTEP_MS} ms, trapezoidal, the fastest of {repeats} alternating runs each")
-    print(f"{'circuit':<9} {'N':>7} {'steps':>6} {'kovhost':>8} {'iter':>6} {'plug%':>6} {'mem MB':>8} "
+    print(f"{'circuit':<9} {'N':>7} {'steps':>6} {'kovhost':>8} {'iter':>6} {'plug%':>6} {'fact%':>6} {'mem MB':>8} "
           f"{'KB/inst':>7} {'ngspice':>8} {'iter':>6} {'mem MB':>7} {'ratio':>6} {'agree':>8}")
-    print(f"{'':<9} {'':>7} {'':>6} {'us/N.st':>8} {'/step':>6} {'':>6} {'':>8} {'':>7} {'us/N.st':>8} "
+    print(f"{'':<9} {'':>7} {'':>6} {'us/N.st':>8} {'/step':>6} {'':>6} {'':>6} {'':>8} {'':>7} {'us/N.st':>8} "
           f"{'/step':>6} {'':>7} {'k/n':>6} {'of max':>8}")
     failed = 0
     ran = 0

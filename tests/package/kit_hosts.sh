@@ -55,13 +55,14 @@ run_host() {  # run_host NAME FOLDER EXE
 }
 
 # The build line written in FILE from its first line holding PATTERN, with the lines that
-# continue it (ending in a backslash), as one line: comment leaders dropped, KIT and FPC kept.
+# continue it (ending in a backslash), as one line: comment leaders (" *", "#") dropped, KIT and
+# FPC kept.
 written_line() {  # written_line FILE PATTERN
   awk -v pattern="$2" '
     !found && index($0, pattern) { found = 1 }
     found {
       line = $0
-      sub(/^[ \t*]*/, "", line)
+      sub(/^[ \t*#]*/, "", line)
       more = sub(/[ \t]*\\$/, "", line)
       printf "%s%s", (n++ ? " " : ""), line
       if (!more) exit
@@ -82,6 +83,7 @@ run_written_line() {  # run_written_line WHAT FILE PATTERN FOLDER [EXTRA...]
     result "the README's $what line is the source's" $?
   fi
   line=${line//KIT\//$kit/}
+  line=${line//=KIT /=$kit }  # a prefix given as the kit's folder itself
   line=${line//FPC\//$fpc_dir/}
   echo "$line $*"
   (cd "$folder" && eval "$line" '"$@"')
@@ -109,13 +111,10 @@ result "the C host builds with the import library of lib/Kovrim.def" $?
 [ -f c-def/c_host.exe ] && run_host "the C host on the .def's import library" c-def c_host.exe
 
 echo "== C++, find_package with the kit's toolchain file"
-cmake -S "$examples/cpp_host" -B cpp -DCMAKE_PREFIX_PATH="$kit" \
-  -DCMAKE_TOOLCHAIN_FILE="$kit/share/kovrim/cmake/mingw-i686.cmake" >cpp.log 2>&1 &&
-  cmake --build cpp >>cpp.log 2>&1
-status=$?
-[ $status = 0 ] || cat cpp.log
-result "the C++ host builds with the kit's toolchain file" $status
-[ -f cpp/example_host.exe ] && run_host "the C++ host" cpp example_host.exe
+mkdir cpp
+run_written_line "C++ host's configure" "$examples/cpp_host/CMakeLists.txt" "cmake -S KIT" cpp
+run_written_line "C++ host's build" "$examples/cpp_host/CMakeLists.txt" "cmake --build" cpp
+[ -f cpp/build/example_host.exe ] && run_host "the C++ host" cpp/build example_host.exe
 
 echo "== C++, find_package with an ordinary toolchain file and Kovrim_DIR"
 cat >plain-toolchain.cmake <<EOF
