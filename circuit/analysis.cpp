@@ -107,8 +107,12 @@ void Runner::Commit(long index, double time, double step, bool isothermal, RunPo
   point.index = index;
   point.time = time;
   point.step = step;
+  // A controlled transient's point shows the temperature at its time, the one mode 5 heated
+  // it to over the step that ends there; the fixed step's and the isothermal points' show the
+  // one in effect during the point.
+  const std::vector<long double> shown = control_ && !isothermal ? plugin_.Temperatures() : temps;
   point.values.resize(columns_.size());
-  for (size_t i = 0; i < columns_.size(); ++i) point.values[i] = ValueOf(columns_[i], temps);
+  for (size_t i = 0; i < columns_.size(); ++i) point.values[i] = ValueOf(columns_[i], shown);
   solver_.Accept();  // after the values: a capacitor's current is the one of this step
   for (const PluginMessage& m : arrived) {
     std::string instance;

@@ -50,6 +50,9 @@ double Waveform::At(double t) const {
       } else if (per > 0 && t >= DecimalSum(td, per)) {
         start = DecimalSum(td, per);
       }
+      // As SPICE has it, a first pulse that lasts past its period (the width and period both
+      // left to tstop) still holds at td + per exactly.
+      if (per > 0 && t <= DecimalSum(td, per) && t < DecimalSum(DecimalSum(DecimalSum(td, tr), pw), tf)) start = td;
       const double risen = DecimalSum(start, tr), high = DecimalSum(risen, pw), fallen = DecimalSum(high, tf);
       if (t < risen) return v1 + (v2 - v1) * (t - start) / tr;
       if (t < high) return v2;
@@ -85,16 +88,21 @@ double Waveform::NextCorner(double after) const {
   switch (shape) {
     case Shape::Dc:
       break;
-    case Shape::Pulse: {
+    case Shape::Pulse: {  // the corners as At places its edges, in decimal sums
       const double td = n(2), tr = n(3), tf = n(4), pw = n(5), per = n(6);
-      const double offsets[] = {0, tr, tr + pw, tr + pw + tf};
+      const auto corners = [&](double start) {
+        const double risen = DecimalSum(start, tr), high = DecimalSum(risen, pw);
+        for (double c : {start, risen, high, DecimalSum(high, tf)}) take(c);
+      };
       // The period `after` falls in and its neighbours: a period shorter than the pulse
       // overlaps the next one.
       const double k = per > 0 && after > td ? std::floor((after - td) / per) : 0;
-      for (double j = std::max(0.0, k - 1); j <= k + 1; ++j)
-        for (double o : offsets) take(td + j * per + o);
-      if (!(per > 0))
-        for (double o : offsets) take(td + o);
+      if (k >= 1e9) {
+        for (double j = k - 1; j <= k + 1; ++j) corners(td + j * per);
+      } else {
+        for (long j = std::max(0L, static_cast<long>(k) - 1); j <= static_cast<long>(k) + 1 && (per > 0 || j == 0); ++j)
+          corners(j == 0 ? td : DecimalSum(td, StepTime(0, per, j)));
+      }
       break;
     }
     case Shape::Sine:

@@ -167,6 +167,11 @@ kovrim_add_wine_test(kovrim_circuit_bench "^([0-9]+) of \\1 circuits ran" --quic
 add_test(NAME kovrim_circuit_side_by_side
          COMMAND python3 ${CMAKE_SOURCE_DIR}/bench/circuit/side_by_side.py ${KOVRIM_BIN} --quick)
 set_tests_properties(kovrim_circuit_side_by_side PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
+# The controlled step beside the fixed one at equal accuracy (bench/circuit/step_choice.py), one
+# circuit: it exits with 1 unless every run reached its end.
+add_test(NAME kovrim_circuit_step_choice
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/bench/circuit/step_choice.py ${KOVRIM_BIN} --quick)
+set_tests_properties(kovrim_circuit_step_choice PROPERTIES ENVIRONMENT "${KOVRIM_WINE_ENV}" TIMEOUT 300)
 
 # The binary contract by literal numbers: refusal codes, report messages, report texts.
 add_executable(c_contract_test tests/c_host/contract_test.c)

@@ -100,9 +100,12 @@ typedef uint16_t KovUtf16;
  * thread like any report, so that thread must not be waiting for the loader lock). FreeLibrary
  * is safe, from any thread, once every export call (with its report) has returned; while
  * another thread is inside an export, unloading takes the code from under it and is the
- * host's fault, as with any DLL. The next load starts afresh (bind again with PElectro). A copy
- * of the DLL loaded under another name is a module of its own (its own binding, language and
- * CompoLock); the reports of all copies to one window still take turns.
+ * host's fault, as with any DLL. The next load starts afresh (bind again with PElectro). What
+ * outlives an unload is the table of the reports' turns: from the first report on, a small
+ * section of the paging file named Local\\KovrimReportTurns-PID-... stays mapped for the rest
+ * of the process, so that later loads and copies find it. A copy of the DLL loaded under
+ * another name is a module of its own (its own binding, language and CompoLock); the reports
+ * of all copies to one window still take turns.
  *
  * \par Stack
  * Every export but RInCompo and GetTypOp first touches the 32 KiB of stack below its entry:

@@ -102,7 +102,7 @@ struct Figures {
   std::string why;
   size_t nodes = 0, elements = 0, pluginElements = 0, instances = 0;
   double setupSeconds = 0, runSeconds = 0, factorSeconds = 0;
-  long steps = 0, iterations = 0, calOpera = 0, mode5 = 0;
+  long steps = 0, accepted = 0, rejected = 0, iterations = 0, calOpera = 0, mode5 = 0;
   CallCost cost;
   double before = 0, read = 0, built = 0, early = 0, last = 0;  // committed bytes before reading, after reading
                                                                 // and building, at step 10, at the end
@@ -165,6 +165,7 @@ Figures Measure(const refhost::Plugin& plugin, const std::string& netlist, bool 
     return f;
   }
   f.steps = end.points;
+  f.accepted = end.accepted, f.rejected = end.rejected;
   f.calOpera = host.Calls().calOpera;
   f.mode5 = host.Calls().mode5;
   f.cost = MeasureCallCost(host, c, runner.Solver(), lastX, read.netlist.analysis.dt);
@@ -201,10 +202,11 @@ int PrintOne(const Figures& f, const std::string& csv) {
     std::printf("failed: %s\n", f.why.c_str());
     return 1;
   }
-  std::printf("figures elements=%zu plugin=%zu instances=%zu nodes=%zu steps=%ld run_s=%.6f factor_s=%.6f "
-              "iterations=%ld calopera=%ld mode5=%ld calopera_s=%.4e mode5_s=%.4e committed_mb=%.2f "
+  std::printf("figures elements=%zu plugin=%zu instances=%zu nodes=%zu steps=%ld accepted=%ld rejected=%ld run_s=%.6f "
+              "factor_s=%.6f iterations=%ld calopera=%ld mode5=%ld calopera_s=%.4e mode5_s=%.4e committed_mb=%.2f "
               "per_instance_kb=%.3f read_kb=%.3f built_kb=%.3f grew_kb=%.1f\n",
-              f.elements, f.pluginElements, f.instances, f.nodes, f.steps, f.runSeconds, f.factorSeconds, f.iterations,
+              f.elements, f.pluginElements, f.instances, f.nodes, f.steps, f.accepted, f.rejected, f.runSeconds,
+              f.factorSeconds, f.iterations,
               f.calOpera, f.mode5, f.cost.calOpera, f.cost.mode5, f.last / 1048576.0,
               f.instances ? (f.last - f.before) / 1024.0 / static_cast<double>(f.instances) : 0.0,
               f.instances ? (f.read - f.before) / 1024.0 / static_cast<double>(f.instances) : 0.0,

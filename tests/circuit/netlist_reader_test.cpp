@@ -2,6 +2,7 @@
 // numbers) and the one placed fault of each broken input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,40 @@ TEST(Waveform, FollowsTheSourceFormulas) {
   sine.Settle(1e-3, 1);
   EXPECT_NEAR(sine.At(0.005), 3, 1e-12);  // a quarter period of 50 Hz
   EXPECT_DOUBLE_EQ(sine.Dc(), 1);         // no DC value: the value at t = 0
+}
+
+// SPICE's definitions with the analysis's numbers, here .tran 1m 10m: a PULSE rise or fall
+// left out or written 0 is tstep, a width or period tstop; a SIN's frequency left out or 0 is
+// 1/tstop, its phase holds before the delay; a PWL time written twice is a step (the first
+// value at that time, the second after it).
+TEST(Waveform, DefaultsAndEdgesAsSpiceDefinesThem) {
+  const struct {
+    const char* shape;
+    std::vector<std::pair<double, double>> values;  // t, v
+    std::vector<double> corners;                     // the first corners after 0
+  } cases[] = {
+      {"PULSE(0 1)", {{0.5e-3, 0.5}, {1e-3, 1}, {9e-3, 1}, {10e-3, 1}}, {1e-3, 10e-3}},
+      {"PULSE(0 1 2m 0 0 0 0)", {{2.5e-3, 0.5}, {3e-3, 1}, {9.9e-3, 1}}, {2e-3, 3e-3, 12e-3}},
+      {"PULSE(0 5 1m 1m 2m 3m 10m)", {{0.5e-3, 0}, {1.5e-3, 2.5}, {5e-3, 5}, {6e-3, 2.5}, {8e-3, 0}, {11.5e-3, 2.5}},
+       {1e-3, 2e-3, 5e-3, 7e-3, 11e-3, 12e-3}},
+      {"SIN(1 2)", {{0, 1}, {2.5e-3, 3}, {7.5e-3, -1}}, {}},
+      {"SIN(0 1 0 1m 0 90)", {{0, 1}, {0.5e-3, 1}, {3.5e-3, 0}, {6e-3, -1}}, {1e-3}},
+      {"SIN(0 1 50 0 10)", {{5e-3, std::exp(-0.05)}}, {}},
+      {"PWL(0 0 1m 0 1m 5 2m 5)", {{0.5e-3, 0}, {1e-3, 0}, {1.000001e-3, 5}, {3e-3, 5}}, {1e-3, 2e-3}},
+      {"PWL(1m 2 2m 4)", {{0, 2}, {1.5e-3, 3}, {5e-3, 4}}, {1e-3, 2e-3}},
+  };
+  for (const auto& c : cases) {
+    const ReadResult r = ReadNetlist(std::string("t\nV1 a 0 ") + c.shape + "\nR1 a 0 1\n.tran 1m 10m\n");
+    ASSERT_TRUE(r.ok) << c.shape << ": " << r.error.what;
+    const Waveform& w = r.netlist.elements[0].source;
+    for (const auto& [t, v] : c.values) EXPECT_NEAR(w.At(t), v, 1e-12) << c.shape << " at " << t;
+    double after = 0;
+    for (double corner : c.corners) {
+      after = w.NextCorner(after);
+      EXPECT_NEAR(after, corner, 1e-15) << c.shape;
+    }
+    if (c.corners.empty()) EXPECT_EQ(w.NextCorner(0), INFINITY) << c.shape;
+  }
 }
 
 // Each broken netlist gives one fault, at its line and column, naming what was expected.

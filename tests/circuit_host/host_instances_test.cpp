@@ -153,7 +153,7 @@ TEST(ControlledTransient, HeatingReplaysAndStaysWithinItsBound) {
   double rise = 0;
   for (size_t k = 1; k < run.points.size(); ++k) {
     const double moved = std::fabs(run.points[k].values[2] - run.points[k - 1].values[2]);
-    if (run.points[k - 1].step > floor) {
+    if (run.points[k].step > floor) {
       EXPECT_LE(moved, 0.5 + 1e-9) << "at " << run.points[k].time;
     }
     rise = std::max(rise, run.points[k].values[2] - 25);
@@ -167,13 +167,12 @@ TEST(ControlledTransient, HeatingReplaysAndStaysWithinItsBound) {
   const int x3 = again.circuit.branches[static_cast<size_t>(again.circuit.FindBranch("x3"))].slot;
   std::vector<double> currents;
   std::vector<PluginMessage> messages;
-  for (size_t k = 0; k + 1 < run.points.size(); ++k) {
+  for (size_t k = 0; k < run.points.size(); ++k) {
     const RunPoint& p = run.points[k];
-    ASSERT_EQ(static_cast<double>(replay.Temperature(0)), p.values[2]) << k;
     replay.Commit({x1, x3}, {p.values[0], p.values[1]}, p.time, p.step, currents, messages);
     if (k == 0) replay.SetTemperatures({25.0L, 25.0L});  // the operating point is isothermal
+    ASSERT_EQ(static_cast<double>(replay.Temperature(0)), p.values[2]) << k;  // a point shows what mode 5 heated it to
   }
-  EXPECT_EQ(static_cast<double>(replay.Temperature(0)), run.points.back().values[2]);
 }
 
 // Three resistors of 100 ohm in series on a ramp of 6 V/s: 0.25 W, 0.5 W and 1 W are passed
