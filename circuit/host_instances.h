@@ -103,6 +103,11 @@ class HostCircuit : public PluginSide {
   const std::vector<ChainTrack>& ChainTracks() const { return tracks_; }
 
   const PluginCallCount& Calls() const { return calls_; }
+  // The next CalOpera of every element is a call, not its last answer (a benchmark's measure
+  // of what a call costs).
+  void ForgetAnswers() {
+    for (LastQuery& q : lastQuery_) q.held = false;
+  }
 
  private:
   bool MakeInstances(const Netlist& netlist, BuildFault& fault);

@@ -9,6 +9,7 @@
 
 #include <cctype>
 
+#include "circuit/text_position.h"
 #include "refhost/notation_number.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
@@ -60,12 +61,7 @@ Reason ReasonFor(const refhost::Plugin& plugin, const std::u16string& typed, con
 }
 
 // A field as the message quotes it: a long one cut, so that the message stays a line to read.
-std::string Shown(const std::u16string& field) {
-  constexpr size_t kLongest = 60;
-  if (field.size() <= kLongest) return text::ToUtf8(field);
-  const bool pairCut = field[kLongest - 1] >= 0xD800 && field[kLongest - 1] <= 0xDBFF;
-  return text::ToUtf8(field.substr(0, kLongest - (pairCut ? 1 : 0))) + "...";
-}
+std::string Shown(const std::u16string& field) { return QuotedPiece(text::ToUtf8(field)); }
 
 }  // namespace
 

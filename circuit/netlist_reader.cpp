@@ -39,10 +39,7 @@ struct Token {
 struct Fault {
   Diagnostic d;
 };
-// A quoted piece of the netlist longer than this is cut in the message, so that a fault in a
-// 10 MB token is still a line to read.
-constexpr size_t kLongestQuote = 60;
-
+// Each quoted piece of a message, as QuotedPiece cuts it.
 std::string ShortQuotes(const std::string& what) {
   std::string out;
   size_t from = 0;
@@ -51,8 +48,7 @@ std::string ShortQuotes(const std::string& what) {
     const size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
     if (close == std::string::npos) return out + what.substr(from);
     out += what.substr(from, open + 1 - from);
-    const size_t length = close - open - 1;
-    out += length > kLongestQuote ? what.substr(open + 1, kLongestQuote) + "..." : what.substr(open + 1, length);
+    out += QuotedPiece(std::string_view(what).substr(open + 1, close - open - 1));
     out += '\'';
     from = close + 1;
   }

@@ -14,6 +14,14 @@ int CharactersBefore(std::string_view text, size_t bytes) {
   return n;
 }
 
+std::string QuotedPiece(std::string_view text) {
+  constexpr int kLongest = 60;
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80 && n++ == kLongest) return std::string(text.substr(0, i)) + "...";
+  return std::string(text);
+}
+
 std::optional<Diagnostic> FirstNonText(std::string_view text) {
   int line = 1, column = 1;
   for (size_t i = 0; i < text.size();) {

@@ -96,9 +96,9 @@ Direction Outward(const Part& part, size_t point) {
   return static_cast<Direction>(best);
 }
 
-std::vector<std::string> ValueLines(const Part& part) {
+std::vector<std::string> WordLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream words(part.value);
+  std::istringstream words(text);
   for (std::string word; words >> word;) {
     if (!lines.empty() && lines.back().size() + 1 + word.size() <= 12) lines.back() += " " + word;
     else lines.push_back(word);
@@ -106,15 +106,17 @@ std::vector<std::string> ValueLines(const Part& part) {
   return lines;
 }
 
+std::vector<std::string> ValueLines(const Part& part) { return WordLines(part.value); }
+
 Box LabelBox(const Part& part, const std::vector<Part>& parts) {
   // The name in the 15 pixel face, the value in the 12 pixel one: widths are generous guesses
   // (the bench notes any text that does not fit).
   const std::vector<std::string> values = ValueLines(part);
   int width = 11 * static_cast<int>(part.name.size()) + 4;
   for (const std::string& line : values) width = std::max(width, 7 * static_cast<int>(line.size()) + 6);
-  const std::string probes = ProbeLine(part);  // under the value, in its curves' colour
-  if (!probes.empty()) width = std::max(width, 7 * static_cast<int>(probes.size()) + 6);
-  const int height = 20 + 18 * static_cast<int>(values.size() + !probes.empty());
+  const std::vector<std::string> probes = ProbeLines(part);  // under the value, in its curves' colour
+  for (const std::string& line : probes) width = std::max(width, 7 * static_cast<int>(line.size()) + 6);
+  const int height = 20 + 18 * static_cast<int>(values.size() + probes.size());
   // Beside it on the right, else above, under, on the left: the first that stays on the
   // canvas, clear of the wires' way out of its points, and clear of the other parts and their
   // leads; where none is all that, the first that is most of it.
@@ -531,10 +533,11 @@ bool CircuitSheet::ToggleProbe(const std::string& target, std::string& why) {
     return false;
   }
   const auto it = std::find_if(probes_.begin(), probes_.end(), [&](const ProbeRef& p) { return p.target == key; });
-  if (it != probes_.end()) probes_.erase(it);
-  else probes_.push_back({key});
+  const bool added = it == probes_.end();
+  if (added) probes_.push_back({key});
+  else probes_.erase(it);
   if (Part* p = FindPart(key)) {
-    p->probed = it == probes_.end();
+    p->probed = added;
     Reroute();  // round its label, a line longer or shorter
   }
   return true;
@@ -613,11 +616,11 @@ std::vector<std::string> PartProbeHeadings(const Part& p) {
   return {"i(" + p.netName + (chain ? ".1" : "") + ")", "p(" + p.netName + ")", "t(" + p.netName + ")"};
 }
 
-std::string ProbeLine(const Part& part) {
+std::vector<std::string> ProbeLines(const Part& part) {
   std::string line;
   if (part.probed)
     for (const std::string& h : PartProbeHeadings(part)) line += (line.empty() ? "" : " ") + h;
-  return line;
+  return WordLines(line);
 }
 
 Box CircuitSheet::ProbeLabelBox(const Wire& wire, int width) const {

@@ -40,12 +40,14 @@ struct Part {
 void TurnPart(Part& part);
 // The way a wire leaves the point: away from the body, through its nearest edge.
 Direction Outward(const Part& part, size_t point);
-// The label beside the part: its name, then its value broken into lines of a few words; on
-// the side where it keeps clear of the canvas's edge, the part's leads and the other parts.
+// The label beside the part: its name, then its value and (probed) its probes, each broken
+// into lines of a few words (WordLines); on the side where it keeps clear of the canvas's
+// edge, the part's leads and the other parts.
+std::vector<std::string> WordLines(const std::string& text);
 std::vector<std::string> ValueLines(const Part& part);
-// The probes of a part as .probe writes them, and as its label shows them when it is probed.
+std::vector<std::string> ProbeLines(const Part& part);
+// The probes of a part as .probe writes them.
 std::vector<std::string> PartProbeHeadings(const Part& part);
-std::string ProbeLine(const Part& part);
 Box LabelBox(const Part& part, const std::vector<Part>& parts);
 // What a plug-in instance's label shows of its values (slot by slot, as the edit form has
 // them): the resistance, with a potentiometer's or variable resistor's setting; a varistor's K

@@ -45,6 +45,8 @@ void Fill(HDC dc, RECT r, COLORREF colour) {
   DeleteObject(brush);
 }
 
+constexpr int kNamesHeight = 18;  // a panel's top line: its probes' names
+
 bool Apart(const RECT& a, const RECT& b, int gap) {
   return a.right + gap <= b.left || b.right + gap <= a.left || a.bottom + gap <= b.top || b.bottom + gap <= a.top;
 }
@@ -112,8 +114,14 @@ void BenchWindow::PaintPlot(HDC dc) {
     }
     if (!(low <= high)) low = high = 0;
     Panel band{kovhost::PaddedRange(low, high), {}};
-    const int room = std::clamp((panelHeight - 24) / 26, 1, 4);  // labels of the small face, 18 px high, apart
-    band.ticks = kovhost::LinearTicks(band.range, room + 1, unit, unit != "\xC2\xB0" "C");
+    // As many ticks as leave their labels (of the small face, 18 pixels high) apart.
+    const double pixels = panelHeight - kNamesHeight - 2;
+    for (int wanted = 5; wanted >= 2; --wanted) {
+      band.ticks = kovhost::LinearTicks(band.range, wanted, unit, unit != "\xC2\xB0" "C");
+      if (band.ticks.size() < 2 ||
+          pixels * (band.ticks[1].value - band.ticks[0].value) / (band.range.high - band.range.low) >= 20)
+        break;
+    }
     for (const kovhost::Tick& tick : band.ticks) margin = std::max(margin, width(tick.label) + 10);
     bands.push_back(band);
   }
@@ -166,7 +174,7 @@ void BenchWindow::PaintPlot(HDC dc) {
     const RECT band{area.left, bandTop, area.right, s + 1 == panels.size() ? area.bottom : bandTop + panelHeight};
     if (s > 0) Fill(dc, {band.left + 1, band.top, band.right - 1, band.top + 1}, RGB(170, 170, 170));
     const kovhost::AxisRange& range = bands[s].range;
-    const int inTop = band.top + 20, inBottom = band.bottom - 4;  // under the names
+    const int inTop = band.top + kNamesHeight, inBottom = band.bottom - 2;  // under the names
     const auto yOf = [&](double v) {
       return inBottom - static_cast<int>(std::lround((inBottom - inTop) * (v - range.low) / (range.high - range.low)));
     };
@@ -174,9 +182,10 @@ void BenchWindow::PaintPlot(HDC dc) {
       const int y = yOf(tick.value);
       Fill(dc, {area.left + 1, y, area.right - 1, y + 1}, RGB(240, 240, 240));
       const int w = width(tick.label) + 2;
-      const RECT box{area.left - 5 - w, std::max<int>(y - 9, band.top), area.left - 5, std::max<int>(y - 9, band.top) + 18};
+      const int boxTop = std::clamp<int>(y - 9, band.top, band.bottom - 18);  // inside its panel
+      const RECT box{area.left - 5 - w, boxTop, area.left - 5, boxTop + 18};
       SetTextColor(dc, RGB(60, 60, 60));
-      if (box.bottom <= band.bottom && label(tick.label, box, Align::End)) Fill(dc, {area.left - 4, y, area.left, y + 1}, RGB(0, 0, 0));
+      if (label(tick.label, box, Align::End)) Fill(dc, {area.left - 4, y, area.left, y + 1}, RGB(0, 0, 0));
     }
     int nameX = band.left + 4, nameY = band.top + 1;
     for (size_t k : panels[s].second) {

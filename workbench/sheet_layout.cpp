@@ -9,7 +9,7 @@ namespace workbench {
 namespace {
 
 constexpr int kLeft = 30;  // the source's column
-constexpr int kRail = 70;  // the rail of the source's node
+constexpr int kRail = 70;  // the rail of the source's node, at the least
 constexpr int kDrop = 30;  // from a node's rail down to a part's point, and between parts
 constexpr int kGap = 24;   // between columns
 
@@ -22,6 +22,12 @@ class Layouter {
   }
 
   void Run() {
+    // The rail low enough that a part lying across it has room for its label above, probed.
+    for (const Part& p : sheet_.Parts()) {
+      Part probed = p;
+      probed.probed = true;
+      sourceRail_ = std::max(sourceRail_, LabelBox(probed, {}).h + 4 + std::max(p.width, p.height) / 2 + 2);
+    }
     // The source first, standing on the left with its node other than the ground on top.
     std::vector<Part>& parts = sheet_.Parts();
     const auto source = std::find_if(parts.begin(), parts.end(), [](const Part& p) {
@@ -30,10 +36,10 @@ class Layouter {
     if (source != parts.end() && source->points.size() == 2) {
       const int up = NodesOf(*source)[0] == "0" ? 1 : 0;
       Stand(*source, up);
-      source->at = {kLeft, kRail - source->points[static_cast<size_t>(up)].y};
+      source->at = {kLeft, sourceRail_ - source->points[static_cast<size_t>(up)].y};
       cursor_ = kLeft + ColumnWidth(*source);
       placed_.insert(source->name);
-      rail_[NodesOf(*source)[static_cast<size_t>(up)]] = kRail;
+      rail_[NodesOf(*source)[static_cast<size_t>(up)]] = sourceRail_;
       Visit(NodesOf(*source)[static_cast<size_t>(up)]);
       Visit(NodesOf(*source)[static_cast<size_t>(1 - up)]);
     }
@@ -41,12 +47,12 @@ class Layouter {
     for (Part& p : parts) {
       if (placed_.count(p.name) || NodesOf(p).empty()) continue;
       for (const std::string& node : NodesOf(p))
-        if (!rail_.count(node)) rail_[node] = kRail;
+        if (!rail_.count(node)) rail_[node] = sourceRail_;
       for (const std::string& node : NodesOf(p)) Visit(node);
       if (!placed_.count(p.name)) Column({&p}, NodesOf(p)[0]);
     }
     // The ground under everything, below the source, and the nodes' wires: the ground's last.
-    int bottom = kRail;
+    int bottom = sourceRail_;
     for (const Part& p : parts) bottom = std::max(bottom, p.at.y + p.height);
     std::vector<std::vector<std::string>> wiring;
     for (const std::string& node : order_) wiring.push_back(PointsOf(node));
@@ -120,7 +126,9 @@ class Layouter {
       if (p->points.size() == 2) Stand(*p, std::min(up, 1));
       const Spot top = p->points[static_cast<size_t>(std::min<int>(up, static_cast<int>(p->points.size()) - 1))];
       p->at = {x - top.x, y - top.y};
-      y = p->at.y + p->height + kDrop;
+      Part probed = *p;  // the next part under its label too, probed
+      probed.probed = true;
+      y = std::max(p->at.y + p->height + kDrop, p->at.y + LabelBox(probed, {}).h + 6);
       width = std::max(width, ColumnWidth(*p) + 16 - p->width / 2);
       placed_.insert(p->name);
       if (p->points.size() == 2) node = NodesOf(*p)[static_cast<size_t>(1 - std::min(up, 1))];
@@ -168,6 +176,7 @@ class Layouter {
   std::set<std::string> placed_, visited_;
   std::vector<std::string> order_;  // the nodes as the walk met them
   std::map<std::string, int> rail_;  // the y of each node's rail
+  int sourceRail_ = kRail;               // the source's rail
   int cursor_ = kLeft;              // the next column's left edge
 };
 

@@ -192,20 +192,23 @@ void BenchWindow::PaintCanvas(HDC dc) {
   for (const ProbeRef& probe : sheet_.Probes()) {
     if (heading >= headings.size()) break;
     Box box{};
-    std::string label = headings[heading];
+    std::vector<std::string> lines{headings[heading]};
     size_t count = 1;
     if (probe.target[0] == 'w') {
       const Wire* w = sheet_.FindWire(std::atoi(probe.target.c_str() + 1));
       if (!w) continue;
-      box = sheet_.ProbeLabelBox(*w, 7 * static_cast<int>(label.size()) + 6);
+      box = sheet_.ProbeLabelBox(*w, 7 * static_cast<int>(lines[0].size()) + 6);
     } else if (const Part* part = sheet_.FindPart(probe.target)) {
+      lines = ProbeLines(*part);
       const Box l = LabelBox(*part, sheet_.Parts());
-      box = {l.x, l.y + l.h - 18, l.w, 18};
-      label = ProbeLine(*part);
+      box = {l.x, l.y + l.h - 18 * static_cast<int>(lines.size()), l.w, 18};
       count = PartProbeHeadings(*part).size();
     }
     SetTextColor(dc, TraceColour(heading));
-    Text(dc, *smallFonts_, text::FromUtf8(label), {box.x, box.y, box.x + box.w, box.y + box.h}, false);
+    for (const std::string& line : lines) {
+      Text(dc, *smallFonts_, text::FromUtf8(line), {box.x, box.y, box.x + box.w, box.y + box.h}, false);
+      box.y += 18;
+    }
     heading += count;
   }
 }

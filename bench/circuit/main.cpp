@@ -57,7 +57,9 @@ double CommittedBytes() {
 
 // One plug-in call's cost as the engine makes it (the host's side of the call included),
 // measured after the run on the run's own elements: CalOpera on every plug-in element at its
-// last voltage and mode 5 on all of them, each repeated for kCostSeconds.
+// last voltage (each a call: the answers the host keeps are forgotten before each round, a
+// loop over the elements counted in the cost) and mode 5 on all of them, each repeated for
+// kCostSeconds.
 struct CallCost {
   double calOpera = 0, mode5 = 0;  // s per call
 };
@@ -87,6 +89,7 @@ CallCost MeasureCallCost(circuit::HostCircuit& host, const circuit::Circuit& c, 
   };
   volatile double sink = 0;
   cost.calOpera = rounds([&] {
+    host.ForgetAnswers();  // every one a call, as the counted ones were
     for (size_t k = 0; k < slots.size(); ++k) sink = sink + host.Resistance(slots[k], voltages[k], time);
   });
   std::vector<circuit::PluginMessage> messages;

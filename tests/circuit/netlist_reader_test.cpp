@@ -183,6 +183,10 @@ TEST(NetlistReader, NumbersTheInstancesUniquely) {
 
 TEST(NetlistReader, PlacesTheFirstFault) {
   const std::string head = "title\nV1 a 0 1\nR1 a 0 1k\n";
+  // A long token is quoted cut at 60 characters, not in the middle of one (a euro sign is 3 bytes).
+  std::string euros;
+  for (int i = 0; i < 99; ++i) euros += "\xe2\x82\xac";
+  const std::string cutEuros = "'x" + euros.substr(0, 59 * 3) + "...' is no number";
   const struct {
     std::string text;
     int line, column;
@@ -191,6 +195,7 @@ TEST(NetlistReader, PlacesTheFirstFault) {
       {head + "Q1 a 0 npn\n.op\n", 4, 1, "unknown element 'Q1'"},
       {head + "R1 a 0 2k\n.op\n", 4, 1, "duplicate name 'r1' (expected a name not used before; the first is at line 3)"},
       {head + "R2 a 0 zz\n.op\n", 4, 8, "'zz' is no number"},
+      {head + "R2 a 0 x" + euros + "\n.op\n", 4, 8, cutEuros.c_str()},
       {head + "R2 a 0\n.op\n", 4, 7, "the line ends early"},
       {head + "R2 a 0 0\n.op\n", 4, 8, "a resistance of 0"},
       {head + "C1 a 0 -1u\n.op\n", 4, 8, "above 0"},

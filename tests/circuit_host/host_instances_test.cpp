@@ -294,6 +294,12 @@ TEST(HostInstances, WrongNodeCountIsPlacedAtTheKind) {
 // notation (4k7 as 4.7k, 0.25 as 250m, 1.0k as the default 1k) is none.
 TEST(HostInstances, AFieldThePluginWouldReplaceIsAFaultUnlessMended) {
   Bench b;
+  // A long field is quoted cut at 60 characters, as the reader quotes a long token (an emoji is
+  // two UTF-16 units).
+  std::string emoji, cutEmoji;
+  for (int i = 0; i < 70; ++i) emoji += "\xf0\x9f\x98\x80";
+  const std::string longField = "1k;" + emoji + ";";
+  const std::string longWhat = "value 1 (Power) of 'x1', \"" + emoji.substr(0, 60 * 4) + "...\", is no number";
   const struct {
     const char* values;
     int column;  // 0: no fault
@@ -303,6 +309,7 @@ TEST(HostInstances, AFieldThePluginWouldReplaceIsAFaultUnlessMended) {
       {"1.0k;0.25;E12;", 0, ""},
       {"1k;-1;", 40, "value 1 (Power) of 'x1', \"-1\", reads as -1 in the plug-in's notation"},
       {"1k;1W;", 40, "value 1 (Power) of 'x1', \"1W\", is no number in the plug-in's notation"},
+      {longField.c_str(), 40, longWhat.c_str()},
       {"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;", 77, "'x1' has 21 values (expected at most 20 fields)"},
   };
   for (const auto& c : cases) {

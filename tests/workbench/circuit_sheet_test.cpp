@@ -60,6 +60,10 @@ TEST(CircuitSheet, ARemovalTakesTheWiresThatHangOnIt) {
   ASSERT_TRUE(sheet.ToggleProbe("w" + std::to_string(onto), why));
   ASSERT_TRUE(sheet.ToggleProbe("R2", why));
   EXPECT_EQ(sheet.ProbeHeadings(), (std::vector<std::string>{"v(0)", "i(r2)"}));
+  EXPECT_EQ(ProbeLines(*sheet.FindPart("R2")), std::vector<std::string>{"i(r2)"});  // on its label, until probed again
+  ASSERT_TRUE(sheet.ToggleProbe("R2", why));
+  EXPECT_TRUE(ProbeLines(*sheet.FindPart("R2")).empty());
+  ASSERT_TRUE(sheet.ToggleProbe("R2", why));
   sheet.RemoveWire(down);  // and the wire that ends on it, with its probe
   ASSERT_EQ(sheet.Wires().size(), 1u);
   EXPECT_EQ(sheet.Wires()[0].number, top);

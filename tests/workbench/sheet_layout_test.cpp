@@ -66,11 +66,15 @@ TEST(SheetLayout, EveryExampleReadsAsItsNetlist) {
     std::map<std::string, std::vector<std::string>> nodes;
     CircuitSheet sheet = Opened(lines, nodes);
     LayOut(sheet, nodes);
-    for (int pass = 0; pass < 2; ++pass) {  // as laid out, and routed again as a move does
+    for (int pass = 0; pass < 3; ++pass) {  // as laid out, routed again, with its labels' probes
       std::string faults;
       for (const std::string& f : DrawingFaults(DrawingOf(sheet))) faults += f + "\n";
-      EXPECT_EQ(faults, "") << lines[1] << (pass ? ", routed again" : "");
+      EXPECT_EQ(faults, "") << lines[1] << " pass " << pass;
       sheet.Reroute();
+      std::string why;
+      if (pass == 1)
+        for (const auto& [name, partNodes] : nodes)
+          if (name[0] == 'X') sheet.ToggleProbe(name, why);
     }
     // The canvas's nodes are the netlist's, each joined by its wires.
     const auto drawn = sheet.Nodes();
