@@ -262,7 +262,7 @@ bool Runner::AdvanceControlled() {
     const auto stop = [&](const std::string& why) {
       outcome.result = PointOutcome::Result::NotConverged;
       outcome.iterations = pendingIterations_;
-      outcome.what = "the time step fell below its least, " + text::Number(control_->MinStep()) + " s" + ", with " + why;
+      outcome.what = "the time step fell below its least, " + text::Engineering(control_->MinStep(), "s") + ", with " + why;
       return Fail(last_.index + 1, at.time, outcome);
     };
     if (!outcome.Converged()) {
@@ -276,17 +276,16 @@ bool Runner::AdvanceControlled() {
       if (verdict == StepControl::Verdict::Stop) return stop(control_->LimitedBy());
       continue;
     }
-    // A retry must be shorter by more than the rounding of the step's time, else it would
-    // try the same point again.
-    const auto shorter = [&](double step) { return step < at.step * (1 - 1e-9); };
     double share = 1;
     if (CrossesRating(share) && at.step * (1 - share) > resolution) {
       reject();
       control_->Retry(at.step * share + resolution / 2);
       continue;
     }
+    // A retry must be shorter by more than the rounding of the step's time, else it would
+    // try the same point again.
     const double heating = std::max(HeatingStep(false, at.step), control_->HeatingFloor());
-    if (shorter(heating)) {
+    if (heating < at.step * (1 - 1e-9)) {
       reject();
       control_->Retry(heating);
       continue;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace circuit {
 
@@ -23,7 +24,8 @@ StepControl::StepControl(const Circuit& c, const Netlist& n, const PluginSide& p
     : c_(c), tol_(n.tolerances), maxOrder_(n.method == Integration::BackwardEuler ? 1 : 2), tstop_(n.analysis.tstop) {
   const Analysis& a = n.analysis;
   tmax_ = a.tmax > 0 ? a.tmax : std::min(a.dt, (a.tstop - a.tstart) / 50);
-  minStep_ = kLeastShare * tmax_;
+  // Never below the rounding of the times themselves.
+  minStep_ = std::max(kLeastShare * tmax_, 8 * a.tstop * std::numeric_limits<double>::epsilon());
   delta_ = std::min(a.tstop / 100, a.dt) / 10;
   saveDelta_ = a.tstop / 50;
   for (size_t b = 0; b < c.branches.size(); ++b) {
@@ -117,7 +119,7 @@ StepControl::Verdict StepControl::Judge(const MnaSolver& s, const Attempt& a) {
 
 bool StepControl::Shortened(double before) {
   if (delta_ > minStep_) return true;
-  if (before > minStep_) {
+  if (before > 2 * minStep_) {  // not yet the least step, give or take the rounding of its time
     delta_ = minStep_;
     return true;
   }

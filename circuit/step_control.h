@@ -22,7 +22,8 @@ class StepControl {
   StepControl(const Circuit& c, const Netlist& n, const PluginSide& plugin);
 
   double Tmax() const { return tmax_; }
-  // The least step: below it the run stops (1e-11 of tmax, as ngspice takes it).
+  // The least step: below it the run stops (1e-11 of tmax, as ngspice takes it, but not
+  // below the rounding of tstop).
   double MinStep() const { return minStep_; }
 
   struct Attempt {

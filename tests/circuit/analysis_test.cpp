@@ -27,12 +27,13 @@ class StandIn : public PluginSide {
   std::vector<long double> temps = std::vector<long double>(8, 25.0L);
   long commits = 0;
   std::map<int, std::vector<std::pair<double, double>>> mode5;  // per slot: SimTime and TimeStep of each call
-  // The first CalOpera at a time after this gives NaN: that attempt's Newton fails.
-  double failOnceAfter = INFINITY, failedAt = NAN;
+  // The first `failures` CalOpera calls at a time after this give NaN: those attempts' Newton fails.
+  double failAfter = INFINITY, failedAt = NAN;
+  int failures = 1;
 
   double Resistance(int slot, double v, double time) override {
-    if (time > failOnceAfter) {
-      failedAt = time, failOnceAfter = INFINITY;
+    if (time > failAfter && failures > 0) {
+      failedAt = time, --failures;
       return NAN;
     }
     const Law& l = laws.at(slot);
@@ -438,7 +439,7 @@ TEST(Analysis, OperatingPointsAreIsothermalTransientsHeat) {
 TEST(ControlledTransient, ModeFiveOncePerAcceptedPoint) {
   StandIn p;
   p.laws[0].r = 1e3, p.laws[1].k = 1e-6, p.laws[1].n = 4;
-  p.failOnceAfter = 2e-3;
+  p.failAfter = 2e-3;
   RunResult r = Prepare("t\nV1 in 0 PULSE(0 10 1m 10u 10u 2m 5m)\nX1 in a kovrim kind=0\nC1 a 0 100n\nX2 a 0 kovrim kind=4\n"
                         ".tran 100u 10m\n.probe v(a)\n");
   ASSERT_FALSE(HasFailure());
@@ -472,6 +473,24 @@ TEST(ControlledTransient, ModeFiveOncePerAcceptedPoint) {
   for (double corner : {1e-3, 1.01e-3, 3.01e-3, 3.02e-3, 6e-3, 6.01e-3, 8.01e-3, 8.02e-3})
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const RunPoint& q) { return std::fabs(q.time - corner) < 1e-15; }))
         << corner;
+}
+
+// Newton fails at every attempt after 2 ms: the step is cut to an eighth until it falls below
+// its least (1e-11 of tmax), and the run stops there with what cut it, the rows before kept.
+TEST(ControlledTransient, StopsBelowTheLeastStep) {
+  StandIn p;
+  p.laws[0].r = 1e3;
+  p.failAfter = 2e-3, p.failures = 1000000;
+  const RunResult r = RunText("t\nV1 in 0 1\nX1 in a kovrim kind=0\nC1 a 0 1u\n.tran 100u 10m\n.probe v(a)\n", p);
+  ASSERT_FALSE(r.end.completed);
+  EXPECT_EQ(r.end.failure.result, PointOutcome::Result::NotConverged);
+  EXPECT_NE(r.end.failure.what.find("the time step fell below its least, 1e-15 s, with element 'x1' has a resistance of"),
+            std::string::npos)
+      << r.end.failure.what;
+  EXPECT_GT(r.end.failedX, 2e-3);
+  EXPECT_LT(r.end.failedX, 2e-3 + 1e-4);
+  EXPECT_EQ(r.rows.size(), 20u);  // 0 to 1.9 ms
+  for (const auto& call : p.mode5[0]) EXPECT_LE(call.first, 2e-3);
 }
 
 // The rows, controlled or fixed: from tstart at every tstep, the last at tstop itself when it
