@@ -287,6 +287,7 @@ void HostCircuit::Commit(const std::vector<int>& slots, const std::vector<double
     if (refusal) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo", refusal);
     if (result != 0) throw PluginRefusal(InstanceOfSlot(slot), "CalCompo (result " + std::to_string(result) + ")", 0);
     currents[k] = static_cast<double>(refhost::GetExtended(currents_[slot]));
+    if (msg_[0] == u'\0') continue;  // no message: nothing to split
     std::u16string text(msg_.data());
     for (const std::u16string& m : refhost::SplitFields(text)) messages.push_back({slot, text::ToUtf8(m)});
   }

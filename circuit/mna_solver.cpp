@@ -237,13 +237,14 @@ struct MnaSolver::Impl {
   }
   void Add(int r, int col, double v) {
     if (r < 0 || col < 0) return;
-    if (following) {
-      if (followed < at.size() && at[followed].first == r && at[followed].second == col) {
-        stamped[followed++] = v;
-        return;
-      }
-      LeaveSequence();
+    if (following && followed < at.size() && at[followed].first == r && at[followed].second == col) {
+      stamped[followed++] = v;
+      return;
     }
+    AddOffSequence(r, col, v);
+  }
+  void AddOffSequence(int r, int col, double v) {
+    if (following) LeaveSequence();
     triplets.emplace_back(r, col, v);
   }
   void LeaveSequence() {

@@ -352,8 +352,8 @@ void CircuitSheet::RouteWire(Wire& wire) const {
     if (w.number != wire.number && !w.path.empty()) others.push_back(w.number);
   // The route ends on a wire: the one named, anywhere on it, or those already on the point.
   // It starts from the end that has no wire yet where one has.
-  const bool turned = wire.b.anywhere ? false : !WiresOnPoint(wire.b, wire.number).empty() ? false
-                                                                                            : !WiresOnPoint(wire.a, wire.number).empty();
+  const bool turned = !wire.b.anywhere && WiresOnPoint(wire.b, wire.number).empty() &&
+                      !WiresOnPoint(wire.a, wire.number).empty();
   const WireEnd& from = turned ? wire.b : wire.a;
   const WireEnd& to = turned ? wire.a : wire.b;
   std::vector<Segment> onto = WiresOnPoint(to, wire.number);
@@ -422,10 +422,10 @@ int CircuitSheet::JoinToNode(const WireEnd& from, const std::vector<std::string>
     const auto point = std::find_if(points.begin(), points.end(), [&](const WireEnd& p) { return p.at == reached; });
     if (point != points.end()) {
       end = *point;
-    } else {
-      for (int number : own)
-        for (const Segment& s : SegmentsOf(FindWire(number)->path))
-          if (end.part.size() && OnSegment(reached, s)) end = WireEnd{"", 0, number, reached};
+    } else {  // on the first of the node's wires that holds the spot
+      for (size_t k = 0; k < own.size() && !end.part.empty(); ++k)
+        for (const Segment& s : SegmentsOf(FindWire(own[k])->path))
+          if (!end.part.empty() && OnSegment(reached, s)) end = WireEnd{"", 0, own[k], reached};
     }
   }
   Wire w;
