@@ -7,9 +7,11 @@ namespace circuit {
 
 namespace {
 std::string Text(const std::string& instance, const std::string& exportName, uint32_t code) {
+  const std::string text = "Kovrim.dll refused " + exportName + " for '" + instance + "'";
+  if (!code) return text;  // an error result, named in exportName: no exception was raised
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
-  return "Kovrim.dll refused " + exportName + " for '" + instance + "' with exception " + hex;
+  return text + " with exception " + hex;
 }
 }  // namespace
 

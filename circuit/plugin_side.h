@@ -16,7 +16,8 @@ struct PluginMessage {
   std::string text;  // one destruction message, without its ";"
 };
 
-// A call the plug-in refused with a structured exception: the run stops there.
+// A call the plug-in refused, with a structured exception (`code`) or with an error result
+// (`code` 0, the result named in `exportName`: "CalCompo (result 1)"): the run stops there.
 struct PluginRefusal : std::runtime_error {
   PluginRefusal(const std::string& instance, const std::string& exportName, uint32_t code);
   std::string instance, exportName;

@@ -8,6 +8,7 @@
 
 #include "circuit/analysis.h"
 #include "circuit/host_instances.h"
+#include "circuit/mna_solver.h"
 #include "circuit/step_time.h"
 
 #include "kovhost/alternation_watch.h"
@@ -30,7 +31,6 @@
 #include "kovhost/run_source.h"
 #include "kovhost/run_trace.h"
 #include "kovhost/svg_plot.h"
-#include "refhost/elements_table.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
 
@@ -157,17 +157,10 @@ std::vector<circuit::Column> ColumnsOf(const circuit::Circuit& c) {
 
 // One line on why the step had no solution; the run stops there.
 std::string PointFailure(const circuit::RunEnd& end) {
-  const bool singular = end.failure.result == circuit::PointOutcome::Result::Singular;
   return "kovhost run: step " + std::to_string(end.failedIndex) + " at t = " + Seconds(end.failedX) + ": " +
-         (singular ? "singular matrix at " : "no solution: ") + end.failure.what + " after " +
+         circuit::FailureText(end.failure) + " after " +
          text::Counted(end.failure.iterations, "Newton iteration", "Newton iterations") + "; the run stops here.";
 }
-
-// The instance with its checked values and the elements InitParCompo wrote for it.
-struct RunInstance {
-  PreparedInstance instance;
-  refhost::EmittedElements emitted;
-};
 
 std::string CircuitText(const RunSettings& s) {
   return s.source.Describe() + " through " + Engineering(s.rs, "Ω", 6) + ", Δt " + Seconds(s.dt);
@@ -177,33 +170,23 @@ std::string PlotTitle(const RunSettings& s, const TCompoRec& record) {
   return InstanceName(record) + ", kind " + std::to_string(s.kind) + " (" + KindName(s.kind) + "): " + CircuitText(s);
 }
 
-// An exit code, 0 when the instance has at least one element to run. The instance is shown
-// as CtlValCompo left it; under --strict a replaced field stops here.
-int Emit(HostSession& host, const RunSettings& s, RunInstance& out) {
-  out.instance = PrepareInstance(host, s.kind, s.values, s.language->code);
-  if (out.instance.status) return out.instance.status;
-  ShowInstance("Transient run of " + InstanceName(out.instance.record) + ", kind " + std::to_string(s.kind) + " (" +
+// An exit code, 0 when the instance may be run. The instance is shown as CtlValCompo left
+// it; under --strict a replaced field stops here. The engine then makes it from these checked
+// values, and the elements it runs are the ones the opening shows.
+int Check(HostSession& host, const RunSettings& s, PreparedInstance& instance) {
+  instance = PrepareInstance(host, s.kind, s.values, s.language->code);
+  if (instance.status) return instance.status;
+  ShowInstance("Transient run of " + InstanceName(instance.record) + ", kind " + std::to_string(s.kind) + " (" +
                    KindName(s.kind) + ")",
-               out.instance);
+               instance);
   if (s.strict)
-    if (const int status = StrictStatus("kovhost run", out.instance.outcomes, "nothing is run")) return status;
-  out.emitted = refhost::EmitInstance(host.Plugin(), out.instance.record);
-  host.ShowReports();
-  if (out.emitted.refusal) {
-    ReportRefusal("InitParCompo", out.emitted.refusal);
-    return kExitRefused;
-  }
-  if (out.emitted.result != 1 || out.emitted.elements.empty()) {
-    ErrLine("kovhost: InitParCompo wrote no element (result " + std::to_string(out.emitted.result) + ")");
-    return kExitUnavailable;
-  }
+    if (const int status = StrictStatus("kovhost run", instance.outcomes, "nothing is run")) return status;
   return kExitOk;
 }
 
 // What is run: the circuit, the element, what its model leaves out, the solver and the
 // temperatures; then the table's head.
-void ShowOpening(const RunSettings& s, const RunInstance& run) {
-  const TElemRec& element = run.emitted.elements[0];
+void ShowOpening(const RunSettings& s, const TElemRec& element) {
   OutLine("  circuit: " + CircuitText(s));
   std::string parVal;  // 0 to 7: the kinds' values; 8 is unused and 9 marks a chain's second half
   for (size_t j = 0; j < 8; ++j) parVal += " " + text::Number(element.ParVal[j]);
@@ -279,8 +262,8 @@ void ShowFiles(const RunSettings& s, const circuit::RunEnd& end) {
 // The circuit made and solved by the engine, each step's row told as it is taken: an exit
 // code.
 int Transient(HostSession& host, const RunSettings& s) {
-  RunInstance run;
-  if (const int status = Emit(host, s, run)) return status;
+  PreparedInstance instance;
+  if (const int status = Check(host, s, instance)) return status;
   OutputFile csv, svg;
   std::vector<OutputFile*> files;
   if (!s.csvPath.empty()) files.push_back(&csv);
@@ -290,9 +273,9 @@ int Transient(HostSession& host, const RunSettings& s) {
     return kExitFileError;  // the files opened so far are discarded with them
   }
 
-  // The instance is made again in the engine's arrays from the values as checked above (the
-  // check's notes are told there, so the engine keeps what it mended).
-  const circuit::Netlist netlist = CircuitOf(s, run.instance.checked, run.instance.record.Number);
+  // The engine makes the instance in its arrays from the values as checked above (the check's
+  // notes are told there, so the engine keeps what it mended).
+  const circuit::Netlist netlist = CircuitOf(s, instance.checked, instance.record.Number);
   circuit::HostCircuit engine(host.Plugin(), s.language->code);
   engine.SetMendValues(true);
   circuit::Circuit circuit;
@@ -305,13 +288,13 @@ int Transient(HostSession& host, const RunSettings& s) {
   host.ShowReports();
   const std::vector<circuit::Column> columns = ColumnsOf(circuit);
 
-  const TElemRec& element = run.emitted.elements[0];
+  const TElemRec& element = engine.Instances()[0].elements[0];
   PlotHeader header;
   header.powerRating = element.ParVal[1];
-  header.title = PlotTitle(s, run.instance.record);
-  ShowOpening(s, run);
+  header.title = PlotTitle(s, instance.record);
+  ShowOpening(s, element);
 
-  StepLog log(s, InstanceName(run.instance.record), s.csvPath.empty() ? nullptr : &csv);
+  StepLog log(s, InstanceName(instance.record), s.csvPath.empty() ? nullptr : &csv);
   circuit::Runner runner(circuit, netlist, columns, engine, static_cast<int>(s.maxIterations));
   circuit::RunRow row;
   std::vector<circuit::RunMessage> arrived;
@@ -323,8 +306,11 @@ int Transient(HostSession& host, const RunSettings& s) {
     }
   } catch (const circuit::PluginRefusal& r) {
     host.ShowReports();
-    ErrLine("kovhost run: step " + std::to_string(runner.End().points) + ": " + r.what() + "; the run stops here.");
-    return r.code ? kExitRefused : kExitUnavailable;
+    // The files are discarded with the run: a refused step gives no result to keep.
+    const long k = runner.End().points;
+    ErrLine("kovhost run: step " + std::to_string(k) + " at t = " + Seconds(circuit::StepTime(0, s.dt, k)) + ": " +
+            r.what() + "; the run stops here and no file is written.");
+    return r.code ? kExitRefused : kExitUnavailable;  // no exception: CalCompo's error result
   }
   const circuit::RunEnd& end = runner.End();
   int status = kExitOk;

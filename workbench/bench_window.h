@@ -38,9 +38,9 @@ struct Layout {
 
 struct NetlistOpening;
 
-// The analysis of a new canvas: at the fixed step, so that the circuit it saves solves the
-// same discrete system wherever it runs.
-inline constexpr char kNewAnalysis[] = ".tran 1m 100m fixed";
+// The analysis of a new canvas: a transient at the step the engine controls, as kovhost net
+// runs one by default; the run form's "Fixed step" (the line's word "fixed") turns it fixed.
+inline constexpr char kNewAnalysis[] = ".tran 1m 100m";
 
 // The palette's host parts, in their order there.
 struct HostItem {

@@ -290,6 +290,9 @@ class RowsCase(unittest.TestCase):
 
 class SameRows(RowsCase):
     def test_a_saved_circuit_runs_the_same_in_kovhost_net(self):
+        # A new canvas's transient is at the controlled step, as kovhost net's default.
+        with open(os.path.join(OUT, "inrush.cir"), encoding="utf-8") as f:
+            self.assertIn(".tran 1m 200m\n", f.read().splitlines(True))
         for name in ("inrush", "clamp"):
             st = state(f"{name}.state")
             self.assertEqual((st["plot.running"], st["plot.failure"]), ("0", ""), name)
@@ -363,7 +366,7 @@ class NothingLost(RowsCase):
         self.assertEqual([tran[f"form.row.{k}.value"] for k in range(int(tran["form.rows"]))], ["1", "10", "false"])
         self.assertEqual((op["form.rows"], op["form.row.0.value"]), ("1", ".op"))
         new = state("form-new.state")
-        self.assertEqual([new[f"form.row.{k}.value"] for k in range(3)], ["1m", "100m", "true"])
+        self.assertEqual([new[f"form.row.{k}.value"] for k in range(3)], ["1m", "100m", "false"])
         run = state("form-tran-run.state")
         self.assertEqual((run["run.analysis"], run["plot.points"], run["plot.failure"]), (".tran 500m 5", "11", ""))
         with open(os.path.join(OUT, "form-tran.cir"), encoding="utf-8") as f:

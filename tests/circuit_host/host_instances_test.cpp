@@ -251,6 +251,27 @@ TEST(HostInstances, CurrentsIntoAVaristorThroughThePlugin) {
     }
 }
 
+// A chain element is the host's own: CalCompo mode 5 on it returns 1 (error 11) and raises
+// nothing, so the refusal names the result and no exception.
+TEST(HostInstances, AnErrorResultOfCalCompoIsARefusalWithoutException) {
+  Bench b;
+  const Netlist n = Read("t\nV1 in 0 10\nXV in 0 0 kovrim kind=variable values=\"2k;0;;50;false;\"\n.op\n");
+  HostCircuit host(b.plugin, 9);
+  Circuit c;
+  BuildFault fault;
+  ASSERT_TRUE(host.Build(n, c, fault)) << fault.d.what;
+  ASSERT_EQ(host.Instances()[0].elements[0].ElemKind, KOVRIM_ELEM_CHAIN);
+  std::vector<double> currents;
+  std::vector<PluginMessage> messages;
+  try {
+    host.Commit({0}, {1.0}, 0, 0.1, currents, messages);
+    ADD_FAILURE() << "mode 5 on a chain element returned 0";
+  } catch (const PluginRefusal& r) {
+    EXPECT_EQ(r.code, 0u);
+    EXPECT_STREQ(r.what(), "Kovrim.dll refused CalCompo (result 1) for 'xv'");
+  }
+}
+
 TEST(HostInstances, WrongNodeCountIsPlacedAtTheKind) {
   Bench b;
   const Netlist n = Read("t\nV1 a 0 1\nX1 a 0 b kovrim kind=potentiometer\n.op\n");
