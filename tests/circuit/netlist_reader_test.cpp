@@ -141,11 +141,12 @@ TEST(Waveform, DefaultsAndEdgesAsSpiceDefinesThem) {
       after = w.NextCorner(after);
       EXPECT_NEAR(after, corner, 1e-15) << c.shape;
     }
-    if (c.corners.empty()) EXPECT_EQ(w.NextCorner(0), INFINITY) << c.shape;
+    if (c.corners.empty()) {
+      EXPECT_EQ(w.NextCorner(0), INFINITY) << c.shape;
+    }
   }
 }
 
-// Each broken netlist gives one fault, at its line and column, naming what was expected.
 // An instance's number: number= first, then the digits its name ends with while they are
 // free, then the lowest number nobody claims; never two alike.
 TEST(NetlistReader, NumbersTheInstancesUniquely) {
@@ -181,6 +182,7 @@ TEST(NetlistReader, NumbersTheInstancesUniquely) {
   for (const auto& n : names) EXPECT_EQ(NumberOfName(n.name), n.number) << n.name;
 }
 
+// Each broken netlist gives one fault, at its line and column, naming what was expected.
 TEST(NetlistReader, PlacesTheFirstFault) {
   const std::string head = "title\nV1 a 0 1\nR1 a 0 1k\n";
   // A long token is quoted cut at 60 characters, not in the middle of one (a euro sign is 3 bytes).
@@ -272,7 +274,9 @@ TEST(NetlistReader, NotesWhatItReadsOtherwiseThanItMayLook) {
     const ReadResult r = ReadNetlist(c.text);
     ASSERT_TRUE(r.ok) << c.text << " -> " << r.error.what;
     ASSERT_EQ(r.netlist.elements.size(), c.elements) << c.text;
-    if (c.dc) EXPECT_EQ(r.netlist.elements[0].source.dc, c.dc) << c.text;
+    if (c.dc) {
+      EXPECT_EQ(r.netlist.elements[0].source.dc, c.dc) << c.text;
+    }
     ASSERT_EQ(r.notes.size(), c.notes.size()) << c.text;
     for (size_t k = 0; k < c.notes.size(); ++k)
       EXPECT_EQ((std::to_string(r.notes[k].at.line) + ":" + std::to_string(r.notes[k].at.column) + ": " + r.notes[k].what)

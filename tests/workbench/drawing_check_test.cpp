@@ -103,7 +103,9 @@ TEST(DrawingCheck, MovedAndTurnedPartsTakeTheirWiresAlong) {
     EXPECT_EQ(Lines(DrawingFaults(DrawingOf(sheet))), "") << s.part << " " << s.x;
     for (const Wire& w : sheet.Wires())
       for (const WireEnd* e : {&w.a, &w.b})
-        if (!e->part.empty()) EXPECT_EQ(e->at, sheet.FindPart(e->part)->Point(static_cast<size_t>(e->point)));
+        if (!e->part.empty()) {
+          EXPECT_EQ(e->at, sheet.FindPart(e->part)->Point(static_cast<size_t>(e->point)));
+        }
   }
   // Turned a quarter: C1 lies across, its first point on the right; the placement line says so.
   const Part& c1 = *sheet.FindPart("C1");

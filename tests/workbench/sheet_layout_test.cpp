@@ -86,7 +86,9 @@ TEST(SheetLayout, EveryExampleReadsAsItsNetlist) {
     for (const Part& p : sheet.Parts()) {
       EXPECT_TRUE(CircuitSheet::OnSheet(p)) << p.name;
       EXPECT_LE(source.at.x, p.at.x) << p.name;
-      if (&p != &ground) EXPECT_LT(p.at.y + p.height, ground.at.y) << p.name;
+      if (&p != &ground) {
+        EXPECT_LT(p.at.y + p.height, ground.at.y) << p.name;
+      }
     }
   }
 }
