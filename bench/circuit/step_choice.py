@@ -7,7 +7,7 @@ For each circuit: the reference is the engine's own controlled run at tight tole
 error against it (the largest distance at the rows, over each probe's range, the worst probe),
 its accepted points, rejected steps and run time; then the fixed step, halved from the print
 step until its error is no larger, gives the same figures at that step (or at the smallest
-tried). Times are the engine's own, from its first point to its last, the best of `--repeats`.
+tried) and at the halving before it, the last that fell short. Times are the engine's own, from its first point to its last, the best of `--repeats`.
 
 Usage: step_choice.py BIN_DIR [--quick] [--repeats R]   (--quick: the first circuit, one run
 each: the test command's check that it runs to its end)
@@ -81,23 +81,29 @@ def main():
             target = error(rows, reference)
             print(f"{name:30} {'controlled':10} {tstep:9.3g} {target:9.2e} {figures['accepted']:7.0f} "
                   f"{figures['rejected']:8.0f} {figures['run_s'] * 1e3:8.2f}")
-            step = tstep
+            def show(step, reached, note):
+                fixed, _ = run(args.bin_dir, folder, body, f".tran {step!r} {tstop!r} fixed", [], repeats)
+                print(f"{'':30} {'fixed':10} {step:9.3g} {reached:9.2e} {fixed['accepted']:7.0f} {0:8d} "
+                      f"{fixed['run_s'] * 1e3:8.2f}" + note)
+
+            step, previous = tstep, None
             for halving in range(HALVINGS + 1):
                 # rows every tstep, points every `step`
-                fixed, rows = run(args.bin_dir, folder, body,
-                                  f".tran {step!r} {tstop!r} fixed", [], 1)
+                _, rows = run(args.bin_dir, folder, body, f".tran {step!r} {tstop!r} fixed", [], 1)
                 every = round(tstep / step)
                 reached = error(rows[::every], reference)
                 if halving == 0:
-                    print(f"{'':30} {'fixed':10} {step:9.3g} {reached:9.2e} {fixed['accepted']:7.0f} {0:8d} "
-                          f"{fixed['run_s'] * 1e3:8.2f}  (at the print step)")
+                    show(step, reached, "  (at the print step)")
                 if reached <= target and halving == 0:
                     break
                 if reached <= target or halving == HALVINGS:
-                    fixed, _ = run(args.bin_dir, folder, body, f".tran {step!r} {tstop!r} fixed", [], repeats)
-                    print(f"{'':30} {'fixed':10} {step:9.3g} {reached:9.2e} {fixed['accepted']:7.0f} {0:8d} "
-                          f"{fixed['run_s'] * 1e3:8.2f}" + ("" if reached <= target else "  (not reached)"))
+                    # The last step that fell short too: more points than the controlled run's
+                    # and still less accurate.
+                    if previous is not None and halving > 1:
+                        show(*previous, "  (the last halving short of it)")
+                    show(step, reached, "" if reached <= target else "  (not reached)")
                     break
+                previous = step, reached
                 step /= 2
             ran += 1
     print(f"{ran} of {len(circuits)} circuits ran")

@@ -213,16 +213,12 @@ TEST(HostInstances, CalOperaAskedAgainOnlyWhereItsAnswerCanChange) {
       {"kind=thermistor values=\"1k;0;;1500;40;\"", 10},
   };
   for (const auto& c : cases) {
-    const Netlist n = Read((std::string("t\nV1 in 0 SIN(0 12 50 0 0)\nX1 in out kovrim ") + c.element +
-                            "\nR1 out 0 1k\n.probe v(out)\n.tran 1m 10m fixed\n").c_str());
     HostCircuit host(b.plugin, 9);
-    Circuit circuit;
-    BuildFault fault;
-    ASSERT_TRUE(host.Build(n, circuit, fault)) << fault.d.what;
-    std::vector<Column> columns;
-    Diagnostic d;
-    ASSERT_TRUE(ResolveProbes(circuit, n.probes, false, columns, d));
-    const RunEnd end = RunAll(circuit, n, columns, host, 100, [](const RunRow&, const std::vector<RunMessage>&) {});
+    const Built run = BuildRun(host, (std::string("t\nV1 in 0 SIN(0 12 50 0 0)\nX1 in out kovrim ") + c.element +
+                                      "\nR1 out 0 1k\n.probe v(out)\n.tran 1m 10m fixed\n").c_str());
+    ASSERT_FALSE(HasFailure());
+    const RunEnd end =
+        RunAll(run.circuit, run.netlist, run.columns, host, 100, [](const RunRow&, const std::vector<RunMessage>&) {});
     ASSERT_TRUE(end.completed) << end.failure.what;
     EXPECT_EQ(host.Calls().calOpera, c.calOpera) << c.element;
     EXPECT_EQ(host.Calls().mode5, 11) << c.element;
