@@ -22,7 +22,6 @@ double ChainPartValue(const TElemRec& r) {
 }
 
 
-constexpr int32_t kValuesMaxLen = 1000;  // of the host's buffer for CtlValCompo
 constexpr int32_t kMessageMax = 4000;    // of the message buffer of mode 5
 constexpr uint32_t kCompoCodeBase = 0x4B000000u;  // the host's own codes: base + number
 
@@ -34,14 +33,6 @@ int SlotsOfKind(int kind) { return kind == rkVariable ? 2 : kind == rkPotentiome
 std::string NodeCountFault(const NetElement& e, int points) {
   return "kind " + std::to_string(e.kind) + " (" + KindLabel(e.kind) + ") needs " + std::to_string(points) + " nodes, '" +
          e.name + "' has " + std::to_string(e.nodes.size()) + " (expected one node per connection point)";
-}
-
-std::vector<refhost::DescriptorRow> Labels(const refhost::Plugin& plugin, int kind, uint16_t lang) {
-  auto get = plugin.Api().GetValCompo;
-  if (!get) return {};
-  std::vector<wchar_t> buffer(4097, L'\0');
-  if (refhost::Refused([&] { get(buffer.data(), 4096, kind, lang); })) return {};
-  return refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data())));
 }
 
 }  // namespace
@@ -80,11 +71,10 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
     InstanceSetup& setup = setups_[static_cast<size_t>(i)];
     setup.name = e.name, setup.kind = e.kind, setup.at = e.at, setup.typed = e.values;
     auto labels = labels_.find(e.kind);
-    if (labels == labels_.end()) labels = labels_.emplace(e.kind, Labels(plugin_, e.kind, lang_)).first;
+    if (labels == labels_.end()) labels = labels_.emplace(e.kind, FormLabels(plugin_, e.kind, lang_)).first;
     setup.labels = &labels->second;
-    std::u16string text = e.values;
-    if (!text.empty() && text.back() != u';') text += u';';
-    setup.typedFields = refhost::SplitFields(text).size();
+    const WrittenValues written = Written(e, *setup.labels);
+    setup.typedFields = written.typed;
     // The fields as the user wrote them, counted before CtlValCompo cuts the text.
     if (setup.typedFields > KOVRIM_PARTEXT_FIELDS) {
       fault = {BuildFault::Kind::Netlist, {FieldPositions(e.values, e.valuesAt)[KOVRIM_PARTEXT_FIELDS],
@@ -92,8 +82,7 @@ bool HostCircuit::MakeInstances(const Netlist& netlist, BuildFault& fault) {
                                                " values (expected at most 20 fields)"}};
       return false;
     }
-    for (size_t slot = setup.typedFields; slot < setup.labels->size(); ++slot) text += (*setup.labels)[slot].defaultValue + u";";
-    setup.check = refhost::CheckValues(plugin_, text, kValuesMaxLen, e.kind, lang_);
+    setup.check = refhost::CheckValues(plugin_, written.text, kValuesMaxLen, e.kind, lang_);
     if (setup.check.refusal) return refused(e, "CtlValCompo", setup.check.refusal);
     Diagnostic lost;
     if (!mendValues_ && LostField(plugin_, e, setup.typedFields, *setup.labels, setup.check, lost)) {

@@ -11,6 +11,7 @@
 
 #include "circuit/text_position.h"
 #include "refhost/notation_number.h"
+#include "refhost/seh.h"
 #include "text/number_text.h"
 #include "text/utf8.h"
 
@@ -64,6 +65,22 @@ Reason ReasonFor(const refhost::Plugin& plugin, const std::u16string& typed, con
 std::string Shown(const std::u16string& field) { return QuotedPiece(text::ToUtf8(field)); }
 
 }  // namespace
+
+std::vector<refhost::DescriptorRow> FormLabels(const refhost::Plugin& plugin, int kind, uint16_t lang) {
+  auto get = plugin.Api().GetValCompo;
+  if (!get) return {};
+  std::vector<wchar_t> buffer(4097, L'\0');
+  if (refhost::Refused([&] { get(buffer.data(), 4096, kind, lang); })) return {};
+  return refhost::ParseDescriptor(std::u16string(reinterpret_cast<const char16_t*>(buffer.data())));
+}
+
+WrittenValues Written(const NetElement& e, const std::vector<refhost::DescriptorRow>& labels) {
+  WrittenValues out{0, e.values};
+  if (!out.text.empty() && out.text.back() != u';') out.text += u';';
+  out.typed = refhost::SplitFields(out.text).size();
+  for (size_t slot = out.typed; slot < labels.size(); ++slot) out.text += labels[slot].defaultValue + u";";
+  return out;
+}
 
 std::vector<Position> FieldPositions(const std::u16string& values, Position first) {
   std::vector<Position> starts{first};

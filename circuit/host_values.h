@@ -5,6 +5,7 @@
 // is a value snapped to a series.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,21 @@
 #include "refhost/values_check.h"
 
 namespace circuit {
+
+// The size of the host's buffer for CtlValCompo.
+inline constexpr int32_t kValuesMaxLen = 1000;
+
+// The edit form's rows of a kind (GetValCompo): its labels, and the defaults of the fields a
+// netlist leaves out; empty when the plug-in gives none.
+std::vector<refhost::DescriptorRow> FormLabels(const refhost::Plugin& plugin, int kind, uint16_t lang);
+
+// The values of `e` as CtlValCompo is given them: the fields written (the last one too when
+// no ";" ends it), then the defaults of `labels` for the rest.
+struct WrittenValues {
+  size_t typed = 0;  // the fields written
+  std::u16string text;
+};
+WrittenValues Written(const NetElement& e, const std::vector<refhost::DescriptorRow>& labels);
 
 // Where each field of a values text starts, counted from the text's first character at
 // `first` (the text lies on one line between its quotes).

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "circuit/host_values.h"
 #include "kovhost/file_identity.h"
 #include "kovhost/output_file.h"
 #include "refhost/values_check.h"
@@ -82,6 +83,19 @@ std::string ValueText(const std::string& line, size_t nodes) {
   }
   for (; in >> word;) rest += (rest.empty() ? "" : " ") + word;
   return rest;
+}
+
+// The first value of an instance that CtlValCompo would replace by its default or cut off, as
+// the engine refuses it in kovhost net; false when every value is kept.
+bool LostValue(const refhost::Plugin& plugin, uint16_t lang, const circuit::Netlist& netlist, circuit::Diagnostic& fault) {
+  for (const circuit::NetElement& e : netlist.elements) {
+    if (e.type != circuit::NetElement::Type::Instance) continue;
+    const std::vector<refhost::DescriptorRow> labels = circuit::FormLabels(plugin, e.kind, lang);
+    const circuit::WrittenValues written = circuit::Written(e, labels);
+    const refhost::ValuesCheck check = refhost::CheckValues(plugin, written.text, circuit::kValuesMaxLen, e.kind, lang);
+    if (!check.refusal && circuit::LostField(plugin, e, written.typed, labels, check, fault)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -174,6 +188,12 @@ bool BenchWindow::OpenNetlist(const std::wstring& path, std::string& why) {
   circuit::ReadResult read = circuit::ReadNetlist(text);
   if (!read.ok) {
     why = circuit::FormatDiagnostic(text::ToUtf8(FromWide(path.c_str())), read.error);
+    return false;
+  }
+  // Not opened rather than shown and run with a value the plug-in put in place of the file's.
+  circuit::Diagnostic lost;
+  if (LostValue(model_->Host().Plugin(), model_->Language(), read.netlist, lost)) {
+    why = circuit::FormatDiagnostic(text::ToUtf8(FromWide(path.c_str())), lost);
     return false;
   }
   NetlistOpening opening;

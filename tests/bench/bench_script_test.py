@@ -20,9 +20,12 @@ from bench_session import read_state, run_bench, run_tests  # noqa: E402
 FILES = {
     "over.cir": "An older circuit\n" + "* a line of the older file\n" * 300 + "R1 a 0 1\n.op\n.end\n",
     "keep.cir": "A file the bench did not open\nR1 a 0 1\n.op\n.end\n",
-    # The plug-in mends the value on the canvas; the run refuses it as kovhost net does. X5 is
-    # Res5 on the canvas, as the plug-in's messages in kovhost net name it.
+    # A value the plug-in would put its default in place of: not opened, as kovhost net does
+    # not run it.
     "mend.cir": "A value the plug-in mends\n* its third line\nV1 a 0 DC 1\nX5 a 0 kovrim kind=standard values=\"1Meg;\"\n.op\n.end\n",
+    # Opened, but the engine refuses its run. X5 is Res5 on the canvas, as the plug-in's
+    # messages in kovhost net name it.
+    "count.cir": "An instance with a node too many\n* its third line\nV1 a 0 DC 1\nX5 a 0 b kovrim kind=standard values=\"1k;\"\n.op\n.end\n",
     "long.cir": "A source with a name longer than its place on the canvas and in the plot's title\n"
                 "VSOURCE_WITH_A_NAME_MUCH_TOO_LONG_FOR_ANY_PLACE_THE_BENCH_HAS_FOR_IT_AT_ALL in 0 DC 0\nR1 in 0 1k\n"
                 ".dc VSOURCE_WITH_A_NAME_MUCH_TOO_LONG_FOR_ANY_PLACE_THE_BENCH_HAS_FOR_IT_AT_ALL 0 1 1\n.probe v(in)\n.end\n",
@@ -47,10 +50,13 @@ save {files("over.cir")}
 save {files("keep.cir")}
 new
 save {files("over.cir")}
-open {files("mend.cir")}
+open {files("count.cir")}
 run
-state mend.state
+state count.state
 open {wheatstone}
+state wheatstone.state
+open {files("mend.cir")}
+state mend.state
 run fixed=true stop=2
 save fixed.cir
 state before-long.state
@@ -102,14 +108,27 @@ class Files(unittest.TestCase):
 
 class Failures(unittest.TestCase):
     def test_a_runs_failure_names_the_opened_file_and_the_canvass_names(self):
-        lines = status(read_state(os.path.join(OUT, "mend.state")))
-        mend = files("mend.cir")
-        self.assertIn('x5: \u201c1Meg\u201d mended to \u201c1k\u201d', lines)
+        lines = status(read_state(os.path.join(OUT, "count.state")))
+        count = files("count.cir")
         refusal = [line for line in lines if line.startswith("Run not started: ")]
         self.assertEqual(len(refusal), 1, lines)
-        self.assertTrue(refusal[0].startswith(f"Run not started: {mend}:4:37: error: value 0 (Value) of 'x5', \"1Meg\""),
+        self.assertTrue(refusal[0].startswith(f"Run not started: {count}:4:22: error: kind 0 (standard) needs 2 nodes, 'x5' has 3"),
                         refusal[0])
         self.assertTrue(refusal[0].endswith("(on the canvas x5 is Res5)"), refusal[0])
+
+    def test_a_value_the_plugin_would_not_keep_is_not_opened(self):
+        before, after = read_state(os.path.join(OUT, "wheatstone.state")), read_state(os.path.join(OUT, "mend.state"))
+        mend = files("mend.cir")
+        lines = status(after)
+        # kovhost net's refusal, at the field, and nothing mended into the canvas.
+        self.assertIn(f'script line 13 "open {mend}": {mend}:4:37: error: value 0 (Value) of \'x5\', "1Meg", is no number '
+                      "in the plug-in's notation ('Meg' is SPICE's mega), and CtlValCompo would replace it by its default "
+                      '"1k" (expected ', "\n".join(lines))
+        self.assertFalse([line for line in lines if "mended" in line], lines)
+        for key in ("instances", "parts", "wires", "probes", "run.analysis"):
+            self.assertEqual(after[key], before[key], key)
+        self.assertEqual([after[f"part.{k}.name"] for k in range(int(after["parts"]))],
+                         [before[f"part.{k}.name"] for k in range(int(before["parts"]))])
 
     def test_a_text_that_does_not_fit_fails_the_script(self):
         self.assertFalse([line for line in status(read_state(os.path.join(OUT, "before-long.state")))
