@@ -73,32 +73,6 @@ TEST(HostInstances, SlotsCountersAndNodesAcrossInstances) {
   EXPECT_DOUBLE_EQ(c.branches[static_cast<size_t>(c.FindBranch("xp.2"))].value, 7500);
 }
 
-TEST(HostInstances, DividerThroughThePlugin) {
-  Bench b;
-  const Netlist n = Read(
-      "t\nV1 in 0 12\nX1 in out kovrim kind=0 values=\"1k;0;;0;0;0;0;\"\n"
-      "X2 out 0 kovrim kind=varistor values=\"1e-4;0;5;\"\n.probe v(out) i(x1) i(x2)\n.op\n");
-  HostCircuit host(b.plugin, 9);
-  Circuit c;
-  BuildFault fault;
-  ASSERT_TRUE(host.Build(n, c, fault)) << fault.d.what;
-  std::vector<Column> columns;
-  Diagnostic d;
-  ASSERT_TRUE(ResolveProbes(c, n.probes, false, columns, d));
-  std::vector<RunRow> rows;
-  const RunEnd end = RunAll(c, n, columns, host, 100, [&](const RunRow& r, const std::vector<RunMessage>&) { rows.push_back(r); });
-  ASSERT_TRUE(end.completed) << end.failure.what;
-  // (12 - v)/1000 = 1e-4 v^5 by bisection
-  long double lo = 0, hi = 12;
-  for (int i = 0; i < 200; ++i) {
-    const long double mid = (lo + hi) / 2;
-    ((12 - mid) / 1000 > 1e-4L * mid * mid * mid * mid * mid ? lo : hi) = mid;
-  }
-  EXPECT_NEAR(rows[0].values[0], static_cast<double>(lo), 1e-11);
-  EXPECT_NEAR(rows[0].values[1], rows[0].values[2], 1e-12 * rows[0].values[1]);  // mode 5's currents agree
-  EXPECT_EQ(host.Calls().mode5, 2);
-}
-
 // A circuit built and its probes resolved, ready for a Runner.
 struct Built {
   Netlist netlist;
@@ -113,6 +87,33 @@ Built BuildRun(HostCircuit& host, const char* text) {
   Diagnostic d;
   EXPECT_TRUE(ResolveProbes(b.circuit, b.netlist.probes, false, b.columns, d)) << d.what;
   return b;
+}
+
+// The rows of a run, and how it ended.
+RunEnd RunRows(const Built& b, HostCircuit& host, std::vector<RunRow>& rows) {
+  return RunAll(b.circuit, b.netlist, b.columns, host, 100,
+                [&](const RunRow& r, const std::vector<RunMessage>&) { rows.push_back(r); });
+}
+
+TEST(HostInstances, DividerThroughThePlugin) {
+  Bench b;
+  HostCircuit host(b.plugin, 9);
+  const Built run = BuildRun(host,
+                             "t\nV1 in 0 12\nX1 in out kovrim kind=0 values=\"1k;0;;0;0;0;0;\"\n"
+                             "X2 out 0 kovrim kind=varistor values=\"1e-4;0;5;\"\n.probe v(out) i(x1) i(x2)\n.op\n");
+  ASSERT_FALSE(HasFailure());
+  std::vector<RunRow> rows;
+  const RunEnd end = RunRows(run, host, rows);
+  ASSERT_TRUE(end.completed) << end.failure.what;
+  // (12 - v)/1000 = 1e-4 v^5 by bisection
+  long double lo = 0, hi = 12;
+  for (int i = 0; i < 200; ++i) {
+    const long double mid = (lo + hi) / 2;
+    ((12 - mid) / 1000 > 1e-4L * mid * mid * mid * mid * mid ? lo : hi) = mid;
+  }
+  EXPECT_NEAR(rows[0].values[0], static_cast<double>(lo), 1e-11);
+  EXPECT_NEAR(rows[0].values[1], rows[0].values[2], 1e-12 * rows[0].values[1]);  // mode 5's currents agree
+  EXPECT_EQ(host.Calls().mode5, 2);
 }
 
 // Every accepted point of a run, and its rows' messages.
@@ -234,17 +235,11 @@ TEST(HostInstances, CurrentsIntoAVaristorThroughThePlugin) {
       char text[200];
       std::snprintf(text, sizeof text, "t\nI1 0 a %.17g\nX1 a 0 kovrim kind=varistor values=\"1e-4;0;%d;\"\n.probe v(a)\n.op\n",
                     current, n);
-      const Netlist netlist = Read(text);
       HostCircuit host(b.plugin, 9);
-      Circuit c;
-      BuildFault fault;
-      ASSERT_TRUE(host.Build(netlist, c, fault)) << fault.d.what;
-      std::vector<Column> columns;
-      Diagnostic d;
-      ASSERT_TRUE(ResolveProbes(c, netlist.probes, false, columns, d));
+      const Built run = BuildRun(host, text);
+      ASSERT_FALSE(HasFailure());
       std::vector<RunRow> rows;
-      const RunEnd end =
-          RunAll(c, netlist, columns, host, 100, [&](const RunRow& r, const std::vector<RunMessage>&) { rows.push_back(r); });
+      const RunEnd end = RunRows(run, host, rows);
       ASSERT_TRUE(end.completed) << current << " A, n " << n << ": " << end.failure.what;
       const double expected = static_cast<double>(std::pow(static_cast<long double>(current) / 1e-4L, 1.0L / n));
       EXPECT_NEAR(rows[0].values[0], expected, 1e-11 * expected) << current << " A, n " << n;
