@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuit/chain_rating.h"
 #include "circuit/step_time.h"
 #include "text/number_text.h"
 
@@ -124,6 +125,8 @@ void Runner::Commit(long index, double time, double step, bool isothermal, RunPo
       }
     messages.push_back({index, time, instance, m.text, power});
   }
+  // The host's own check of the chains, which the plug-in does not check.
+  for (RunMessage& m : ChainRatingMessages(c_, plugin_.ChainTracks(), solver_, index, time)) messages.push_back(std::move(m));
   ++end_.accepted;
   if (pointSink_) pointSink_(point);
 }

@@ -15,13 +15,6 @@
 
 namespace circuit {
 
-// One chain: the branches of its two parts and its rating.
-struct ChainTrack {
-  int instance = -1;  // in Circuit::instances
-  int first = -1, second = -1;  // branches
-  double rating = 0;  // W; 0 (or not a number): no rating, nothing checked
-};
-
 bool Rated(const ChainTrack& t);
 
 // The parts above their share of the rating at the point just accepted (`index`, `x`), as

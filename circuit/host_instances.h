@@ -100,7 +100,7 @@ class HostCircuit : public PluginSide {
 
   // The chains of the variable resistors and potentiometers, with their ratings, for the
   // host's own rating check (chain_rating.h).
-  const std::vector<ChainTrack>& ChainTracks() const { return tracks_; }
+  const std::vector<ChainTrack>& ChainTracks() const override { return tracks_; }
 
   const PluginCallCount& Calls() const { return calls_; }
   // The next CalOpera of every element is a call, not its last answer (a benchmark's measure

@@ -24,6 +24,14 @@ struct PluginRefusal : std::runtime_error {
   uint32_t code;
 };
 
+// One chain of a variable resistor or potentiometer: the branches of its two parts and its
+// rating, which the host checks itself (chain_rating.h).
+struct ChainTrack {
+  int instance = -1;  // in Circuit::instances
+  int first = -1, second = -1;  // branches
+  double rating = 0;  // W; 0 (or not a number): no rating, nothing checked
+};
+
 class PluginSide {
  public:
   virtual ~PluginSide() = default;
@@ -43,6 +51,11 @@ class PluginSide {
   // time (the end of a time-variable resistor's ramp, s; 0: none).
   virtual double PowerRating(int) const { return 0; }
   virtual double RampEnd(int) const { return 0; }
+  // The chains whose rating the host checks at every accepted point; none by default.
+  virtual const std::vector<ChainTrack>& ChainTracks() const {
+    static const std::vector<ChainTrack> none;
+    return none;
+  }
   // The longest step over which mode 5's heating at `power` moves the temperature of the
   // element's instance by at most `bound` (°C), from the heating law the plug-in documents,
   // for an attempt of `step` at that power; infinity where no step does more.

@@ -433,10 +433,7 @@ int RunNet(const Arguments& arguments) {
     // Each row with the plug-in's messages and those of kovhost's own check of the chains,
     // made at every accepted point (a transient's points are also written to --points).
     circuit::Runner runner(circuit, netlist, columns, host, s.maxIterations);
-    std::vector<circuit::RunMessage> chainMessages;
     runner.OnPoint([&](const circuit::RunPoint& p) {
-      for (circuit::RunMessage& m : circuit::ChainRatingMessages(circuit, host.ChainTracks(), runner.Solver(), p.index, p.time))
-        chainMessages.push_back(std::move(m));
       if (!points || a.type != circuit::Analysis::Type::Tran) return;
       std::vector<std::string> cells{CsvNumber(p.time, s.csvStyle), CsvNumber(p.step, s.csvStyle)};
       for (double v : p.values) cells.push_back(CsvNumber(v, s.csvStyle));
@@ -445,8 +442,6 @@ int RunNet(const Arguments& arguments) {
     circuit::RunRow row;
     std::vector<circuit::RunMessage> arrived;
     while (runner.Next(row, arrived)) {
-      for (circuit::RunMessage& m : chainMessages) arrived.push_back(std::move(m));
-      chainMessages.clear();
       log.Add(row, arrived);
     }
     end = runner.End();

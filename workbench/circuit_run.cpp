@@ -47,12 +47,7 @@ long CircuitRun::Planned() const { return circuit::PlannedPoints(netlist_.analys
 bool CircuitRun::Step(circuit::RunRow& row, std::vector<circuit::RunMessage>& messages) {
   if (Done()) return false;
   try {
-    if (runner_->Next(row, messages)) {
-      // The host's own check of the chains, which the plug-in does not check.
-      for (circuit::RunMessage& m : circuit::ChainRatingMessages(circuit_, host_->ChainTracks(), runner_->Solver(), row.index, row.x))
-        messages.push_back(std::move(m));
-      return true;
-    }
+    if (runner_->Next(row, messages)) return true;
   } catch (const circuit::PluginRefusal& refusal) {
     failure_ = refusal.what();
     return false;
