@@ -174,7 +174,9 @@ TEST(KovhostNet, NoOutputOverwritesTheInputOrAnotherOutput) {
   const std::string self = n.Write(L"self.cir", kDivider);
   const std::wstring older = n.Path(L"older.csv");
   WriteText(older, "older");
-  DeleteFileW(n.Path(L"link.cir").c_str());
+  // The folder's name follows the process id, which Wine gives again in a later run of the
+  // same prefix: what that run left (its link, its fresh outputs) goes first.
+  for (const wchar_t* left : {L"link.cir", L"fresh.csv", L"fresh.svg"}) DeleteFileW(n.Path(left).c_str());
   ASSERT_TRUE(CreateHardLinkW(n.Path(L"link.cir").c_str(), n.Path(L"self.cir").c_str(), nullptr));
   const std::string folder = Narrow(n.folder), fresh = folder + "\\fresh.csv";
   const struct {
